@@ -1,0 +1,47 @@
+// The clock and directory services the program takes from the system: get and set the date
+// and the time, and the current directory. The records keep the layout in which the DOS
+// calls delivered them. It does not do calendar arithmetic or formatting (ledger/clock).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct TDosDate {
+    int16_t Year = 0;
+    uint8_t Day = 0;
+    uint8_t Month = 0;
+};
+
+struct TDosTime {
+    uint8_t Minute = 0;
+    uint8_t Hour = 0;
+    uint8_t Hundredths = 0;
+    uint8_t Second = 0;
+};
+
+class TDosServices {
+public:
+    virtual ~TDosServices() = default;
+    virtual TDosDate GetDate() = 0;
+    virtual TDosTime GetTime() = 0;
+    // Each answers whether the system accepted the setting.
+    virtual bool SetDate(const TDosDate& date) = 0;
+    virtual bool SetTime(const TDosTime& time) = 0;
+    // The working directory, without a trailing slash unless it is "/".
+    virtual std::string CurrentDirectory() = 0;
+};
+
+// The services in force; only shell/main.cpp installs the real ones, tests a fake.
+void SetDosServices(TDosServices* services);
+TDosServices& DosServices();
+
+// The system's own services: local time of the system clock, clock_settime, getcwd.
+// Constructed by shell/main.cpp only.
+class TSystemDosServices : public TDosServices {
+public:
+    TDosDate GetDate() override;
+    TDosTime GetTime() override;
+    bool SetDate(const TDosDate& date) override;
+    bool SetTime(const TDosTime& time) override;
+    std::string CurrentDirectory() override;
+};
