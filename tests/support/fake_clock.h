@@ -1,0 +1,51 @@
+// The fake clock and directory services of the tests: settable readings, scripted sequences
+// of readings (so midnight can pass between any two reads), a record of every set call, and
+// a refusal switch. It never touches the system clock.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/dos_services.h"
+
+class TFakeDosServices : public TDosServices {
+public:
+    TFakeDosServices();   // installs itself with SetDosServices
+    ~TFakeDosServices() override;  // restores the services that were in force
+
+    // The reading returned when no scripted reading is queued.
+    void Set(int year, int month, int day, int hour, int minute, int second = 0,
+             int hundredths = 0);
+    // Queued readings, returned one per call before falling back to the set reading.
+    std::deque<TDosDate> QueuedDates;
+    std::deque<TDosTime> QueuedTimes;
+
+    struct TSetCall {
+        bool IsDate = false;
+        TDosDate Date{};
+        TDosTime Time{};
+    };
+    std::vector<TSetCall> SetCalls;
+    // When > 0, the n-th set call (1-based) and all after it are refused.
+    int RefuseFromCall = 0;
+    // When set, an accepted set changes the reading too.
+    bool SetsMoveClock = true;
+
+    std::string Directory;  // the current directory reported
+
+    TDosDate Date{};
+    TDosTime Time{};
+
+    TDosDate GetDate() override;
+    TDosTime GetTime() override;
+    bool SetDate(const TDosDate& date) override;
+    bool SetTime(const TDosTime& time) override;
+    std::string CurrentDirectory() override { return Directory; }
+
+private:
+    TDosServices* Previous = nullptr;
+};
+
+TDosDate MakeDate(int year, int month, int day);
+TDosTime MakeTime(int hour, int minute, int second = 0, int hundredths = 0);

@@ -1,0 +1,141 @@
+// The scripted backend: a full peer of the Qt backend without a display. A test says, per
+// dialog template, what the user does when that dialog opens, and which answer each message
+// box gets, in order; every box shown is recorded. An unexpected dialog or box, or a dialog
+// still open when its steps are done, fails the test with the dialog's name.
+//
+//  [X] Windows and controls: state shown by the host itself, nothing to draw
+//  [X] Input: type, click, Enter, Escape, close, Alt+mnemonic, select, double click, scroll, focus
+//  [X] Modal loops (nested), the main window's message loop
+//  [X] Message boxes: scripted answers, recorded text, caption, type and owner
+//  [X] Save As: scripted answer
+//  [X] Printing: a recording printer with settable metrics and injectable failures
+//  [X] Desktop rectangle and window sizes from fixed base units
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/dialog_host.h"
+
+// What the user does inside one open dialog; addresses controls by their IDs.
+class TUser {
+public:
+    explicit TUser(TWindow& window) : Win(window) {}
+    TWindow& Window() { return Win; }
+    std::string Text(int id) const { return Win.GetDlgItemText(id); }
+
+    TUser& Type(int id, std::string_view text);
+    TUser& Click(int id);
+    TUser& Enter();
+    TUser& Escape();
+    TUser& Close();
+    TUser& Alt(char letter);
+    TUser& Select(int listId, int row);
+    TUser& DoubleClick(int listId, int row);
+    TUser& Scroll(int listId, int topIndex);
+    TUser& Focus(int id);
+
+private:
+    TWindow& Win;
+};
+
+struct TRecordedBox {
+    std::string Text;
+    std::string Caption;
+    unsigned Type = 0;
+    TWindow* Owner = nullptr;
+    std::string OwnerTemplate;  // name of the owner's template, "" for none
+    int Answer = 0;
+};
+
+// One call recorded by the printer: "StartDoc Hourvane Report", "StartPage", "TextOut 10 20 x",
+// "EndPage", "EndDoc".
+struct TPrinterCall {
+    std::string Name;
+    int X = 0, Y = 0;
+    std::string Text;
+};
+
+class TRecordingPrinter {
+public:
+    TTextMetric Metrics{.tmHeight = 50, .tmAscent = 40, .tmDescent = 10, .tmAveCharWidth = 25,
+                        .tmMaxCharWidth = 25};
+    int HorzRes = 2400, VertRes = 3300, LogPixelsX = 300, LogPixelsY = 300;
+    // Failures to inject: the call fails when its count (1-based) reaches the number.
+    bool FailTextMetrics = false;
+    int FailStartDocAt = 0, FailStartPageAt = 0, FailEndPageAt = 0, FailEndDocAt = 0;
+
+    std::vector<TPrinterCall> Calls;
+    int StartDocs = 0, StartPages = 0, EndPages = 0, EndDocs = 0;
+    // Every document's pages as text lines, for checking what was printed.
+    std::vector<std::vector<std::string>> Pages;
+};
+
+using TSteps = std::function<void(TUser&)>;
+using TSaveAsAnswer = std::function<bool(TOpenFileName&)>;
+using TPrintDlgAnswer = std::function<bool(TPrintDlg&)>;
+
+class TScriptedBackend : public TDialogBackend {
+public:
+    TScriptedBackend();
+    ~TScriptedBackend() override;  // fails the test for steps and answers left unused
+
+    // The steps of the next time `templateName` opens (queued per template, first in first out).
+    void OnDialog(const std::string& templateName, TSteps steps);
+    // The answer of the next message box (IDOK, IDYES, IDNO).
+    void AnswerBox(int answer);
+    void OnSaveAs(TSaveAsAnswer answer);
+    // The next print dialog; without one, it answers OK with the recording printer.
+    void OnPrintDlg(TPrintDlgAnswer answer);
+
+    const std::vector<TRecordedBox>& Boxes() const { return RecordedBoxes; }
+    std::vector<std::string> BoxTexts() const;
+    // Names of the templates of the dialogs opened, in order.
+    const std::vector<std::string>& DialogsOpened() const { return Opened; }
+    TRecordingPrinter& Printer() { return RecordingPrinter; }
+    std::unique_ptr<TPrintDC> MakePrinterDC();
+    // The records of the Save As calls, copied when the dialog ran.
+    struct TSaveAsCall {
+        std::string Filter;  // NULs shown as '|'
+        int FilterIndex = 0;
+        std::string File, InitialDir, DefExt;
+        unsigned Flags = 0;
+    };
+    const std::vector<TSaveAsCall>& SaveAsCalls() const { return SaveAs; }
+
+    TRect Desktop{0, 0, 640, 480};
+    TBaseUnits Base8{6, 13};   // "MS Sans Serif" 8 point
+    TBaseUnits Base10{7, 16};  // 10 point fonts
+    int CaptionHeight = 19;    // title bar of a dialog with a caption
+    int FrameBorder = 4;       // each side of a modal or frame border
+
+    // TDialogBackend
+    void WindowCreated(TWindow& window) override;
+    void WindowShown(TWindow& window) override;
+    void WindowDestroyed(TWindow& window) override;
+    void StateChanged(TWindow& window, int id, TAspect aspect) override;
+    void RunModal(TWindow& window) override;
+    void RunMessageLoop(TFrameWindow& mainWindow) override;
+    TSize WindowSize(const TWindow& window) override;
+    TRect DesktopRect() override { return Desktop; }
+    int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                       unsigned type) override;
+    bool GetSaveFileName(TOpenFileName& record) override;
+    bool PrintDlg(TPrintDlg& record) override;
+
+private:
+    void RunSteps(TWindow& window);
+
+    std::map<std::string, std::deque<TSteps>> Steps;
+    std::deque<int> Answers;
+    std::deque<TSaveAsAnswer> SaveAsAnswers;
+    std::deque<TPrintDlgAnswer> PrintAnswers;
+    std::vector<TRecordedBox> RecordedBoxes;
+    std::vector<std::string> Opened;
+    std::vector<TSaveAsCall> SaveAs;
+    TRecordingPrinter RecordingPrinter;
+    TDialogBackend* Previous = nullptr;
+};
