@@ -14,9 +14,10 @@ function(hourvane_folder_library name)
 endfunction()
 
 # Registers one GoogleTest program built from the .cpp files of a tests folder.
-# Tests that must not run in the sanitized build carry the label no-sanitize.
+# Tests that must not run in the sanitized build carry the label no-sanitize; OWN_MAIN for a
+# program with a main of its own (the Qt tests choose their platform before anything runs).
 function(hourvane_add_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS;LABELS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -25,6 +26,9 @@ function(hourvane_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)

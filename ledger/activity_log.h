@@ -3,12 +3,23 @@
 // due (the callers test LoggingEnabled) and never reads the log.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "ledger/clock.h"
 
 class TWindow;
 
-// Appends `text` and a line end; failures are shown in boxes owned by `owner`.
+// Appends `text` and a line end, whether or not logging is on: the caller decides that
+// (TaskTable.LoggingEnabled). Failures are shown in boxes owned by `owner`; the line is then
+// lost and the next append tries again.
 void AppendLogLine(TWindow& owner, std::string_view text);
 // The line of a committed task change from NowDate and NowTime: the stored name record of
-// `task`, or "Shutting Down System" for 0.
+// `task` (1..TaskCount), or "Shutting Down System" for 0. Also unconditional.
 void LogTaskChange(TWindow& owner, int task);
+
+// The remark lines, for AppendLogLine: a correction of the credited minutes (four blanks
+// first) and a reset of the clock reading to `date` and `time` (three blanks first).
+std::string WorkTimeCorrectionLine(int32_t minutes);
+std::string ClockResetLine(const TDateStamp& date, const TTimeStamp& time);

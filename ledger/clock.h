@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "shell/dos_services.h"
 
@@ -23,33 +23,48 @@ extern int32_t NowMinuteOfDay;
 // Filled by every DayNumber call with the weekday name of its date.
 extern char WeekdayText[10];
 extern const char* const WeekdayNames[7];
+// Filled and returned by TimeText and DateText; each call overwrites the previous text.
+extern char ClockText[20];
 
 int32_t MinuteOfDay(const TTimeStamp& time);
+// Consecutive dates give consecutive numbers; 1 January 2000 is a multiple of 7. Dates
+// before the year 1 give negative numbers, whose weekday is taken from the remainder
+// counted upwards (0..6), so WeekdayNames is never indexed outside its seven names.
 int32_t DayNumber(const TDateStamp& date);
 
-// Both fill the shared ClockText buffer and return it; the next call overwrites it.
+// "%2d:%02d:%02d%c" on the twelve-hour clock with A or P; "%d/%d/%d" month first.
 const char* TimeText(const TTimeStamp& time);
 const char* DateText(const TDateStamp& date);
 
 // Fills NowDate and NowTime so that both belong to the same day.
 void ReadClock();
+// Whether the day exists in its month of the Gregorian calendar.
+bool DateExists(const TDateStamp& date);
 // Sets 01:00:00.00, then the date, then the time; stops at the first step the system
 // refuses, and answers whether every step was accepted. A date that does not exist in its
-// month is refused before anything is set.
+// month, or a time outside 00:00:00.00 to 23:59:59.99, is refused before anything is set.
 bool SetSystemClock(const TDateStamp& date, const TTimeStamp& time);
 
 // The stamp as read from hourvane.prv.
 struct TStamp {
-    bool Loaded = false;  // the file opened
-    int16_t Task = 0;     // CurrentTask of the stamp, 0 = none
+    // A complete stamp was read. False for a missing file and for one that stops short of
+    // its fourth number or does not follow the form; such a file yields no current task and
+    // day number 0, and the other values are to be ignored.
+    bool Loaded = false;
+    int16_t Task = 0;  // CurrentTask of the stamp, 0 = none
     TDateStamp Date{};
-    TTimeStamp Time{};
-    int32_t Minute = 0;  // minute of day as read
+    TTimeStamp Time{};   // Hundredths always 0
+    int32_t Minute = 0;  // minute of day as read: StampMinute and StampMinuteOfDay
     int32_t DayNumber = 0;
     char Weekday[10] = {};
 };
-// Reads the stamp file; a task number outside 0..taskCount yields task 0.
+// Reads ProgramDirectory + "hourvane.prv". A task number outside 0..taskCount yields task 0
+// and keeps the rest of the stamp.
 TStamp LoadStampFile(int taskCount);
-// Writes the stamp for `task` from NowDate, NowTime and NowMinuteOfDay, replacing the file;
-// its failures are shown in boxes owned by `owner`.
+// The reading form of the stamp file applied to its bytes (what LoadStampFile does once the
+// file is read).
+TStamp ParseStamp(std::string_view bytes, int taskCount);
+// Writes the stamp for `task` from NowDate, NowTime and NowMinuteOfDay, replacing the file
+// as a whole (a failed write keeps the old stamp); failures are shown in boxes owned by
+// `owner`.
 void SaveStampFile(TWindow& owner, int16_t task);

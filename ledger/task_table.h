@@ -10,8 +10,11 @@
 
 class TWindow;
 
-constexpr int TaskNameSize = 64;     // a record: at most 63 bytes and a terminator
-constexpr int TaskLine1Width = 25;   // line 1 with its blank fill
+constexpr int TaskNameSize = 64;    // a record: at most 63 bytes and a terminator
+constexpr int TaskLine1Width = 25;  // line 1 with its blank fill
+// The reader takes at most 62 bytes of a name line, so no record holds more: a longer one
+// could not be read back from the file it was saved to.
+constexpr int MaxTaskNameLength = 62;
 constexpr int MaxTasksInFile = 1003;
 constexpr int SpareTaskSlots = 20;
 
@@ -35,17 +38,22 @@ extern TTaskTable TaskTable;
 extern std::string ProgramDirectory;
 
 enum class TLoadResult { Loaded, Refused };
-// Sets ProgramDirectory and fills TaskTable from hourvane.tsk. Refused (with `message` set to
-// what to show) when the file announces more tasks than the table can hold.
+// Sets ProgramDirectory and fills TaskTable from hourvane.tsk. Refused, with no table and
+// `message` set to the text to show, when the file announces more than MaxTasksInFile tasks,
+// when the table cannot be allocated, or when the file exists but cannot be read (saving
+// over it would lose it). The caller then ends the run without writing any file.
 TLoadResult LoadTaskFile(std::string* message = nullptr);
-// Replaces hourvane.tsk with the table; failures are shown in boxes owned by `owner`.
+// Replaces hourvane.tsk with the table as a whole; failures are shown in boxes owned by
+// `owner`, and a failed save leaves the old file as it was.
 void SaveTaskFile(TWindow& owner);
-// Frees the table's arrays.
+// The bytes SaveTaskFile writes for the table as it stands.
+std::string TaskFileText();
+// Frees the table's arrays; the table is then empty, with no room.
 void FreeTaskTable();
 
 std::string DisplayName(const TTaskName& name);
-// Stores `text` as a record: control characters dropped, at most 63 bytes, never splitting a
-// UTF-8 sequence.
+// Stores `text` as a record: control characters dropped, at most MaxTaskNameLength bytes,
+// never splitting a UTF-8 sequence (text that is not UTF-8 is cut as bytes).
 void SetTaskName(TTaskName& name, std::string_view text);
 
 void SwapTasks(int a, int b);  // 0-based positions
@@ -53,9 +61,11 @@ void SortTasksByName();
 void SortTasksByMinutes();
 void SortTasksByWorkType();
 
-// AddTask in two steps around the task editor: PrepareNewTask answers whether the slot after
-// the last task could be prepared; CommitNewTask makes it a task after the editor's OK.
-bool PrepareNewTask();
+// AddTask in two steps around the task editor: AddTask answers whether the slot after the
+// last task could be prepared (empty name, work type 0, no minutes); the editor then edits
+// NewTaskName and NewTaskWorkType in place, and CommitNewTask makes the slot a task after
+// the editor's OK. Without the commit the slot stays scratch.
+bool AddTask();
 TTaskName& NewTaskName();
 int16_t& NewTaskWorkType();
 void CommitNewTask();

@@ -4,6 +4,7 @@
 // one of the tests) shows this state and turns user input into the input events below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,6 +39,7 @@ constexpr uint32_t BS_PUSHBUTTON = 0x0;
 constexpr uint32_t BS_DEFPUSHBUTTON = 0x1;
 constexpr uint32_t BS_CHECKBOX = 0x2;
 constexpr uint32_t BS_AUTOCHECKBOX = 0x3;
+constexpr uint32_t BS_RADIOBUTTON = 0x4;
 constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
 constexpr uint32_t BS_GROUPBOX = 0x7;
 constexpr uint32_t BS_OWNERDRAW = 0xB;
@@ -84,6 +86,7 @@ constexpr unsigned MB_DEFBUTTON2 = 0x100;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 constexpr unsigned SWP_NOSIZE = 0x0001;
+constexpr unsigned SWP_NOMOVE = 0x0002;
 constexpr unsigned SWP_NOZORDER = 0x0004;
 constexpr unsigned SWP_NOREDRAW = 0x0008;
 constexpr unsigned SWP_NOACTIVATE = 0x0010;
@@ -112,16 +115,26 @@ TRect DialogUnitsToPixels(TRect dialogUnits, TBaseUnits base);
 // baseX from the advance of the 52 letters A-Z a-z: (advance + 26) / 52.
 int BaseUnitXFromAdvance(int advanceOf52Letters);
 
+// ---- Text as bytes.
+
+// The longest prefix of `text` of at most maxBytes bytes that does not end inside a UTF-8
+// sequence (stray bytes of a text that is no UTF-8 count one by one).
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes);
+bool IsValidUtf8(std::string_view text);
+// The text for showing: itself when it is valid UTF-8, otherwise read as Windows-1252 (names
+// written on other systems) and given as UTF-8.
+std::string TextAsUtf8(std::string_view bytes);
+
 // ---- Templates and resources (the data lives in resources/).
 
 enum class TControlKind { Button, Edit, Static, ListBox };
 
 struct TControlTemplate {
-    int Id;              // -1 for the static texts and group boxes that have none
+    int Id;  // -1 for the static texts and group boxes that have none
     TControlKind Kind;
-    uint32_t Style;      // WS_* | BS_*/ES_*/SS_*/LBS_*
+    uint32_t Style;  // WS_* | BS_*/ES_*/SS_*/LBS_*
     const char* Text;
-    int X, Y, Cx, Cy;    // dialog units
+    int X, Y, Cx, Cy;  // dialog units
 };
 
 struct TDialogTemplate {
@@ -130,7 +143,7 @@ struct TDialogTemplate {
     const char* FontFace;
     int PointSize;
     uint32_t Style;
-    int X, Y, Cx, Cy;     // dialog units; the size is the client area
+    int X, Y, Cx, Cy;  // dialog units; the size is the client area
     std::span<const TControlTemplate> Controls;
 };
 
@@ -199,7 +212,9 @@ constexpr TResponseEntry OnCommand(int id) {
     return OnNotify<Method>(id, BN_CLICKED);
 }
 
-// The state of one control, kept by the host; a backend only shows it.
+// The state of one control, kept by the host; a backend only shows it. Every control of a
+// template starts visible, whether or not its style spells WS_VISIBLE (the resource compiler
+// sets it on every control statement); only ShowWindow hides one. Enabled is !WS_DISABLED.
 struct TControl {
     int Id = -1;
     TControlKind Kind = TControlKind::Static;
@@ -218,15 +233,27 @@ struct TControl {
     }
 };
 
-// What changed, for the backend.
-enum class TAspect { Text, Enabled, Visible, Checked, Rows, Selection, TopIndex, Focus, Caption,
-                     Position };
+// What changed, for the backend. Rows means the rows, the selection and the top row are all
+// to be read again. Focus names the control that has it now (0: none). Visible with id 0:
+// the window was closed (IsClosed()); its loop is to end.
+enum class TAspect {
+    Text,
+    Enabled,
+    Visible,
+    Checked,
+    Rows,
+    Selection,
+    TopIndex,
+    Focus,
+    Caption,
+    Position
+};
 
 class TApplication;
 class TFrameWindow;
 
 class TWindow {
-public:
+  public:
     explicit TWindow(TWindow* parent);
     virtual ~TWindow();
     TWindow(const TWindow&) = delete;
@@ -260,13 +287,17 @@ public:
     int GetDlgItemText(int id, char* buffer, int size) const;
     std::string GetDlgItemText(int id) const;
     void SetDlgItemInt(int id, int value, bool isSigned = true);
-    // Leading blanks, an optional minus, digits; no digits or outside -32768..32767 gives 0.
+    // Leading blanks, an optional minus, digits up to the first other character; no digits,
+    // or outside -32768..32767, gives 0. `translated` says whether a number was read.
     int GetDlgItemInt(int id, bool* translated = nullptr, bool isSigned = true) const;
     void CheckDlgButton(int id, bool check);
     bool IsDlgButtonChecked(int id) const;
     void CheckRadioButton(int firstId, int lastId, int checkId);
     void EnableWindow(int id, bool enable);
     void ShowWindow(int id, int command);
+    // A disabled or hidden control, or a text, does not take the focus. A control that becomes
+    // disabled or hidden while it has the focus passes it on to the next tab stop. The edit
+    // that loses the focus gets EN_KILLFOCUS after the focus has moved.
     void SetFocus(int id);
     int FocusedControl() const { return FocusId; }
     void SetCaption(std::string_view caption);
@@ -286,13 +317,19 @@ public:
     // The backend reports the geometry the window system gave the window.
     void SetWindowRectFromView(TRect rect) { WindowRect = rect; }
 
-    // Input events from a backend or a test, acting as the user does.
+    // Input events from a backend or a test, acting as the user does. An input event does not
+    // echo what the backend already shows: the typed text (unless control characters were
+    // removed from it), the focus given by InputFocus, the row picked, the top row scrolled to
+    // (unless clamped). Everything the host derives from it (checks, focus moved by a click,
+    // scrolling) is reported through StateChanged, once. Input to a hidden or disabled control,
+    // or to a closed window, is ignored.
+    // Typing into anything but an edit is a mistake of the caller and stops the program.
     void InputType(int id, std::string_view text);  // focus moves there, text replaced
     void InputClick(int id);                        // focus moves there, then the command
     void InputEnter();                              // command of the default button
-    void InputEscape();                             // command 2
-    void InputClose();                              // the window's close button: command 2
-    bool InputMnemonic(char letter);                // Alt+letter: a click; false if none
+    void InputEscape();               // command 2, unless a control 2 exists and is disabled
+    void InputClose();                // the window's close button: as Escape; a frame closes with 2
+    bool InputMnemonic(char letter);  // Alt+letter: a click; false if none
     void InputSelectRow(int id, int row);
     void InputDoubleClickRow(int id, int row);
     void InputScroll(int id, int topIndex);
@@ -306,7 +343,7 @@ public:
 
     virtual std::span<const TResponseEntry> Responses() const { return {}; }
 
-protected:
+  protected:
     // The platform's own handling of a notification nobody's table claims.
     virtual void DefaultNotify(int id, int notification);
 
@@ -314,14 +351,30 @@ protected:
     std::string Title;
     uint32_t Style = 0;
 
-private:
+  private:
     void Changed(int id, TAspect aspect);
-    void MoveFocus(int id);
-    void ScrollIntoView(TControl& list);
-    void SetTopIndex(TControl& list, int top);
+    bool Live() const { return Created && !Closed; }
+    int IndexOf(int id) const;
+    TControl& ListControl(int id, const char* operation);
+    int NextTabStop(int afterIndex) const;
+    void GiveInitialFocus();
+    void MoveFocus(int id, bool report);
+    void FocusAwayFrom(const TControl& control);
+    bool ScrollIntoView(TControl& list);
+    bool SetTopIndex(TControl& list, int top);
+    void SetChecked(TControl& control, bool check);
+    void ClickButton(TControl& button);
+    void CreateControls();
+    void CreateView();
+    void ReleaseView();
 
     friend class TFrameWindow;
+    friend class TDialog;
+    friend class TApplication;
     TWindow* ParentWindow;
+    TWindow* FrameOfClient = nullptr;  // the frame whose client this window is
+    TWindow* ClientOfFrame = nullptr;  // this frame's client, while both exist
+    bool ViewExists = false;           // between WindowCreated and WindowDestroyed
     std::vector<TControl> ControlList;
     TRect WindowRect;
     int FocusId = 0;
@@ -332,16 +385,20 @@ private:
 
 // A dialog on a named template.
 class TDialog : public TWindow {
-public:
+  public:
     TDialog(TWindow* parent, std::string_view templateName);
     // Creates the dialog, runs it modally through the backend and returns the code given
     // to CloseWindow. Nested calls nest their loops.
     int Execute();
 };
 
-// A frame window: the title bar around one client window.
+// A frame window: the title bar around one client window. Create creates the client first
+// (its WindowCreated and SetupWindow come before the frame's WindowCreated), then sizes the
+// frame around it. The frame closes when its client closes (asking the application's
+// CanClose); a frame closed otherwise takes its client with it, without the client's
+// handlers. It is always sized to its client.
 class TFrameWindow : public TWindow {
-public:
+  public:
     TFrameWindow(TWindow* parent, std::string_view title, TWindow* client,
                  bool shrinkToClient = false);
     void Create() override;
@@ -351,14 +408,14 @@ public:
     uint32_t& AttrStyle() { return Style; }
     uint32_t AttrStyle() const { return Style; }
 
-private:
+  private:
     TWindow* Client;
     std::string IconName;
 };
 
 // The application object: the module's name, the main window and the message loop.
 class TApplication {
-public:
+  public:
     explicit TApplication(const char* name = nullptr);
     virtual ~TApplication();
     // InitMainWindow, creation and showing of the main window, the message loop; returns the
@@ -370,7 +427,7 @@ public:
     TFrameWindow* GetMainWindow() const { return MainWindow; }
     const std::string& Name() const { return AppName; }
 
-private:
+  private:
     std::string AppName;
     TFrameWindow* MainWindow = nullptr;
 };
@@ -394,7 +451,7 @@ struct TOpenFileName {
     int FilterIndex = 1;           // 1-based
     char* File = nullptr;          // in: preset name; out: chosen path
     int MaxFile = 0;
-    char* FileTitle = nullptr;     // out: the chosen name without its folder
+    char* FileTitle = nullptr;  // out: the chosen name without its folder
     int MaxFileTitle = 0;
     const char* InitialDir = nullptr;
     const char* Title = nullptr;
@@ -433,20 +490,20 @@ struct TDocInfo {
 
 // A printer device context, implemented by each backend.
 class TPrintDC {
-public:
+  public:
     virtual ~TPrintDC() = default;
     virtual bool GetTextMetrics(TTextMetric& metrics) = 0;
     virtual int GetDeviceCaps(int index) = 0;
-    virtual int StartDoc(const TDocInfo& info) = 0;  // > 0 on success
-    virtual int StartPage() = 0;                     // > 0 on success
+    virtual int StartDoc(const TDocInfo& info) = 0;                 // > 0 on success
+    virtual int StartPage() = 0;                                    // > 0 on success
     virtual bool TextOut(int x, int y, std::string_view text) = 0;  // top-left corner
-    virtual int EndPage() = 0;                       // > 0 on success
-    virtual int EndDoc() = 0;                        // > 0 on success
+    virtual int EndPage() = 0;                                      // > 0 on success
+    virtual int EndDoc() = 0;                                       // > 0 on success
 };
 
 // The printer and settings chosen in a print dialog; opaque to the program.
 class TPrinterSettings {
-public:
+  public:
     virtual ~TPrinterSettings() = default;
 };
 
@@ -455,7 +512,7 @@ struct TPrintDlg {
     unsigned Flags = 0;
     std::shared_ptr<TPrinterSettings> DevMode;  // "GlobalFree" is reset()
     std::shared_ptr<TPrinterSettings> DevNames;
-    std::unique_ptr<TPrintDC> DC;               // "DeleteDC" is reset()
+    std::unique_ptr<TPrintDC> DC;  // "DeleteDC" is reset()
 };
 // Runs the print or printer setup dialog; false when the user cancelled.
 bool PrintDlg(TPrintDlg& record);
@@ -463,16 +520,20 @@ bool PrintDlg(TPrintDlg& record);
 // ---- The backend contract.
 
 class TDialogBackend {
-public:
+  public:
     virtual ~TDialogBackend() = default;
     // The window exists in the host with its controls; build its view (not yet shown).
     virtual void WindowCreated(TWindow& window) = 0;
     // Show a window created earlier (a modal dialog just before its loop, the main frame).
     virtual void WindowShown(TWindow& window) = 0;
+    // After the window's loop has ended (a frame's client just before the frame), or from the
+    // window's destructor when it never ran one.
     virtual void WindowDestroyed(TWindow& window) = 0;
-    // Control `id` (0: the window itself) changed in the aspect given.
+    // Control `id` (0: the window itself) changed in the aspect given; only real changes
+    // are reported, each once.
     virtual void StateChanged(TWindow& window, int id, TAspect aspect) = 0;
-    // Runs input for `window` until window.IsClosed().
+    // Runs input for `window` until window.IsClosed(). A window closes only inside a host call
+    // (an input event's handlers), and says so with StateChanged(window, 0, Visible).
     virtual void RunModal(TWindow& window) = 0;
     // The message loop of the main window; returns when it is closed.
     virtual void RunMessageLoop(TFrameWindow& mainWindow) = 0;
@@ -485,5 +546,6 @@ public:
     virtual bool GetSaveFileName(TOpenFileName& record) = 0;
     virtual bool PrintDlg(TPrintDlg& record) = 0;
 };
-void SetDialogBackend(TDialogBackend* backend);
+// Installs `backend` (nullptr: none) and returns the one that was installed before.
+TDialogBackend* SetDialogBackend(TDialogBackend* backend);
 TDialogBackend& DialogBackend();

@@ -10,6 +10,7 @@ struct TDosDate {
     int16_t Year = 0;
     uint8_t Day = 0;
     uint8_t Month = 0;
+    bool operator==(const TDosDate&) const = default;
 };
 
 struct TDosTime {
@@ -17,28 +18,34 @@ struct TDosTime {
     uint8_t Hour = 0;
     uint8_t Hundredths = 0;
     uint8_t Second = 0;
+    bool operator==(const TDosTime&) const = default;
 };
 
 class TDosServices {
-public:
+  public:
     virtual ~TDosServices() = default;
     virtual TDosDate GetDate() = 0;
     virtual TDosTime GetTime() = 0;
     // Each answers whether the system accepted the setting.
     virtual bool SetDate(const TDosDate& date) = 0;
     virtual bool SetTime(const TDosTime& time) = 0;
-    // The working directory, without a trailing slash unless it is "/".
+    // The working directory, without a trailing slash unless it is "/"; "." when the
+    // directory has no name any more (it was removed).
     virtual std::string CurrentDirectory() = 0;
 };
 
 // The services in force; only shell/main.cpp installs the real ones, tests a fake.
-void SetDosServices(TDosServices* services);
+// SetDosServices answers the services it replaces (nullptr when none were installed);
+// DosServices asserts when none are installed.
+TDosServices* SetDosServices(TDosServices* services);
 TDosServices& DosServices();
 
-// The system's own services: local time of the system clock, clock_settime, getcwd.
-// Constructed by shell/main.cpp only.
+// The system's own services: local time of the system clock, clock_settime, getcwd (or
+// $PWD when it names the same folder, so a path through a symbolic link keeps its
+// spelling). A date or time that does not exist, or one the system refuses (a normal user
+// may not set the clock), is answered with false. Constructed by shell/main.cpp only.
 class TSystemDosServices : public TDosServices {
-public:
+  public:
     TDosDate GetDate() override;
     TDosTime GetTime() override;
     bool SetDate(const TDosDate& date) override;

@@ -13,15 +13,40 @@ enum class TFileResult {
     Ok,
     OpenFailed,   // the file (or its temporary) could not be created or opened
     WriteFailed,  // a write, a flush or the rename failed; the old file is intact
-    CloseFailed,  // the data is in place, but closing reported an error
+    CloseFailed,  // closing reported an error (see TFileStep for which file is then in place)
 };
 
-// Replaces `path` with `contents`. A symbolic link is followed: its target is replaced.
-TFileResult ReplaceFile(const std::string& path, std::string_view contents);
+// The step at which an operation failed, with its errno, for callers and tests that need more
+// than the three messages.
+enum class TFileStep {
+    None,
+    Resolve,      // following a symbolic link or finding the real folder
+    Create,       // the temporary file, or the file itself
+    Write,        // a write (short writes are retried, EINTR too)
+    Sync,         // fsync of the temporary file
+    Permissions,  // fchmod of the temporary file to the old file's mode
+    Close,        // closing the temporary (the old file stays) or the appended file
+    Rename,       // rename of the temporary over the old file
+    SyncFolder,   // fsync of the folder after the rename: the new file is in place
+    CutBack,      // a short append could not be cut back off the file
+};
+struct TFileFailure {
+    TFileStep Step = TFileStep::None;
+    int Error = 0;
+};
+
+// Replaces `path` with `contents`. A symbolic link is followed: its target is replaced and
+// the link kept. Up to the rename any failure leaves the old file byte for byte as it was and
+// removes the temporary: OpenFailed for the temporary, WriteFailed for a write, fsync, fchmod
+// or the rename, CloseFailed for its close. A failed fsync of the folder after the rename is
+// CloseFailed with the new file already in place.
+TFileResult ReplaceFile(const std::string& path, std::string_view contents,
+                        TFileFailure* failure = nullptr);
 
 // Appends one line (already ending in its line end) with a single write to a file opened
-// with O_APPEND, creating it. A short write is cut back off the file.
-TFileResult AppendLine(const std::string& path, std::string_view line);
+// with O_APPEND, creating it. A short write is a failure and is cut back off the file.
+TFileResult AppendLine(const std::string& path, std::string_view line,
+                       TFileFailure* failure = nullptr);
 
 // Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
@@ -34,7 +59,7 @@ bool FileExists(const std::string& path);
 // An advisory lock on a folder (flock on the folder itself), held until released or the
 // process ends. False when another process holds it.
 class TDirectoryLock {
-public:
+  public:
     TDirectoryLock() = default;
     ~TDirectoryLock();
     TDirectoryLock(const TDirectoryLock&) = delete;
@@ -42,7 +67,7 @@ public:
     bool Acquire(const std::string& directory);
     void Release();
 
-private:
+  private:
     int Fd = -1;
 };
 
@@ -50,7 +75,12 @@ private:
 void RemoveStaleTemporaries(const std::string& directory);
 
 // The seam for tests: the n-th call (1-based, counted from Arm) of the given kind fails
-// with errno `error`. Kinds: open, write, fsync, rename, close.
+// with errno `error` without doing anything (a failing close still releases its descriptor).
+// Every open of this layer counts as Open (the temporary's mkstemp too), the folder's fsync
+// as Fsync. Each kind holds one armed failure; arming it again replaces it.
 enum class TFileCall { Open, Write, Fsync, Rename, Close };
 void ArmFileFailure(TFileCall call, int nth, int error);
+// The n-th write (counted from Arm like the others) writes only its first `bytes` bytes and
+// reports that, as a write into an almost full file system does.
+void ArmShortWrite(int nth, std::size_t bytes);
 void DisarmFileFailures();

@@ -10,8 +10,8 @@
 #include "shell/dos_services.h"
 
 class TFakeDosServices : public TDosServices {
-public:
-    TFakeDosServices();   // installs itself with SetDosServices
+  public:
+    TFakeDosServices();            // installs itself with SetDosServices
     ~TFakeDosServices() override;  // restores the services that were in force
 
     // The reading returned when no scripted reading is queued.
@@ -21,14 +21,19 @@ public:
     std::deque<TDosDate> QueuedDates;
     std::deque<TDosTime> QueuedTimes;
 
+    // Every set call in order, refused ones included.
     struct TSetCall {
         bool IsDate = false;
-        TDosDate Date{};
-        TDosTime Time{};
+        TDosDate Date{};  // for a date
+        TDosTime Time{};  // for a time
+        bool Accepted = false;
     };
     std::vector<TSetCall> SetCalls;
     // When > 0, the n-th set call (1-based) and all after it are refused.
     int RefuseFromCall = 0;
+    // How often each reading was taken.
+    int DateReads = 0;
+    int TimeReads = 0;
     // When set, an accepted set changes the reading too.
     bool SetsMoveClock = true;
 
@@ -43,7 +48,8 @@ public:
     bool SetTime(const TDosTime& time) override;
     std::string CurrentDirectory() override { return Directory; }
 
-private:
+  private:
+    bool Refused() const;
     TDosServices* Previous = nullptr;
 };
 

@@ -20,9 +20,12 @@
 
 #include "shell/dialog_host.h"
 
-// What the user does inside one open dialog; addresses controls by their IDs.
+// What the user does inside one open dialog; addresses controls by their IDs. A step the user
+// could not take fails the test: an unknown ID, typing into a non-edit, a row the list does
+// not have, an Alt letter no control offers, any step after the dialog has closed. To show
+// that a letter does nothing, call Window().InputMnemonic and check its result.
 class TUser {
-public:
+  public:
     explicit TUser(TWindow& window) : Win(window) {}
     TWindow& Window() { return Win; }
     std::string Text(int id) const { return Win.GetDlgItemText(id); }
@@ -38,7 +41,7 @@ public:
     TUser& Scroll(int listId, int topIndex);
     TUser& Focus(int id);
 
-private:
+  private:
     TWindow& Win;
 };
 
@@ -52,16 +55,20 @@ struct TRecordedBox {
 };
 
 // One call recorded by the printer: "StartDoc Hourvane Report", "StartPage", "TextOut 10 20 x",
-// "EndPage", "EndDoc".
+// "EndPage", "EndDoc". A call refused by an injected failure is recorded with Failed set.
 struct TPrinterCall {
     std::string Name;
     int X = 0, Y = 0;
     std::string Text;
+    bool Failed = false;
 };
 
 class TRecordingPrinter {
-public:
-    TTextMetric Metrics{.tmHeight = 50, .tmAscent = 40, .tmDescent = 10, .tmAveCharWidth = 25,
+  public:
+    TTextMetric Metrics{.tmHeight = 50,
+                        .tmAscent = 40,
+                        .tmDescent = 10,
+                        .tmAveCharWidth = 25,
                         .tmMaxCharWidth = 25};
     int HorzRes = 2400, VertRes = 3300, LogPixelsX = 300, LogPixelsY = 300;
     // Failures to inject: the call fails when its count (1-based) reaches the number.
@@ -70,6 +77,7 @@ public:
 
     std::vector<TPrinterCall> Calls;
     int StartDocs = 0, StartPages = 0, EndPages = 0, EndDocs = 0;
+    int DeletedDCs = 0;  // device contexts released ("DeleteDC")
     // Every document's pages as text lines, for checking what was printed.
     std::vector<std::vector<std::string>> Pages;
 };
@@ -79,7 +87,7 @@ using TSaveAsAnswer = std::function<bool(TOpenFileName&)>;
 using TPrintDlgAnswer = std::function<bool(TPrintDlg&)>;
 
 class TScriptedBackend : public TDialogBackend {
-public:
+  public:
     TScriptedBackend();
     ~TScriptedBackend() override;  // fails the test for steps and answers left unused
 
@@ -105,6 +113,17 @@ public:
         unsigned Flags = 0;
     };
     const std::vector<TSaveAsCall>& SaveAsCalls() const { return SaveAs; }
+    // The Flags of every print dialog run, in order.
+    const std::vector<unsigned>& PrintDlgCalls() const { return PrintCalls; }
+    // Every StateChanged the host reported, in order.
+    struct TStateChange {
+        const TWindow* Window = nullptr;
+        std::string Template;  // "" for a window without one
+        int Id = 0;
+        TAspect Aspect = TAspect::Text;
+    };
+    const std::vector<TStateChange>& StateChanges() const { return Changes; }
+    void ClearStateChanges() { Changes.clear(); }
 
     TRect Desktop{0, 0, 640, 480};
     TBaseUnits Base8{6, 13};   // "MS Sans Serif" 8 point
@@ -126,8 +145,8 @@ public:
     bool GetSaveFileName(TOpenFileName& record) override;
     bool PrintDlg(TPrintDlg& record) override;
 
-private:
-    void RunSteps(TWindow& window);
+  private:
+    void RunSteps(TWindow& stepsWindow, TWindow& loopWindow);
 
     std::map<std::string, std::deque<TSteps>> Steps;
     std::deque<int> Answers;
@@ -136,6 +155,8 @@ private:
     std::vector<TRecordedBox> RecordedBoxes;
     std::vector<std::string> Opened;
     std::vector<TSaveAsCall> SaveAs;
+    std::vector<unsigned> PrintCalls;
+    std::vector<TStateChange> Changes;
     TRecordingPrinter RecordingPrinter;
     TDialogBackend* Previous = nullptr;
 };

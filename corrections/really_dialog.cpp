@@ -1,0 +1,89 @@
+#include "corrections/really_dialog.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "resources/templates.h"
+
+TReallyDialog::TReallyDialog(TWindow* parent, std::string_view templateName, int32_t& minutes)
+    : TDialog(parent, templateName), MinutesRef(minutes) {}
+
+std::span<const TResponseEntry> TReallyDialog::Responses() const {
+    static constexpr TResponseEntry table[] = {
+        OnCommand<&TReallyDialog::CmOk>(IDOK),
+    };
+    return table;
+}
+
+void TReallyDialog::SetupWindow() {
+    TDialog::SetupWindow();
+    CenterOnDesktop(*this);
+    // Both parts truncate toward zero, so a negative count shows a minus in each field.
+    SetDlgItemInt(ReallyMinutesEdit, MinutesRef % 60);
+    char hours[16];
+    std::snprintf(hours, sizeof hours, "%ld", static_cast<long>(MinutesRef / 60));
+    SetDlgItemText(ReallyHoursEdit, hours);
+}
+
+namespace {
+
+// The blanks the C library skips before a number.
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
+int32_t ParseHours(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size() && IsBlank(text[at])) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    // Accumulated in 64 bits and held at the limit, so that any run of digits stays defined.
+    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > limit) {
+            value = limit;
+        }
+    }
+    if (negative) {
+        return static_cast<int32_t>(-value);
+    }
+    return static_cast<int32_t>(value > limit - 1 ? limit - 1 : value);
+}
+
+void TReallyDialog::CmOk() {
+    char hoursText[39];
+    GetDlgItemText(ReallyHoursEdit, hoursText, static_cast<int>(sizeof hoursText));
+    const int32_t hours = ParseHours(hoursText);
+    const int minutes = GetDlgItemInt(ReallyMinutesEdit);
+    // Hours up to the 32-bit limit make a total far beyond 32 bits: in 32-bit arithmetic that
+    // is undefined behaviour, and a wrapped total would turn a huge answer into a negative one
+    // (credited as 0) or a small arbitrary count. So the total is worked out in 64 bits and
+    // held at the nearest limit: a huge answer stays huge, a huge negative one still becomes
+    // 0 in QueryWorkTime.
+    int64_t total = int64_t{hours} * 60 + minutes;
+    if (total > std::numeric_limits<int32_t>::max()) {
+        total = std::numeric_limits<int32_t>::max();
+    } else if (total < std::numeric_limits<int32_t>::min()) {
+        total = std::numeric_limits<int32_t>::min();
+    }
+    MinutesRef = static_cast<int32_t>(total);
+    CloseWindow(IDOK);
+}
+
+int32_t QueryWorkTime(TWindow* parent, int32_t initialMinutes) {
+    int32_t minutes = initialMinutes;
+    {
+        TReallyDialog dialog(parent, ReallyTemplate, minutes);
+        dialog.Execute();
+    }
+    return minutes < 0 ? 0 : minutes;
+}

@@ -1,0 +1,77 @@
+// Stamp file bytes through the reader, as a file and as bytes, against tables of several
+// sizes: the stamp may name no task outside 0..TaskCount, whatever the file holds.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "ledger/clock.h"
+#include "ledger/task_table.h"
+
+namespace {
+
+void Check(const TStamp& stamp, int taskCount) {
+    if (stamp.Task < 0 || stamp.Task > taskCount) {
+        __builtin_trap();
+    }
+    if (!stamp.Loaded && (stamp.Task != 0 || stamp.DayNumber != 0)) {
+        __builtin_trap();
+    }
+    if (stamp.Weekday[sizeof stamp.Weekday - 1] != '\0') {
+        __builtin_trap();
+    }
+    if (stamp.Loaded && std::strcmp(stamp.Weekday, WeekdayText) != 0) {
+        __builtin_trap();
+    }
+}
+
+char Folder[] = "/tmp/stamp_file_fuzzer.XXXXXX";
+
+void RemoveFolder() {
+    unlink((std::string(Folder) + "/hourvane.prv").c_str());
+    rmdir(Folder);
+}
+
+std::string MakeFolder() {
+    if (mkdtemp(Folder) == nullptr) {
+        __builtin_trap();
+    }
+    std::atexit(RemoveFolder);
+    return Folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string folder = MakeFolder();
+    static const std::string file = folder + "/hourvane.prv";
+    ProgramDirectory = folder + "/";
+
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    static constexpr int taskCounts[] = {0, 1, 3, 20, 1003, 32767};
+    for (const int count : taskCounts) {
+        const TStamp stamp = ParseStamp(bytes, count);
+        Check(stamp, count);
+        // The texts the main dialog shows from a stamp stay inside their buffer.
+        if (std::strlen(TimeText(stamp.Time)) >= sizeof ClockText ||
+            std::strlen(DateText(stamp.Date)) >= sizeof ClockText) {
+            __builtin_trap();
+        }
+    }
+
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) {
+        return 0;
+    }
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+    const int count = size > 0 ? data[0] % 8 : 0;
+    Check(LoadStampFile(count), count);
+    return 0;
+}

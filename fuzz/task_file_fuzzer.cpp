@@ -1,0 +1,125 @@
+// Any bytes as hourvane.tsk through LoadTaskFile: the table keeps its shape and invariant,
+// every name is a clean terminated record, and a table saved and read back is saved again
+// byte for byte the same.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ledger/task_table.h"
+#include "shell/dos_services.h"
+
+namespace {
+
+class TFolderServices : public TDosServices {
+  public:
+    explicit TFolderServices(std::string folder) : Folder(std::move(folder)) {}
+    TDosDate GetDate() override { return {}; }
+    TDosTime GetTime() override { return {}; }
+    bool SetDate(const TDosDate&) override { return false; }
+    bool SetTime(const TDosTime&) override { return false; }
+    std::string CurrentDirectory() override { return Folder; }
+
+  private:
+    std::string Folder;
+};
+
+char Folder[] = "/tmp/task_file_fuzzer.XXXXXX";
+
+void RemoveFolder() {
+    unlink((std::string(Folder) + "/hourvane.tsk").c_str());
+    rmdir(Folder);
+}
+
+std::string MakeFolder() {
+    if (mkdtemp(Folder) == nullptr) {
+        __builtin_trap();
+    }
+    std::atexit(RemoveFolder);
+    return Folder;
+}
+
+void WriteFile(const std::string& path, const void* data, std::size_t size) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr || std::fwrite(data, 1, size, out) != size || std::fclose(out) != 0) {
+        __builtin_trap();
+    }
+}
+
+void Check(bool condition) {
+    if (!condition) {
+        __builtin_trap();
+    }
+}
+
+void CheckTable(TLoadResult result) {
+    const TTaskTable& table = TaskTable;
+    if (result == TLoadResult::Refused) {
+        Check(table.TaskCount == 0 && table.TaskCapacity == 0 && table.Names.empty() &&
+              table.CurrentTask == 0);
+        return;
+    }
+    Check(table.TaskCount >= 0 && table.TaskCount <= MaxTasksInFile);
+    Check(table.TaskCapacity == table.TaskCount + SpareTaskSlots);
+    Check(table.Names.size() == static_cast<std::size_t>(table.TaskCapacity));
+    Check(table.WorkType.size() == table.Names.size());
+    Check(table.TaskMinutes.size() == table.Names.size());
+    Check(table.CurrentTask >= 0 && table.CurrentTask <= table.TaskCount);
+    Check(table.LoggingEnabled <= 1);
+    for (const TTaskName& name : table.Names) {
+        const std::size_t length = strnlen(name.Text, sizeof name.Text);
+        Check(length <= static_cast<std::size_t>(MaxTaskNameLength));
+        for (std::size_t i = 0; i < length; ++i) {
+            Check(static_cast<unsigned char>(name.Text[i]) >= 0x20);
+        }
+        const std::string display = DisplayName(name);
+        Check(display.size() <= length + 3);
+    }
+}
+
+void CheckSortedBy(bool (*inOrder)(int, int)) {
+    for (int i = 0; i + 1 < TaskTable.TaskCount; ++i) {
+        Check(inOrder(i, i + 1));
+    }
+    Check(TaskTable.CurrentTask >= 0 && TaskTable.CurrentTask <= TaskTable.TaskCount);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string folder = MakeFolder();
+    static TFolderServices services(folder);
+    static const std::string file = folder + "/hourvane.tsk";
+    SetDosServices(&services);
+
+    WriteFile(file, data, size);
+    std::string message;
+    const TLoadResult result = LoadTaskFile(&message);
+    CheckTable(result);
+    if (result == TLoadResult::Refused) {
+        Check(message.find("HOURVANE.TSK") != std::string::npos);
+        return 0;
+    }
+    Check(ProgramDirectory == folder + "/");
+
+    const std::string saved = TaskFileText();
+    WriteFile(file, saved.data(), saved.size());
+    Check(LoadTaskFile(&message) == TLoadResult::Loaded);
+    CheckTable(TLoadResult::Loaded);
+    Check(TaskFileText() == saved);
+
+    if (TaskTable.TaskCount <= 64) {
+        TaskTable.CurrentTask = static_cast<int16_t>(size % (TaskTable.TaskCount + 1));
+        SortTasksByMinutes();
+        CheckSortedBy(
+            [](int i, int j) { return TaskTable.TaskMinutes[i] >= TaskTable.TaskMinutes[j]; });
+        SortTasksByWorkType();
+        CheckSortedBy([](int i, int j) { return TaskTable.WorkType[i] <= TaskTable.WorkType[j]; });
+    }
+    FreeTaskTable();
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "ledger/activity_log.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ledger/task_table.h"
+#include "shell/dialog_host.h"
+#include "shell/file_store.h"
+
+void AppendLogLine(TWindow& owner, std::string_view text) {
+    // Built whole so that the file layer can append it with one write: another copy of the
+    // program appending at the same moment can never split it.
+    std::string line(text);
+    line += "\r\n";
+    switch (AppendLine(ProgramDirectory + "hourvane.log", line)) {
+        case TFileResult::Ok:
+            break;
+        case TFileResult::OpenFailed:
+            owner.MessageBox("Error:  Can't open HOURVANE.LOG for output");
+            break;
+        case TFileResult::WriteFailed:
+            owner.MessageBox("Error: Couldn't write to HOURVANE.LOG correctly");
+            break;
+        case TFileResult::CloseFailed:
+            owner.MessageBox("Error: HOURVANE.LOG didn't close correctly");
+            break;
+    }
+}
+
+void LogTaskChange(TWindow& owner, int task) {
+    const bool known = task >= 0 && task <= TaskTable.TaskCount &&
+                       task <= static_cast<int>(TaskTable.Names.size());
+    assert(known && "LogTaskChange: the task number names no task of the table");
+    if (!known) {
+        return;
+    }
+    char moment[48];
+    std::snprintf(moment, sizeof moment, "%02d.%02d.%04d %02d:%02d:%02d ", NowDate.Day,
+                  NowDate.Month, NowDate.Year, NowTime.Hour, NowTime.Minute, NowTime.Second);
+    std::string line = moment;
+    if (task == 0) {
+        line += "Shutting Down System";
+    } else {
+        // The record as stored, line 1 with its blank fill, not the list's display form.
+        const char* name = TaskTable.Names[task - 1].Text;
+        const void* nul = std::memchr(name, '\0', TaskNameSize);
+        line.append(name, nul ? static_cast<const char*>(nul) - name : TaskNameSize);
+    }
+    AppendLogLine(owner, line);
+}
+
+std::string WorkTimeCorrectionLine(int32_t minutes) {
+    char line[64];
+    std::snprintf(line, sizeof line, "    Time actually worked on above:%ld minutes",
+                  static_cast<long>(minutes));
+    return line;
+}
+
+std::string ClockResetLine(const TDateStamp& date, const TTimeStamp& time) {
+    char line[64];
+    std::snprintf(line, sizeof line, "   Time reset to %02d:%02d:%02d, date to %02d.%02d.%04d",
+                  time.Hour, time.Minute, time.Second, date.Day, date.Month, date.Year);
+    return line;
+}

@@ -1,0 +1,228 @@
+#include "ledger/clock.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "ledger/task_table.h"
+#include "shell/dialog_host.h"
+#include "shell/file_store.h"
+
+// The records are the ones the DOS calls filled field by field; other modules rely on it.
+static_assert(offsetof(TDateStamp, Year) == 0 && offsetof(TDateStamp, Day) == 2 &&
+              offsetof(TDateStamp, Month) == 3);
+static_assert(offsetof(TTimeStamp, Minute) == 0 && offsetof(TTimeStamp, Hour) == 1 &&
+              offsetof(TTimeStamp, Hundredths) == 2 && offsetof(TTimeStamp, Second) == 3);
+
+TDateStamp NowDate;
+TTimeStamp NowTime;
+int32_t NowMinuteOfDay = 0;
+
+char WeekdayText[10] = {};
+const char* const WeekdayNames[7] = {"Saturday",  "Sunday",   "Monday", "Tuesday",
+                                     "Wednesday", "Thursday", "Friday"};
+char ClockText[20] = {};
+
+int32_t MinuteOfDay(const TTimeStamp& time) {
+    return time.Hour * 60 + time.Minute;
+}
+
+int32_t DayNumber(const TDateStamp& date) {
+    // Every step in double precision with these constants: the stamp file's day numbers must
+    // come out as they always have, and the floors absorb the inexact constants.
+    const double m = date.Month + 1;
+    const double a = std::floor(1 / m + 0.7);
+    const int32_t t = static_cast<int32_t>(-a);
+    const double y = date.Year + t;
+    const double mm = m - 12.0 * t;
+    const double bigA = std::floor(mm * 30.6001);
+    const double bigB = std::floor(y * 365.25);
+    const double s = bigA + bigB + date.Day;
+    const double c = std::floor(y / 100.0);
+    const double g = std::floor(c * 0.75 + 0.9);
+    const int32_t result = static_cast<int32_t>(s - g);
+
+    const int32_t weekday = (result % 7 + 7) % 7;
+    std::snprintf(WeekdayText, sizeof WeekdayText, "%s", WeekdayNames[weekday]);
+    return result;
+}
+
+const char* TimeText(const TTimeStamp& time) {
+    int hour = time.Hour;
+    char letter = 'A';
+    if (hour == 0) {
+        hour = 12;
+    } else if (hour == 12) {
+        letter = 'P';
+    } else if (hour > 12) {
+        hour -= 12;
+        letter = 'P';
+    }
+    std::snprintf(ClockText, sizeof ClockText, "%2d:%02d:%02d%c", hour, time.Minute, time.Second,
+                  letter);
+    return ClockText;
+}
+
+const char* DateText(const TDateStamp& date) {
+    std::snprintf(ClockText, sizeof ClockText, "%d/%d/%d", date.Month, date.Day, date.Year);
+    return ClockText;
+}
+
+void ReadClock() {
+    TDosServices& services = DosServices();
+    uint8_t day = 0;
+    do {
+        NowDate = services.GetDate();
+        NowTime = services.GetTime();
+        day = NowDate.Day;
+        NowDate = services.GetDate();
+    } while (NowDate.Day != day);
+}
+
+bool DateExists(const TDateStamp& date) {
+    static constexpr uint8_t daysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (date.Month < 1 || date.Month > 12 || date.Day < 1) {
+        return false;
+    }
+    const int year = date.Year;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int last = daysIn[date.Month - 1] + (date.Month == 2 && leap ? 1 : 0);
+    return date.Day <= last;
+}
+
+bool SetSystemClock(const TDateStamp& date, const TTimeStamp& time) {
+    // Checked first: the system would refuse these only after the clock had already been put
+    // to 01:00, and a normalised date (31 April as 1 May) is not what the user confirmed.
+    if (!DateExists(date) || time.Hour > 23 || time.Minute > 59 || time.Second > 59 ||
+        time.Hundredths > 99) {
+        return false;
+    }
+    TDosServices& services = DosServices();
+    // 01:00 first: setting the date late in the evening and the time afterwards must not
+    // let midnight pass in between and move the new date on by a day.
+    TTimeStamp oneOClock;
+    oneOClock.Hour = 1;
+    return services.SetTime(oneOClock) && services.SetDate(date) && services.SetTime(time);
+}
+
+namespace {
+
+// The stamp file's reading form "%d\n%d.%d.%d\n%d:%d:%d\n%ld" as scanf applies it: blanks
+// and line ends (CR included) before each number, the point and the colon literally, decimal
+// digits with an optional sign, leading zeros decimal.
+class TStampReader {
+  public:
+    explicit TStampReader(std::string_view bytes) : Text(bytes) {}
+
+    // Large numbers saturate; the fields keep their low bits as the records always did.
+    std::optional<int64_t> Number() {
+        while (Pos < Text.size() && IsSpace(Text[Pos])) {
+            ++Pos;
+        }
+        bool negative = false;
+        if (Pos < Text.size() && (Text[Pos] == '-' || Text[Pos] == '+')) {
+            negative = Text[Pos] == '-';
+            ++Pos;
+        }
+        if (Pos >= Text.size() || Text[Pos] < '0' || Text[Pos] > '9') {
+            return std::nullopt;
+        }
+        constexpr int64_t limit = int64_t{1} << 40;
+        int64_t value = 0;
+        while (Pos < Text.size() && Text[Pos] >= '0' && Text[Pos] <= '9') {
+            if (value < limit) {
+                value = value * 10 + (Text[Pos] - '0');
+            }
+            ++Pos;
+        }
+        return negative ? -value : value;
+    }
+
+    bool Literal(char c) {
+        if (Pos < Text.size() && Text[Pos] == c) {
+            ++Pos;
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    static bool IsSpace(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
+
+    std::string_view Text;
+    size_t Pos = 0;
+};
+
+}  // namespace
+
+TStamp ParseStamp(std::string_view bytes, int taskCount) {
+    // A text-mode reader ends the file at Ctrl-Z.
+    const size_t end = bytes.find('\x1a');
+    if (end != std::string_view::npos) {
+        bytes = bytes.substr(0, end);
+    }
+
+    TStampReader reader(bytes);
+    std::optional<int64_t> task, day, month, year, hour, minute, second, minuteOfDay;
+    // Stops at the first number or separator that is not there; the fields read so far are
+    // not used (see TStamp::Loaded).
+    const bool complete =
+        (task = reader.Number()) && (day = reader.Number()) && reader.Literal('.') &&
+        (month = reader.Number()) && reader.Literal('.') && (year = reader.Number()) &&
+        (hour = reader.Number()) && reader.Literal(':') && (minute = reader.Number()) &&
+        reader.Literal(':') && (second = reader.Number()) && (minuteOfDay = reader.Number());
+    TStamp stamp;
+    if (!complete) {
+        return stamp;
+    }
+
+    stamp.Loaded = true;
+    // The task file may have been replaced since the stamp was written; a number that names
+    // no task of the table is no current task rather than a position outside the table.
+    if (*task >= 0 && *task <= taskCount) {
+        stamp.Task = static_cast<int16_t>(*task);
+    }
+    stamp.Date.Year = static_cast<int16_t>(static_cast<uint16_t>(*year));
+    stamp.Date.Day = static_cast<uint8_t>(*day);
+    stamp.Date.Month = static_cast<uint8_t>(*month);
+    stamp.Time.Minute = static_cast<uint8_t>(*minute);
+    stamp.Time.Hour = static_cast<uint8_t>(*hour);
+    stamp.Time.Hundredths = 0;
+    stamp.Time.Second = static_cast<uint8_t>(*second);
+    stamp.Minute = static_cast<int32_t>(static_cast<uint32_t>(*minuteOfDay));
+    stamp.DayNumber = DayNumber(stamp.Date);
+    std::memcpy(stamp.Weekday, WeekdayText, sizeof stamp.Weekday);
+    return stamp;
+}
+
+TStamp LoadStampFile(int taskCount) {
+    const std::optional<std::string> bytes = ReadWholeFile(ProgramDirectory + "hourvane.prv");
+    if (!bytes) {
+        return {};
+    }
+    return ParseStamp(*bytes, taskCount);
+}
+
+void SaveStampFile(TWindow& owner, int16_t task) {
+    char contents[96];
+    std::snprintf(contents, sizeof contents, "%d\r\n%02d.%02d.%04d\r\n%02d:%02d:%02d\r\n%ld\r\n",
+                  task, NowDate.Day, NowDate.Month, NowDate.Year, NowTime.Hour, NowTime.Minute,
+                  NowTime.Second, static_cast<long>(NowMinuteOfDay));
+    switch (ReplaceFile(ProgramDirectory + "hourvane.prv", contents)) {
+        case TFileResult::Ok:
+            break;
+        case TFileResult::OpenFailed:
+            owner.MessageBox("Error: Can't open HOURVANE.PRV for output");
+            break;
+        case TFileResult::WriteFailed:
+            owner.MessageBox("Error: Couldn't write to HOURVANE.PRV correctly");
+            break;
+        case TFileResult::CloseFailed:
+            owner.MessageBox("Error: HOURVANE.PRV didn't close correctly");
+            break;
+    }
+}

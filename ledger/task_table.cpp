@@ -1,0 +1,584 @@
+#include "ledger/task_table.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
+
+#include "shell/dialog_host.h"
+#include "shell/dos_services.h"
+#include "shell/file_store.h"
+
+TTaskTable TaskTable;
+std::string ProgramDirectory;
+
+namespace {
+
+constexpr const char* TaskFileName = "hourvane.tsk";
+constexpr char CtrlZ = '\x1A';
+constexpr std::size_t HeaderLineLimit = 79;  // characters read of line 1, line end included
+constexpr std::size_t HeaderNumberWidth = 40;
+constexpr std::size_t NameLineLimit = 63;  // characters read of a name line, line end included
+
+constexpr const char* TooManyTasks = "Error: HOURVANE.TSK holds more than 1003 tasks";
+constexpr const char* NoRoomForTasks = "Error: Not enough memory for the tasks of HOURVANE.TSK";
+constexpr const char* CannotRead = "Error: Can't read HOURVANE.TSK";
+
+// The task file as a text-mode stream shows it: carriage returns dropped, nothing from the
+// first Ctrl-Z on.
+class TTextReader {
+  public:
+    explicit TTextReader(std::string_view bytes) : Bytes(bytes.substr(0, bytes.find(CtrlZ))) {}
+
+    // What fgets gives: at most `limit` characters, up to and including the line end. The
+    // rest of a longer line stays to be read. Empty at the end of the text.
+    void ReadLine(std::size_t limit, std::string& line) {
+        line.clear();
+        while (Position < Bytes.size() && line.size() < limit) {
+            const char c = Bytes[Position++];
+            if (c == '\r') {
+                continue;
+            }
+            line.push_back(c);
+            if (c == '\n') {
+                break;
+            }
+        }
+    }
+
+  private:
+    std::string_view Bytes;
+    std::size_t Position = 0;
+};
+
+bool IsScanfSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A decimal integer as %d, %ld or atoi read it: white space skipped, an optional sign,
+// digits. Any number of digits is safe: LowBits keeps the value modulo 2^32, Saturated the
+// value held to the 32-bit range. False when there are no digits.
+struct TScannedInteger {
+    uint32_t LowBits = 0;
+    int32_t Saturated = 0;
+};
+bool ScanInteger(std::string_view text, std::size_t& position, TScannedInteger& result) {
+    std::size_t p = position;
+    while (p < text.size() && IsScanfSpace(text[p])) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    const std::size_t digitsStart = p;
+    uint32_t low = 0;
+    int64_t magnitude = 0;
+    constexpr int64_t Cap = int64_t{1} << 32;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+        const int digit = text[p] - '0';
+        low = low * 10u + static_cast<uint32_t>(digit);
+        magnitude = std::min(magnitude * 10 + digit, Cap);
+        ++p;
+    }
+    if (p == digitsStart) {
+        return false;
+    }
+    position = p;
+    result.LowBits = negative ? 0u - low : low;
+    const int64_t value = negative ? -magnitude : magnitude;
+    result.Saturated = static_cast<int32_t>(std::clamp<int64_t>(
+        value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return true;
+}
+
+int16_t Low16(uint32_t bits) {
+    return static_cast<int16_t>(static_cast<uint16_t>(bits));
+}
+
+// The decimal floating-point number at the start of `text`, as atof reads it in the C
+// locale (the user's locale may spell the decimal point differently): white space, sign,
+// digits with an optional point and exponent. No digits read as 0; so do "inf" and "nan",
+// which the file never held.
+double ScanHeaderNumber(std::string_view text) {
+    std::size_t p = 0;
+    while (p < text.size() && IsScanfSpace(text[p])) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    auto isDigit = [&](std::size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
+    const std::size_t start = p;
+    bool anyDigit = false;
+    while (isDigit(p)) {
+        ++p;
+        anyDigit = true;
+    }
+    if (p < text.size() && text[p] == '.') {
+        ++p;
+        while (isDigit(p)) {
+            ++p;
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit) {
+        return 0.0;
+    }
+    bool negativeExponent = false;
+    if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+        std::size_t q = p + 1;
+        if (q < text.size() && (text[q] == '+' || text[q] == '-')) {
+            negativeExponent = text[q] == '-';
+            ++q;
+        }
+        if (isDigit(q)) {
+            while (isDigit(q)) {
+                ++q;
+            }
+            p = q;
+        } else {
+            negativeExponent = false;
+        }
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data() + start, text.data() + p, value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // The line holds at most 40 characters, so only the exponent can leave the range.
+        value = negativeExponent ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
+}
+
+// Whether `text` is UTF-8, allowing its last sequence to be cut short.
+bool IsUtf8Prefix(std::string_view text) {
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[p]);
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (p + k == text.size()) {
+                return true;
+            }
+            const auto c = static_cast<unsigned char>(text[p + k]);
+            if (k == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        p += length;
+    }
+    return true;
+}
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Where to cut `text` so that it keeps at most `limit` bytes: at `limit`, moved back to the
+// start of the sequence it would split when the text is UTF-8. Other text (a name written on
+// another system) is cut as bytes.
+std::size_t CutPoint(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text.size();
+    }
+    if (!IsUtf8Prefix(text)) {
+        return limit;
+    }
+    std::size_t cut = limit;
+    while (cut > 0 && IsContinuation(text[cut])) {
+        --cut;
+    }
+    return cut;
+}
+
+// A name as it may be stored: no control character (a CR, LF or Ctrl-Z would break the
+// file's lines) and no more bytes than the reader takes back.
+std::string StorableName(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            clean.push_back(c);
+        }
+    }
+    clean.resize(CutPoint(clean, MaxTaskNameLength));
+    return clean;
+}
+
+bool IsStorable(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(MaxTaskNameLength)) {
+        return false;
+    }
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A record's text; a record whose terminator was overwritten ends before its last byte.
+std::string_view NameText(const TTaskName& name) {
+    return {name.Text, strnlen(name.Text, TaskNameSize - 1)};
+}
+
+void StoreName(TTaskName& name, std::string_view storable) {
+    std::memset(name.Text, 0, sizeof name.Text);
+    std::memcpy(name.Text, storable.data(), storable.size());
+}
+
+void AppendInteger(std::string& out, long value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+bool ValidPosition(int position) {
+    return position >= 0 && position < TaskTable.TaskCount;
+}
+
+TLoadResult Refuse(std::string* message, const char* text) {
+    FreeTaskTable();
+    if (message != nullptr) {
+        *message = text;
+    }
+    return TLoadResult::Refused;
+}
+
+// The one exchange sort of the three orders; the loop is the order's definition, since it
+// decides where equal keys end up.
+template <class TTest>
+void ExchangeSort(TTest exchangeWhen) {
+    const int count = TaskTable.TaskCount;
+    if (count < 2) {
+        return;
+    }
+    for (int i = 0; i <= count - 2; ++i) {
+        for (int j = i + 1; j <= count - 1; ++j) {
+            if (exchangeWhen(i, j)) {
+                SwapTasks(i, j);
+            }
+        }
+    }
+    TaskTable.ListTopIndex = 1;
+}
+
+}  // namespace
+
+// What the reader makes of files it was not written for, none of which it reports:
+// - an empty file, or one without a header line, is an empty table without logging;
+// - a header line longer than 79 characters leaves its rest in the stream, where it is read
+//   as the first task's name line;
+// - a file that ends before the tasks its header announces gives the missing tasks an empty
+//   name, work type 0 and 0 minutes;
+// - a number line is read within that line only (an empty one never reaches into the next
+//   task's name): a work type that is not there, or has no digits, is 0; minutes that do not
+//   follow a comma right after the work type are 0; digits beyond the 32-bit range keep the
+//   low 16 bits of the number for the work type and the limit of the range for the minutes;
+// - a name line longer than 62 characters gives its first 62 characters as the name (fewer
+//   when the 62nd byte would split a UTF-8 sequence), and its rest is read as the number
+//   line, so that task's work type and minutes come from that rest as above and its real
+//   number line becomes the next task's name;
+// - the last line of a file that ends without a line end loses its last character, as any
+//   line loses the line end it ends with;
+// - control characters in a name are dropped.
+TLoadResult LoadTaskFile(std::string* message) {
+    ProgramDirectory = DosServices().CurrentDirectory();
+    if (ProgramDirectory.empty()) {
+        ProgramDirectory = ".";
+    }
+    if (ProgramDirectory.back() != '/') {
+        ProgramDirectory += '/';
+    }
+    FreeTaskTable();
+
+    const std::string path = ProgramDirectory + TaskFileName;
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes && FileExists(path)) {
+        return Refuse(message, CannotRead);
+    }
+    TTextReader reader(bytes ? std::string_view(*bytes) : std::string_view());
+
+    std::string line;
+    line.reserve(128);
+    reader.ReadLine(HeaderLineLimit, line);
+    int16_t listTopIndex = 1;
+    std::string_view header = line;
+    if (header.size() > HeaderNumberWidth) {
+        std::size_t position = HeaderNumberWidth;
+        TScannedInteger top;
+        listTopIndex = ScanInteger(header, position, top) ? Low16(top.LowBits) : 0;
+        header = header.substr(0, HeaderNumberWidth);
+    }
+    const double number = ScanHeaderNumber(header);
+    if (std::fabs(number) > 1e6) {
+        return Refuse(message, TooManyTasks);  // far outside, before it meets a float
+    }
+    float headerNumber = static_cast<float>(number);
+    uint8_t logging = 0;
+    if (headerNumber < 0) {
+        logging = 1;
+        headerNumber = -headerNumber;
+    }
+    const int count = static_cast<int>(headerNumber);
+    if (count > MaxTasksInFile) {
+        return Refuse(message, TooManyTasks);
+    }
+
+    const int capacity = count + SpareTaskSlots;
+    try {
+        TaskTable.Names.assign(capacity, TTaskName{});
+        TaskTable.WorkType.assign(capacity, 0);
+        TaskTable.TaskMinutes.assign(capacity, 0);
+    } catch (const std::bad_alloc&) {
+        return Refuse(message, NoRoomForTasks);
+    }
+    TaskTable.TaskCount = static_cast<int16_t>(count);
+    TaskTable.TaskCapacity = static_cast<int16_t>(capacity);
+    TaskTable.ListTopIndex = listTopIndex;
+    TaskTable.LoggingEnabled = logging;
+
+    for (int task = 0; task < count; ++task) {
+        reader.ReadLine(NameLineLimit, line);
+        if (!line.empty()) {
+            const std::size_t kept = CutPoint(line, line.size() - 1);
+            StoreName(TaskTable.Names[task], StorableName(std::string_view(line).substr(0, kept)));
+        }
+        reader.ReadLine(std::string::npos, line);
+        std::size_t position = 0;
+        TScannedInteger value;
+        if (ScanInteger(line, position, value)) {
+            TaskTable.WorkType[task] = Low16(value.LowBits);
+            if (position < line.size() && line[position] == ',') {
+                ++position;
+                if (ScanInteger(line, position, value)) {
+                    TaskTable.TaskMinutes[task] = value.Saturated;
+                }
+            }
+        }
+    }
+    return TLoadResult::Loaded;
+}
+
+std::string TaskFileText() {
+    const TTaskTable& table = TaskTable;
+    const int count = std::min<int>(table.TaskCount, static_cast<int>(table.Names.size()));
+    std::string text;
+    text.reserve(64 + static_cast<std::size_t>(count) * 96);
+
+    // The sign carries the logging flag, so an empty table with logging is -0.1.
+    float headerNumber = static_cast<float>(table.TaskCount);
+    if (table.LoggingEnabled) {
+        headerNumber = static_cast<float>(-(static_cast<double>(table.TaskCount) + 0.1));
+    }
+    char number[48];
+    const auto formatted =
+        std::to_chars(number, number + sizeof number, static_cast<double>(headerNumber),
+                      std::chars_format::fixed, 1);
+    text.append(number, formatted.ptr);
+    text.append(HeaderNumberWidth, ' ');
+    AppendInteger(text, table.ListTopIndex);
+    text += "\r\n";
+
+    for (int task = 0; task < count; ++task) {
+        const std::string_view name = NameText(table.Names[task]);
+        // Names are stored clean; one edited in place is cleaned on its way out.
+        if (IsStorable(name)) {
+            text += name;
+        } else {
+            text += StorableName(name);
+        }
+        text += "\r\n";
+        AppendInteger(text, table.WorkType[task]);
+        text += ',';
+        AppendInteger(text, table.TaskMinutes[task]);
+        text += "\r\n";
+    }
+    return text;
+}
+
+void SaveTaskFile(TWindow& owner) {
+    switch (ReplaceFile(ProgramDirectory + TaskFileName, TaskFileText())) {
+        case TFileResult::Ok:
+            break;
+        case TFileResult::OpenFailed:
+            owner.MessageBox("Error: Can't open HOURVANE.TSK for output");
+            break;
+        case TFileResult::WriteFailed:
+            owner.MessageBox("Error: Couldn't write to HOURVANE.TSK correctly");
+            break;
+        case TFileResult::CloseFailed:
+            owner.MessageBox("Error: HOURVANE.TSK didn't close correctly");
+            break;
+    }
+}
+
+void FreeTaskTable() {
+    TaskTable = TTaskTable{};
+}
+
+std::string DisplayName(const TTaskName& name) {
+    const std::string_view text = NameText(name);
+    if (text.size() <= static_cast<std::size_t>(TaskLine1Width)) {
+        return std::string(text);
+    }
+    // Line 2 begins at character 26; in a UTF-8 name whose line 1 runs over into it, at the
+    // start of the character that straddles the border.
+    std::size_t split = TaskLine1Width;
+    if (IsUtf8Prefix(text)) {
+        while (split > 1 && IsContinuation(text[split])) {
+            --split;
+        }
+    }
+    std::size_t end = split;
+    while (end > 1 && text[end - 1] == ' ') {
+        --end;
+    }
+    std::string display(text.substr(0, end));
+    display += " - ";
+    display += text.substr(split);
+    return display;
+}
+
+void SetTaskName(TTaskName& name, std::string_view text) {
+    StoreName(name, StorableName(text));
+}
+
+void SwapTasks(int a, int b) {
+    assert(ValidPosition(a) && ValidPosition(b) && "SwapTasks: a position outside the table");
+    if (!ValidPosition(a) || !ValidPosition(b)) {
+        return;
+    }
+    TTaskTable& table = TaskTable;
+    std::swap(table.Names[a], table.Names[b]);
+    std::swap(table.TaskMinutes[a], table.TaskMinutes[b]);
+    std::swap(table.WorkType[a], table.WorkType[b]);
+    if (table.CurrentTask == a + 1) {
+        table.CurrentTask = static_cast<int16_t>(b + 1);
+    } else if (table.CurrentTask == b + 1) {
+        table.CurrentTask = static_cast<int16_t>(a + 1);
+    }
+}
+
+void SortTasksByName() {
+    ExchangeSort(
+        [](int i, int j) { return lstrcmp(TaskTable.Names[i].Text, TaskTable.Names[j].Text) > 0; });
+}
+
+void SortTasksByMinutes() {
+    ExchangeSort([](int i, int j) { return TaskTable.TaskMinutes[i] < TaskTable.TaskMinutes[j]; });
+}
+
+void SortTasksByWorkType() {
+    ExchangeSort([](int i, int j) { return TaskTable.WorkType[i] > TaskTable.WorkType[j]; });
+}
+
+bool AddTask() {
+    TTaskTable& table = TaskTable;
+    if (table.TaskCount >= table.TaskCapacity ||
+        table.TaskCount >= static_cast<int>(table.Names.size())) {
+        return false;
+    }
+    table.Names[table.TaskCount] = TTaskName{};
+    table.WorkType[table.TaskCount] = 0;
+    table.TaskMinutes[table.TaskCount] = 0;
+    return true;
+}
+
+TTaskName& NewTaskName() {
+    assert(TaskTable.TaskCount < static_cast<int>(TaskTable.Names.size()) &&
+           "NewTaskName: no slot was prepared (AddTask answered false)");
+    static TTaskName nowhere;
+    if (TaskTable.TaskCount >= static_cast<int>(TaskTable.Names.size())) {
+        return nowhere;
+    }
+    return TaskTable.Names[TaskTable.TaskCount];
+}
+
+int16_t& NewTaskWorkType() {
+    assert(TaskTable.TaskCount < static_cast<int>(TaskTable.WorkType.size()) &&
+           "NewTaskWorkType: no slot was prepared (AddTask answered false)");
+    static int16_t nowhere;
+    if (TaskTable.TaskCount >= static_cast<int>(TaskTable.WorkType.size())) {
+        return nowhere;
+    }
+    return TaskTable.WorkType[TaskTable.TaskCount];
+}
+
+void CommitNewTask() {
+    TTaskTable& table = TaskTable;
+    assert(table.TaskCount < table.TaskCapacity && "CommitNewTask: the table is full");
+    if (table.TaskCount >= table.TaskCapacity) {
+        return;
+    }
+    table.ListTopIndex = table.TaskCount;
+    ++table.TaskCount;
+}
+
+void RemoveTask(int k) {
+    TTaskTable& table = TaskTable;
+    assert(k >= 1 && k <= table.TaskCount && "RemoveTask: no such task");
+    if (k < 1 || k > table.TaskCount) {
+        return;
+    }
+    for (int p = k; p <= table.TaskCount - 1; ++p) {
+        table.Names[p - 1] = table.Names[p];
+        table.WorkType[p - 1] = table.WorkType[p];
+        table.TaskMinutes[p - 1] = table.TaskMinutes[p];
+    }
+    --table.TaskCount;
+    if (k < table.CurrentTask) {
+        --table.CurrentTask;
+    } else if (k == table.CurrentTask) {
+        table.CurrentTask = 0;  // the remove mode never offers it; nothing is timed then
+    }
+}
+
+bool EraseAllTasks() {
+    TTaskTable& table = TaskTable;
+    table.ListTopIndex = 1;
+    if (table.CurrentTask <= 0 || table.CurrentTask > table.TaskCount) {
+        table.TaskCount = 0;
+        table.CurrentTask = 0;
+        return false;
+    }
+    const int current = table.CurrentTask - 1;
+    table.Names[0] = table.Names[current];
+    table.WorkType[0] = table.WorkType[current];
+    table.TaskMinutes[0] = 0;
+    table.TaskCount = 1;
+    table.CurrentTask = 1;
+    return true;
+}
+
+void ZeroAllMinutes() {
+    for (int task = 0; task < TaskTable.TaskCount; ++task) {
+        TaskTable.TaskMinutes[task] = 0;
+    }
+}

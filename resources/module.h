@@ -1,0 +1,26 @@
+// The program's resource module: its dialog templates, its string table and its icons, with
+// the module's name and version. Data only; the dialog host looks the entries up by name or
+// number once the module is registered with SetResourceModule(&ProgramModule()).
+#pragma once
+
+#include <span>
+
+#include "shell/dialog_host.h"
+
+constexpr const char* ModuleName = "HOURVANE";
+constexpr const char* ModuleDescription = "Hourvane 1.43";
+constexpr int ModuleVersionMajor = 1;
+constexpr int ModuleVersionMinor = 43;
+
+// The Save As filter list, description and pattern pairs each ended by its last character.
+constexpr unsigned SaveAsFilterString = 120;
+
+// "A", a computer screen showing a clock, is the frame's icon; "B", four clock faces each
+// followed by a bar of time, is kept in the module but used by nothing.
+constexpr const char* FrameIcon = "A";
+constexpr const char* ClockBarsIcon = "B";
+
+std::span<const TStringResource> ProgramStrings();
+std::span<const TIconResource> ProgramIcons();
+
+const TResourceModule& ProgramModule();

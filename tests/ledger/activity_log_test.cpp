@@ -1,0 +1,177 @@
+#include "ledger/activity_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ledger/clock.h"
+#include "ledger/task_table.h"
+#include "shell/dialog_host.h"
+#include "shell/file_store.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_backend.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const TDialogTemplate OwnerTemplate[] = {
+    {"LOGOWNER", nullptr, "MS Sans Serif", 8, WS_POPUP, 0, 0, 100, 40, {}}};
+const TResourceModule OwnerModule{OwnerTemplate, {}, {}};
+
+class ActivityLog : public testing::Test {
+  protected:
+    void SetUp() override {
+        SetResourceModule(&OwnerModule);
+        Owner = std::make_unique<TDialog>(nullptr, "LOGOWNER");
+        ProgramDirectory = Dir.Path() + "/";
+        NowDate = MakeDate(1997, 11, 5);
+        NowTime = MakeTime(17, 0, 5, 77);
+        NowMinuteOfDay = MinuteOfDay(NowTime);
+
+        // Records exactly as the task file stores them: line 1 filled with blanks to 25
+        // characters before line 2, a name without line 2 unfilled, and a blank line 1.
+        TaskTable = TTaskTable{};
+        TaskTable.TaskCount = 3;
+        TaskTable.TaskCapacity = 23;
+        TaskTable.Names.resize(23);
+        TaskTable.WorkType.resize(23);
+        TaskTable.TaskMinutes.resize(23);
+        std::snprintf(TaskTable.Names[0].Text, TaskNameSize, "%-25s%s", "Budget", "Q3 planning");
+        std::snprintf(TaskTable.Names[1].Text, TaskNameSize, "%s", "Mail");
+        std::snprintf(TaskTable.Names[2].Text, TaskNameSize, "%-25s%s", "", "Beta");
+    }
+    void TearDown() override {
+        DisarmFileFailures();
+        TaskTable = TTaskTable{};
+    }
+
+    TTempDir Dir;
+    TScriptedBackend Backend;
+    std::unique_ptr<TDialog> Owner;
+};
+
+TEST_F(ActivityLog, TaskChangeLinesCarryTheReadingAndTheStoredName) {
+    struct TRow {
+        const char* Name;
+        int Task;
+        TTimeStamp Time;
+        const char* Line;
+    };
+    const TRow rows[] = {
+        {"shutdown", 0, MakeTime(17, 0, 5, 77), "05.11.1997 17:00:05 Shutting Down System\r\n"},
+        {"name with line 2", 1, MakeTime(9, 0, 12),
+         "05.11.1997 09:00:12 Budget                   Q3 planning\r\n"},
+        {"name without line 2", 2, MakeTime(10, 30, 0), "05.11.1997 10:30:00 Mail\r\n"},
+        {"blank line 1", 3, MakeTime(0, 0, 0),
+         "05.11.1997 00:00:00                          Beta\r\n"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Dir.Write("hourvane.log", "");
+        NowTime = row.Time;
+        LogTaskChange(*Owner, row.Task);
+        EXPECT_EQ(Dir.Read("hourvane.log"), row.Line);
+    }
+    EXPECT_TRUE(Backend.Boxes().empty());
+}
+
+TEST_F(ActivityLog, RemarkLinesHaveTheirIndents) {
+    AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
+    NowDate = MakeDate(1997, 11, 5);
+    NowTime = MakeTime(10, 31, 0, 50);
+    AppendLogLine(*Owner, ClockResetLine(NowDate, NowTime));
+    AppendLogLine(*Owner, WorkTimeCorrectionLine(-2147483647 - 1));
+    EXPECT_EQ(Dir.Read("hourvane.log"),
+              "    Time actually worked on above:45 minutes\r\n"
+              "   Time reset to 10:31:00, date to 05.11.1997\r\n"
+              "    Time actually worked on above:-2147483648 minutes\r\n");
+}
+
+TEST_F(ActivityLog, AppendsToWhatIsThereInOrder) {
+    Dir.Write("hourvane.log", "05.11.1997 09:00:12 Mail\r\n");
+    AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
+    NowTime = MakeTime(10, 30, 0);
+    LogTaskChange(*Owner, 0);
+    EXPECT_EQ(Dir.Read("hourvane.log"),
+              "05.11.1997 09:00:12 Mail\r\n"
+              "    Time actually worked on above:45 minutes\r\n"
+              "05.11.1997 10:30:00 Shutting Down System\r\n");
+}
+
+// The file layer counts its calls: a failure armed for the second write hits the second
+// line, so the first one took exactly one write.
+TEST_F(ActivityLog, EachLineIsOneWriteAndAFailedOneLeavesNothingBehind) {
+    Backend.AnswerBox(IDOK);
+    ArmFileFailure(TFileCall::Write, 2, ENOSPC);
+    LogTaskChange(*Owner, 2);
+    EXPECT_TRUE(Backend.Boxes().empty());
+    LogTaskChange(*Owner, 1);
+    EXPECT_EQ(Backend.BoxTexts(),
+              std::vector<std::string>{"Error: Couldn't write to HOURVANE.LOG correctly"});
+    EXPECT_EQ(Dir.Read("hourvane.log"), "05.11.1997 17:00:05 Mail\r\n");
+
+    DisarmFileFailures();
+    LogTaskChange(*Owner, 0);
+    EXPECT_EQ(Dir.Read("hourvane.log"),
+              "05.11.1997 17:00:05 Mail\r\n05.11.1997 17:00:05 Shutting Down System\r\n");
+}
+
+TEST_F(ActivityLog, AShortWriteIsCutBackOffTheLog) {
+    Dir.Write("hourvane.log", "before\r\n");
+    Backend.AnswerBox(IDOK);
+    ArmShortWrite(1, 10);
+    LogTaskChange(*Owner, 1);
+    EXPECT_EQ(Backend.BoxTexts(),
+              std::vector<std::string>{"Error: Couldn't write to HOURVANE.LOG correctly"});
+    EXPECT_EQ(Dir.Read("hourvane.log"), "before\r\n");
+}
+
+TEST_F(ActivityLog, EachFailureShowsItsOwnMessage) {
+    struct TRow {
+        const char* Name;
+        TFileCall Call;
+        int Error;
+        const char* Message;
+        const char* Left;  // the log afterwards
+    };
+    const TRow rows[] = {
+        {"cannot open", TFileCall::Open, EACCES, "Error:  Can't open HOURVANE.LOG for output",
+         "before\r\n"},
+        {"cannot write", TFileCall::Write, EIO, "Error: Couldn't write to HOURVANE.LOG correctly",
+         "before\r\n"},
+        {"close reports an error", TFileCall::Close, EIO,
+         "Error: HOURVANE.LOG didn't close correctly", "before\r\n05.11.1997 17:00:05 Mail\r\n"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Dir.Write("hourvane.log", "before\r\n");
+        const size_t boxesBefore = Backend.Boxes().size();
+        Backend.AnswerBox(IDOK);
+        ArmFileFailure(row.Call, 1, row.Error);
+        LogTaskChange(*Owner, 2);
+        DisarmFileFailures();
+
+        EXPECT_EQ(Dir.Read("hourvane.log"), row.Left);
+        ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
+        const TRecordedBox& box = Backend.Boxes().back();
+        EXPECT_EQ(box.Text, row.Message);
+        EXPECT_EQ(box.Type, MB_OK);
+        EXPECT_EQ(box.Caption, "");
+        EXPECT_EQ(box.Owner, Owner.get());
+    }
+}
+
+TEST_F(ActivityLog, AFolderThatIsGoneGivesOnlyTheOpenMessage) {
+    ProgramDirectory = Dir.File("gone") + "/";
+    Backend.AnswerBox(IDOK);
+    AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
+    EXPECT_EQ(Backend.BoxTexts(),
+              std::vector<std::string>{"Error:  Can't open HOURVANE.LOG for output"});
+    EXPECT_FALSE(Dir.Exists("gone"));
+}
+
+}  // namespace

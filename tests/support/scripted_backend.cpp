@@ -1,0 +1,422 @@
+// The scripted backend of the tests. It provides, as the Qt backend does:
+//
+//  [X] Windows and controls: the host's state is the view; StateChanged calls are recorded
+//  [X] Input: TUser gives the host's input events, as a user would
+//  [X] Modal loops (nested) and the main window's message loop: the queued steps run in them
+//  [X] Message boxes: scripted answers, checked against the box's buttons; every box recorded
+//  [X] Save As: scripted answers, every call recorded
+//  [X] Printing: the recording printer; a print dialog without an answer says OK
+//  [X] Desktop rectangle and window sizes from fixed base units
+#include "tests/support/scripted_backend.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string TemplateName(const TWindow* window) {
+    return window != nullptr && window->Template() != nullptr ? window->Template()->Name : "";
+}
+
+std::string DialogName(const TWindow& window) {
+    const std::string name = TemplateName(&window);
+    return name.empty() ? "\"" + window.Caption() + "\"" : name;
+}
+
+bool FailsAt(int failAt, int count) {
+    return failAt > 0 && count >= failAt;
+}
+
+// Records into the backend's printer; the backend outlives every context it hands out.
+class TRecordingDC : public TPrintDC {
+  public:
+    explicit TRecordingDC(TRecordingPrinter& printer) : Printer(printer) {}
+    ~TRecordingDC() override { ++Printer.DeletedDCs; }
+
+    bool GetTextMetrics(TTextMetric& metrics) override {
+        if (Printer.FailTextMetrics) {
+            return false;
+        }
+        metrics = Printer.Metrics;
+        return true;
+    }
+
+    int GetDeviceCaps(int index) override {
+        switch (index) {
+            case HORZRES:
+                return Printer.HorzRes;
+            case VERTRES:
+                return Printer.VertRes;
+            case LOGPIXELSX:
+                return Printer.LogPixelsX;
+            case LOGPIXELSY:
+                return Printer.LogPixelsY;
+            default:
+                ADD_FAILURE() << "GetDeviceCaps(" << index
+                              << ") is not a capability of the printer";
+                return 0;
+        }
+    }
+
+    int StartDoc(const TDocInfo& info) override {
+        const bool failed = FailsAt(Printer.FailStartDocAt, ++Printer.StartDocs);
+        Printer.Calls.push_back({"StartDoc", 0, 0, info.DocName, failed});
+        return failed ? -1 : 1;
+    }
+
+    int StartPage() override {
+        const bool failed = FailsAt(Printer.FailStartPageAt, ++Printer.StartPages);
+        Printer.Calls.push_back({"StartPage", 0, 0, "", failed});
+        if (!failed) {
+            Printer.Pages.emplace_back();
+            PageOpen = true;
+        }
+        return failed ? -1 : 1;
+    }
+
+    bool TextOut(int x, int y, std::string_view text) override {
+        Printer.Calls.push_back({"TextOut", x, y, std::string(text), false});
+        if (PageOpen) {
+            Printer.Pages.back().emplace_back(text);
+        }
+        return true;
+    }
+
+    int EndPage() override {
+        const bool failed = FailsAt(Printer.FailEndPageAt, ++Printer.EndPages);
+        Printer.Calls.push_back({"EndPage", 0, 0, "", failed});
+        PageOpen = false;
+        return failed ? -1 : 1;
+    }
+
+    int EndDoc() override {
+        const bool failed = FailsAt(Printer.FailEndDocAt, ++Printer.EndDocs);
+        Printer.Calls.push_back({"EndDoc", 0, 0, "", failed});
+        return failed ? -1 : 1;
+    }
+
+  private:
+    TRecordingPrinter& Printer;
+    bool PageOpen = false;
+};
+
+std::string FilterText(const char* filter) {
+    std::string text;
+    if (filter == nullptr) {
+        return text;
+    }
+    while (*filter != '\0') {
+        const std::string part(filter);
+        text += part + "|";
+        filter += part.size() + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+// ---- TUser.
+
+namespace {
+
+bool CanAct(TWindow& window, const std::string& action) {
+    if (window.IsClosed()) {
+        ADD_FAILURE() << action << " in dialog " << DialogName(window)
+                      << ", which is closed already";
+        return false;
+    }
+    return true;
+}
+
+bool HasId(TWindow& window, int id, const std::string& action) {
+    if (!window.HasControl(id)) {
+        ADD_FAILURE() << action << ": dialog " << DialogName(window) << " has no control " << id;
+        return false;
+    }
+    return true;
+}
+
+bool HasRow(TWindow& window, int id, int row, const std::string& action) {
+    if (!HasId(window, id, action)) {
+        return false;
+    }
+    const TControl& list = window.Control(id);
+    if (list.Kind != TControlKind::ListBox) {
+        ADD_FAILURE() << action << ": control " << id << " of dialog " << DialogName(window)
+                      << " is not a list box";
+        return false;
+    }
+    if (row < 0 || row >= static_cast<int>(list.Rows.size())) {
+        ADD_FAILURE() << action << ": the list " << id << " of dialog " << DialogName(window)
+                      << " has " << list.Rows.size() << " rows";
+        return false;
+    }
+    return true;
+}
+
+std::string Action(const char* name, int id) {
+    return std::string(name) + "(" + std::to_string(id) + ")";
+}
+
+}  // namespace
+
+TUser& TUser::Type(int id, std::string_view text) {
+    const std::string action = Action("Type", id);
+    if (CanAct(Win, action) && HasId(Win, id, action)) {
+        if (Win.Control(id).Kind != TControlKind::Edit) {
+            ADD_FAILURE() << action << ": control " << id << " of dialog " << DialogName(Win)
+                          << " is not an edit";
+        } else {
+            Win.InputType(id, text);
+        }
+    }
+    return *this;
+}
+
+TUser& TUser::Click(int id) {
+    const std::string action = Action("Click", id);
+    if (CanAct(Win, action) && HasId(Win, id, action)) {
+        Win.InputClick(id);
+    }
+    return *this;
+}
+
+TUser& TUser::Enter() {
+    if (CanAct(Win, "Enter")) {
+        Win.InputEnter();
+    }
+    return *this;
+}
+
+TUser& TUser::Escape() {
+    if (CanAct(Win, "Escape")) {
+        Win.InputEscape();
+    }
+    return *this;
+}
+
+TUser& TUser::Close() {
+    if (CanAct(Win, "Close")) {
+        Win.InputClose();
+    }
+    return *this;
+}
+
+TUser& TUser::Alt(char letter) {
+    const std::string action = std::string("Alt+") + letter;
+    if (CanAct(Win, action) && !Win.InputMnemonic(letter)) {
+        ADD_FAILURE() << action << ": dialog " << DialogName(Win) << " has no such mnemonic";
+    }
+    return *this;
+}
+
+TUser& TUser::Select(int listId, int row) {
+    const std::string action = Action("Select", listId);
+    if (CanAct(Win, action) && HasRow(Win, listId, row, action)) {
+        Win.InputSelectRow(listId, row);
+    }
+    return *this;
+}
+
+TUser& TUser::DoubleClick(int listId, int row) {
+    const std::string action = Action("DoubleClick", listId);
+    if (CanAct(Win, action) && HasRow(Win, listId, row, action)) {
+        Win.InputDoubleClickRow(listId, row);
+    }
+    return *this;
+}
+
+TUser& TUser::Scroll(int listId, int topIndex) {
+    const std::string action = Action("Scroll", listId);
+    if (CanAct(Win, action) && HasId(Win, listId, action)) {
+        Win.InputScroll(listId, topIndex);
+    }
+    return *this;
+}
+
+TUser& TUser::Focus(int id) {
+    const std::string action = Action("Focus", id);
+    if (CanAct(Win, action) && HasId(Win, id, action)) {
+        Win.InputFocus(id);
+    }
+    return *this;
+}
+
+// ---- TScriptedBackend.
+
+TScriptedBackend::TScriptedBackend() {
+    Previous = SetDialogBackend(this);
+}
+
+TScriptedBackend::~TScriptedBackend() {
+    SetDialogBackend(Previous);
+    for (const auto& [name, queue] : Steps) {
+        if (!queue.empty()) {
+            ADD_FAILURE() << queue.size() << " scripted opening(s) of dialog " << name
+                          << " did not happen";
+        }
+    }
+    if (!Answers.empty()) {
+        ADD_FAILURE() << Answers.size() << " message box answer(s) were not used";
+    }
+    if (!SaveAsAnswers.empty()) {
+        ADD_FAILURE() << SaveAsAnswers.size() << " Save As answer(s) were not used";
+    }
+    if (!PrintAnswers.empty()) {
+        ADD_FAILURE() << PrintAnswers.size() << " print dialog answer(s) were not used";
+    }
+}
+
+void TScriptedBackend::OnDialog(const std::string& templateName, TSteps steps) {
+    Steps[templateName].push_back(std::move(steps));
+}
+
+void TScriptedBackend::AnswerBox(int answer) {
+    Answers.push_back(answer);
+}
+
+void TScriptedBackend::OnSaveAs(TSaveAsAnswer answer) {
+    SaveAsAnswers.push_back(std::move(answer));
+}
+
+void TScriptedBackend::OnPrintDlg(TPrintDlgAnswer answer) {
+    PrintAnswers.push_back(std::move(answer));
+}
+
+std::vector<std::string> TScriptedBackend::BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const TRecordedBox& box : RecordedBoxes) {
+        texts.push_back(box.Text);
+    }
+    return texts;
+}
+
+std::unique_ptr<TPrintDC> TScriptedBackend::MakePrinterDC() {
+    return std::make_unique<TRecordingDC>(RecordingPrinter);
+}
+
+void TScriptedBackend::WindowCreated(TWindow& window) {
+    if (window.Template() != nullptr) {
+        Opened.push_back(window.Template()->Name);
+    }
+}
+
+void TScriptedBackend::WindowShown(TWindow&) {}
+
+void TScriptedBackend::WindowDestroyed(TWindow&) {}
+
+void TScriptedBackend::StateChanged(TWindow& window, int id, TAspect aspect) {
+    Changes.push_back({&window, TemplateName(&window), id, aspect});
+}
+
+// A script that is missing or that leaves its dialog open fails the test, and the dialog is
+// closed with 2 so that the program under test runs to its end.
+void TScriptedBackend::RunSteps(TWindow& stepsWindow, TWindow& loopWindow) {
+    const std::string name = DialogName(stepsWindow);
+    auto queue = Steps.find(name);
+    if (queue == Steps.end() || queue->second.empty()) {
+        ADD_FAILURE() << "unexpected dialog " << name;
+        loopWindow.Destroy(IDCANCEL);
+        return;
+    }
+    TSteps steps = std::move(queue->second.front());
+    queue->second.pop_front();
+    TUser user(stepsWindow);
+    steps(user);
+    if (!loopWindow.IsClosed()) {
+        ADD_FAILURE() << "dialog " << name << " is still open after its steps";
+        loopWindow.Destroy(IDCANCEL);
+    }
+}
+
+void TScriptedBackend::RunModal(TWindow& window) {
+    RunSteps(window, window);
+}
+
+void TScriptedBackend::RunMessageLoop(TFrameWindow& mainWindow) {
+    TWindow* client = mainWindow.ClientWindow();
+    if (client == nullptr || client->Template() == nullptr) {
+        ADD_FAILURE() << "the main window \"" << mainWindow.Caption()
+                      << "\" has no dialog as its client";
+        mainWindow.Destroy(IDCANCEL);
+        return;
+    }
+    RunSteps(*client, mainWindow);
+}
+
+TSize TScriptedBackend::WindowSize(const TWindow& window) {
+    TSize size;
+    uint32_t style = 0;
+    if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
+        if (frame->ClientWindow() != nullptr) {
+            size = WindowSize(*frame->ClientWindow());
+        }
+        style = frame->AttrStyle();
+    } else if (window.Template() != nullptr) {
+        const TDialogTemplate& dialog = *window.Template();
+        const TRect pixels = DialogUnitsToPixels({0, 0, dialog.Cx, dialog.Cy},
+                                                 dialog.PointSize == 8 ? Base8 : Base10);
+        size = {pixels.Width(), pixels.Height()};
+        style = dialog.Style;
+    }
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        size.cx += 2 * FrameBorder;
+        size.cy += CaptionHeight + 2 * FrameBorder;
+    }
+    return size;
+}
+
+int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
+                                     const std::string& caption, unsigned type) {
+    TRecordedBox box{text, caption, type, owner, TemplateName(owner), IDOK};
+    const bool yesNo = (type & 0xF) == MB_YESNO;
+    if (Answers.empty()) {
+        ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
+                      << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
+        box.Answer = yesNo ? IDNO : IDOK;
+    } else {
+        box.Answer = Answers.front();
+        Answers.pop_front();
+        const bool fits = (type & 0xF) == MB_OK ? box.Answer == IDOK
+                          : yesNo               ? box.Answer == IDYES || box.Answer == IDNO
+                                                : true;
+        if (!fits) {
+            ADD_FAILURE() << "the answer " << box.Answer << " is not a button of message box \""
+                          << text << "\" (type 0x" << std::hex << type << std::dec << ")";
+        }
+    }
+    RecordedBoxes.push_back(box);
+    return box.Answer;
+}
+
+bool TScriptedBackend::GetSaveFileName(TOpenFileName& record) {
+    TSaveAsCall call;
+    call.Filter = FilterText(record.Filter);
+    call.FilterIndex = record.FilterIndex;
+    call.File = record.File != nullptr ? record.File : "";
+    call.InitialDir = record.InitialDir != nullptr ? record.InitialDir : "";
+    call.DefExt = record.DefExt != nullptr ? record.DefExt : "";
+    call.Flags = record.Flags;
+    SaveAs.push_back(call);
+    if (SaveAsAnswers.empty()) {
+        ADD_FAILURE() << "unexpected Save As dialog (preset name \"" << call.File << "\")";
+        return false;
+    }
+    TSaveAsAnswer answer = std::move(SaveAsAnswers.front());
+    SaveAsAnswers.pop_front();
+    return answer(record);
+}
+
+bool TScriptedBackend::PrintDlg(TPrintDlg& record) {
+    PrintCalls.push_back(record.Flags);
+    if (!PrintAnswers.empty()) {
+        TPrintDlgAnswer answer = std::move(PrintAnswers.front());
+        PrintAnswers.pop_front();
+        return answer(record);
+    }
+    record.DevMode = std::make_shared<TPrinterSettings>();
+    record.DevNames = std::make_shared<TPrinterSettings>();
+    if ((record.Flags & PD_RETURNDC) != 0) {
+        record.DC = MakePrinterDC();
+    }
+    return true;
+}
