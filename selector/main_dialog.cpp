@@ -1,0 +1,294 @@
+#include "selector/main_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "corrections/dt_edit_dialog.h"
+#include "corrections/really_dialog.h"
+#include "ledger/activity_log.h"
+#include "ledger/task_table.h"
+#include "resources/templates.h"
+
+int32_t StampMinute = 0;
+uint8_t RewriteStamp = 0;
+
+namespace {
+
+constexpr int32_t MinutesPerDay = 1440;
+// Above eight hours the user is asked whether they really worked that long.
+constexpr int32_t LongestUnaskedMinutes = 480;
+
+constexpr const char* WelcomeTitle = "Welcome To Hourvane.  Select Your Task";
+constexpr const char* CurrentTaskTitle = "Current Task=";
+constexpr const char* ReallyThatLong = "?  Did you REALLY work that long?";
+constexpr const char* ReallyCaption = "Hourvane";
+constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
+constexpr const char* RemainOnTask = "REMAIN ON CURRENT TASK";
+constexpr const char* ChangeTaskTo = "Change Task To: ";
+constexpr const char* ClockRefused = "Error: Can't set the system clock";
+
+// Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
+// and the work time query takes any number of hours: the sums are formed in 64 bits and held
+// at the nearest 32-bit limit rather than wrapped into a number of the other sign.
+int32_t HeldTo32(int64_t minutes) {
+    return static_cast<int32_t>(std::clamp<int64_t>(minutes, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+int32_t& MinutesOf(int task) {
+    return TaskTable.TaskMinutes[static_cast<std::size_t>(task - 1)];
+}
+
+const TTaskName& NameOf(int task) {
+    return TaskTable.Names[static_cast<std::size_t>(task - 1)];
+}
+
+std::string HoursAndMinutes(int32_t minutes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", static_cast<long>(minutes / 60),
+                  static_cast<long>(minutes % 60));
+    return text;
+}
+
+}  // namespace
+
+std::string NamePrefix(int task) {
+    const TTaskName& name = NameOf(task);
+    const std::string_view record(name.Text, strnlen(name.Text, TaskNameSize - 1));
+    return std::string(record.substr(0, Utf8PrefixLength(record, TaskLine1Width)));
+}
+
+TMainDialog::TMainDialog(TWindow* parent, std::string_view templateName)
+    : TDialog(parent, templateName) {}
+
+std::span<const TResponseEntry> TMainDialog::Responses() const {
+    static constexpr TResponseEntry table[] = {
+        OnCommand<&TMainDialog::CmOk>(IDOK),
+        OnNotify<&TMainDialog::CmOk>(MainTaskList, LBN_DBLCLK),
+        OnNotify<&TMainDialog::EvListSelChange>(MainTaskList, LBN_SELCHANGE),
+        OnCommand<&TMainDialog::CmCancel>(IDCANCEL),
+        OnCommand<&TMainDialog::CmShutDown>(MainShutDownButton),
+    };
+    return table;
+}
+
+void TMainDialog::SetupWindow() {
+    TDialog::SetupWindow();
+    if (!LoadTasks()) {
+        return;
+    }
+    LoadStamp();
+    ReadClock();
+    StampTask = TaskTable.CurrentTask;
+    NowMinuteOfDay = MinuteOfDay(NowTime);
+    TodayDayNumber = DayNumber(NowDate);
+    if (ClockIsBehindStamp() && EditDateTime(this) == IDOK) {
+        SetClockFromReading();
+    }
+    RewriteStamp = 0;
+    SelectorMode = 0;
+    UpdateClock();
+}
+
+// Saving over a task file that could not be read would lose it, so such a run ends at once
+// with the reason and writes nothing.
+bool TMainDialog::LoadTasks() {
+    std::string refusal;
+    if (LoadTaskFile(&refusal) == TLoadResult::Loaded) {
+        return true;
+    }
+    MessageBox(refusal);
+    CloseWithoutWriting();
+    return false;
+}
+
+void TMainDialog::LoadStamp() {
+    const TStamp stamp = LoadStampFile(TaskTable.TaskCount);
+    TaskTable.CurrentTask = stamp.Loaded ? stamp.Task : 0;
+    StampDayNumber = stamp.Loaded ? stamp.DayNumber : 0;
+    if (!stamp.Loaded) {
+        StampMinute = 0;
+        return;
+    }
+    StampDate = stamp.Date;
+    StampTime = stamp.Time;
+    StampMinute = stamp.Minute;
+    StampMinuteOfDay = stamp.Minute;
+    std::memcpy(StampWeekday, stamp.Weekday, sizeof StampWeekday);
+}
+
+bool TMainDialog::ClockIsBehindStamp() const {
+    return StampDayNumber > TodayDayNumber ||
+           (StampDayNumber == TodayDayNumber && StampMinute > NowMinuteOfDay);
+}
+
+void TMainDialog::SetClockFromReading() {
+    if (!SetSystemClock(NowDate, NowTime)) {
+        MessageBox(ClockRefused);
+    }
+}
+
+void TMainDialog::UpdateClock() {
+    NowMinuteOfDay = MinuteOfDay(NowTime);
+    TodayDayNumber = DayNumber(NowDate);
+    SetDlgItemText(MainCurrentTimeText, TimeText(NowTime));
+    SetDlgItemText(MainCurrentDateText, DateText(NowDate));
+    SetDlgItemText(MainCurrentDayText, WeekdayText);
+    ElapsedCredited = 0;
+    UpdateDisplay();
+}
+
+void TMainDialog::UpdateDisplay() {
+    SendDlgItemMessage(MainTaskList, LB_RESETCONTENT);
+    for (int task = 1; task <= TaskTable.TaskCount; ++task) {
+        SendDlgItemMessage(MainTaskList, LB_ADDSTRING, 0, DisplayName(NameOf(task)).c_str());
+    }
+    CheckDlgButton(MainLoggingCheck, TaskTable.LoggingEnabled != 0);
+    SendDlgItemMessage(MainTaskList, LB_SETTOPINDEX, TaskTable.ListTopIndex - 1);
+
+    const int current = TaskTable.CurrentTask;
+    if (current == 0) {
+        ShowNoCurrentTask();
+        ElapsedCredited = 1;
+        return;
+    }
+
+    SelectedTask = static_cast<int16_t>(current);
+    SendDlgItemMessage(MainTaskList, LB_SETCURSEL, current - 1);
+    SetDlgItemText(IDOK, RemainOnTask);
+
+    AlignStampToToday();
+    ElapsedCorrected = 0;
+    ElapsedMinutes = HeldTo32(int64_t{NowMinuteOfDay} - StampMinute);
+
+    const std::string title = CurrentTaskTitle + DisplayName(NameOf(current));
+    SetDlgItemText(MainTitleText, title);
+    SetDlgItemText(MainLastTimeText, TimeText(StampTime));
+    SetDlgItemText(MainLastDayText, StampWeekday);
+    SetDlgItemText(MainLastDateText, DateText(StampDate));
+
+    if (ElapsedMinutes < 0) {
+        ElapsedMinutes = QueryWorkTime(this, 0);
+        ElapsedCorrected = 1;
+    }
+    if (!ElapsedCredited && ElapsedMinutes > LongestUnaskedMinutes) {
+        ConfirmLongElapsedTime(title);
+    }
+    SetDlgItemText(MainAccessTimeText, HoursAndMinutes(ElapsedMinutes));
+    if (!ElapsedCredited) {
+        MinutesOf(current) = HeldTo32(int64_t{MinutesOf(current)} + ElapsedMinutes);
+    }
+    if (TaskTable.LoggingEnabled && ElapsedCorrected) {
+        AppendLogLine(*this, WorkTimeCorrectionLine(ElapsedMinutes));
+    }
+    ElapsedCredited = 1;
+}
+
+void TMainDialog::ShowNoCurrentTask() {
+    SetDlgItemText(MainLastTimeText, "");
+    SetDlgItemText(MainLastDayText, "");
+    SetDlgItemText(MainLastDateText, "");
+    SetDlgItemText(MainAccessTimeText, "");
+    SetDlgItemText(MainTitleText, WelcomeTitle);
+    SetDlgItemText(IDOK, CloseWithoutTask);
+    SelectedTask = 0;
+    SendDlgItemMessage(MainTaskList, LB_SETCURSEL, -1);
+}
+
+// A stamp from an earlier day moves to today's count, with a negative minute.
+void TMainDialog::AlignStampToToday() {
+    if (TodayDayNumber == StampDayNumber) {
+        return;
+    }
+    const int64_t days = int64_t{TodayDayNumber} - StampDayNumber;
+    StampMinute = HeldTo32(StampMinute - days * MinutesPerDay);
+    StampDayNumber = TodayDayNumber;
+}
+
+void TMainDialog::ConfirmLongElapsedTime(const std::string& title) {
+    const int answer =
+        MessageBox(title + ReallyThatLong, ReallyCaption, MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDNO) {
+        ElapsedMinutes = QueryWorkTime(this, ElapsedMinutes);
+        ElapsedCorrected = 1;
+    }
+}
+
+void TMainDialog::EvListSelChange() {
+    const long row = SendDlgItemMessage(MainTaskList, LB_GETCURSEL);
+    if (row < 0) {
+        return;
+    }
+    SelectedTask = static_cast<int16_t>(row + 1);
+    if (SelectorMode == 0) {
+        SetDlgItemText(IDOK, SelectedTask == TaskTable.CurrentTask
+                                 ? std::string(RemainOnTask)
+                                 : ChangeTaskTo + NamePrefix(SelectedTask));
+    }
+}
+
+void TMainDialog::CmOk() {
+    if (SelectorMode != 0) {
+        return;
+    }
+    const int current = TaskTable.CurrentTask;
+    if (SelectedTask == current) {
+        // Staying on the task: the clock keeps running from the old stamp, so this start's
+        // credit goes back.
+        if (current > 0) {
+            MinutesOf(current) = HeldTo32(int64_t{MinutesOf(current)} - ElapsedMinutes);
+        }
+        if (RewriteStamp) {
+            CommitTaskChange();
+        } else if (StampTask != current) {
+            // The task has moved in the list since the start: the stamp keeps its moment
+            // under the task's new number.
+            NowDate = StampDate;
+            NowTime = StampTime;
+            NowMinuteOfDay = StampMinuteOfDay;
+            RewriteStamp = 1;
+            CommitTaskChange();
+        } else {
+            SaveTasksAndClose();
+        }
+    } else if (SelectedTask <= TaskTable.TaskCount) {
+        RewriteStamp = 0;
+        CommitTaskChange();
+    }
+}
+
+// Nothing is timed from now on; the minutes credited at this start stay with the task.
+void TMainDialog::CmShutDown() {
+    SelectedTask = 0;
+    RewriteStamp = 0;
+    CommitTaskChange();
+}
+
+// Each writer shows its own failure and the commit goes on: the dialog closes in every case.
+void TMainDialog::CommitTaskChange() {
+    SaveStampFile(*this, SelectedTask);
+    if (TaskTable.LoggingEnabled && !RewriteStamp) {
+        LogTaskChange(*this, SelectedTask);
+    }
+    SaveTasksAndClose();
+}
+
+void TMainDialog::SaveTasksAndClose() {
+    TaskTable.ListTopIndex =
+        static_cast<int16_t>(SendDlgItemMessage(MainTaskList, LB_GETTOPINDEX) + 1);
+    SaveTaskFile(*this);
+    CmCancel();
+}
+
+void TMainDialog::CmCancel() {
+    if (SelectorMode == 0) {
+        CloseWithoutWriting();
+    }
+}
+
+void TMainDialog::CloseWithoutWriting() {
+    FreeTaskTable();
+    CloseWindow(IDCANCEL);
+}

@@ -1,0 +1,103 @@
+#include "tests/selector/main_dialog_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+#include "ledger/clock.h"
+#include "ledger/task_table.h"
+#include "resources/module.h"
+#include "resources/templates.h"
+#include "shell/file_store.h"
+
+namespace {
+
+// The application as the shell builds it, without a name, so that a box naming no caption
+// has an empty one.
+class TProgram : public TApplication {
+  public:
+    void InitMainWindow() override {
+        Dialog = std::make_unique<TMainDialog>(nullptr, MainTemplate);
+        Frame = std::make_unique<TFrameWindow>(nullptr, "Hourvane", Dialog.get(), true);
+        SetMainWindow(Frame.get());
+    }
+
+    std::unique_ptr<TMainDialog> Dialog;
+    std::unique_ptr<TFrameWindow> Frame;
+};
+
+// Whatever an earlier run of the same process left in the program-wide state.
+void ForgetEarlierRuns() {
+    FreeTaskTable();
+    ProgramDirectory.clear();
+    NowDate = {};
+    NowTime = {};
+    NowMinuteOfDay = 0;
+    StampMinute = 0;
+    RewriteStamp = 0;
+}
+
+}  // namespace
+
+TProgramRun::TProgramRun() {
+    SetResourceModule(&ProgramModule());
+    Clock.Directory = Dir.Path();
+    ForgetEarlierRuns();
+}
+
+TProgramRun::~TProgramRun() {
+    DisarmFileFailures();
+    ForgetEarlierRuns();
+}
+
+void TProgramRun::Run(TSteps mainSteps) {
+    if (mainSteps) {
+        Backend.OnDialog(MainTemplate, std::move(mainSteps));
+    }
+    // Each start is a new process: nothing of an earlier run may carry over.
+    ForgetEarlierRuns();
+    TProgram program;
+    EXPECT_EQ(program.Run(), 0);
+    EXPECT_TRUE(program.Dialog->IsClosed()) << "the main dialog outlived the run";
+    EXPECT_TRUE(program.Frame->IsClosed()) << "the frame outlived its client";
+    EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the run ended without freeing the task table";
+}
+
+TMainDialog& MainOf(TUser& user) {
+    return static_cast<TMainDialog&>(user.Window());
+}
+
+std::string Header(const std::string& number, int listTop) {
+    return number + std::string(40, ' ') + std::to_string(listTop) + "\r\n";
+}
+
+std::string TwoLines(const std::string& line1, const std::string& line2) {
+    return line1 + std::string(25 - line1.size(), ' ') + line2;
+}
+
+const std::string MailRecord = TwoLines("Mail", "Inbox");
+
+std::string ThreeTasks(bool logging, int32_t budget, int32_t mail, int32_t phone, int listTop) {
+    return Header(logging ? "-3.1" : "3.0", listTop) + "Budget\r\n1," + std::to_string(budget) +
+           "\r\n" + MailRecord + "\r\n2," + std::to_string(mail) + "\r\n" + "Phone\r\n3," +
+           std::to_string(phone) + "\r\n";
+}
+
+std::string StampText(int task, const char* date, const char* time, int32_t minuteOfDay) {
+    return std::to_string(task) + "\r\n" + date + "\r\n" + time + "\r\n" +
+           std::to_string(minuteOfDay) + "\r\n";
+}
+
+std::vector<TBox> BoxesOf(const TScriptedBackend& backend) {
+    std::vector<TBox> boxes;
+    for (const TRecordedBox& box : backend.Boxes()) {
+        boxes.push_back({box.Text, box.Caption, box.Type, box.OwnerTemplate});
+    }
+    return boxes;
+}
+
+void PrintTo(const TBox& box, std::ostream* out) {
+    *out << "{\"" << box.Text << "\", caption \"" << box.Caption << "\", type 0x" << std::hex
+         << box.Type << std::dec << ", owner " << box.Owner << "}";
+}

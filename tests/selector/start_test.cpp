@@ -1,0 +1,468 @@
+// The start of a run: what the main dialog shows, what it credits and which questions it asks,
+// seen on screen and in the files that Shut Down System leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ledger/task_table.h"
+#include "tests/selector/main_dialog_fixture.h"
+
+namespace {
+
+using namespace main_ids;
+
+constexpr int ReallyHours = 101;
+constexpr int ReallyMinutes = 102;
+constexpr int DtMonth = 101;
+constexpr int DtDay = 102;
+constexpr int DtYear = 103;
+constexpr int DtHour = 104;
+constexpr int DtPm = 108;
+
+const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
+const TBox ReallyThatLong{"Current Task=Budget?  Did you REALLY work that long?", "Hourvane", 0x24,
+                          "MAIN"};
+
+std::string TwoDigits(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+TEST(SelectorStart, WithoutAnyFileTheWelcomeIsShownAndOkLeavesATaskFileOfOneLine) {
+    TProgramRun run;
+    run.Clock.Set(1997, 11, 5, 9, 0, 5);
+    run.Run([](TUser& u) {
+        EXPECT_TRUE(u.Window().Control(List).Rows.empty());
+        EXPECT_EQ(u.Window().Control(List).Selected, -1);
+        EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
+        EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
+        for (int id : {LastTime, LastDay, LastDate, AccTime}) {
+            EXPECT_EQ(u.Text(id), "") << "control " << id;
+        }
+        EXPECT_EQ(u.Text(CurTime), " 9:00:05A");
+        EXPECT_EQ(u.Text(CurDay), "Wednesday");
+        EXPECT_EQ(u.Text(CurDate), "11/5/1997");
+        EXPECT_FALSE(u.Window().IsDlgButtonChecked(Logging));
+        u.Click(IDOK);
+    });
+    EXPECT_EQ(run.Tasks(), Header("0.0"));
+    EXPECT_EQ(run.Stamp(), "<missing>");
+    EXPECT_EQ(run.Log(), "<missing>");
+    EXPECT_TRUE(run.Backend.Boxes().empty());
+    EXPECT_EQ(run.Backend.DialogsOpened(), std::vector<std::string>{"MAIN"});
+    EXPECT_TRUE(run.Clock.SetCalls.empty());
+}
+
+TEST(SelectorStart, TheListShowsDisplayNamesAndTheTitleAndTextsNameTheCurrentTaskAndStamp) {
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
+    run.Dir.Write("hourvane.prv", StampText(2, "03.11.1997", "14:07:33", 847));
+    run.Clock.Set(1997, 11, 5, 13, 30, 0);
+    run.Backend.AnswerBox(IDYES);
+    run.Run([](TUser& u) {
+        EXPECT_EQ(u.Window().Control(List).Rows,
+                  (std::vector<std::string>{"Budget", "Mail - Inbox", "Phone"}));
+        EXPECT_EQ(u.Window().Control(List).Selected, 1);
+        EXPECT_EQ(u.Text(Title), "Current Task=Mail - Inbox");
+        EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
+        EXPECT_EQ(u.Text(LastTime), " 2:07:33P");
+        EXPECT_EQ(u.Text(LastDay), "Monday");
+        EXPECT_EQ(u.Text(LastDate), "11/3/1997");
+        EXPECT_EQ(u.Text(CurTime), " 1:30:00P");
+        EXPECT_TRUE(u.Window().IsDlgButtonChecked(Logging));
+        // Two days less the 37 minutes from 13:30 to 14:07.
+        EXPECT_EQ(u.Text(AccTime), "47:23");
+        u.Escape();
+    });
+    EXPECT_EQ(BoxesOf(run.Backend),
+              (std::vector<TBox>{{"Current Task=Mail - Inbox?  Did you REALLY work that long?",
+                                  "Hourvane", 0x24, "MAIN"}}));
+}
+
+struct TCreditCase {
+    const char* Name;
+    std::string StampFile;  // always task 1, Budget, which holds 120 minutes
+    int Day, Hour, Minute;  // November 1997
+    bool Logging;
+    std::vector<int> Answers;           // to the question whether they really worked that long
+    std::function<void(TUser&)> Query;  // in the work time query, when it opens
+    const char* AccTime;
+    int32_t Budget;           // in the task file after Shut Down System
+    std::string Corrections;  // log lines before the shutdown line
+};
+
+TEST(SelectorStart, CreditsTheMinutesSinceTheStampAndAsksOnlyAboveEightHours) {
+    const std::string nine = StampText(1, "05.11.1997", "09:00:00", 540);
+    const auto answerSevenThirty = [](TUser& u) {
+        EXPECT_EQ(u.Text(ReallyHours), "8");
+        EXPECT_EQ(u.Text(ReallyMinutes), "1");
+        u.Type(ReallyHours, "7").Type(ReallyMinutes, "30").Click(IDOK);
+    };
+    const auto cancelQuery = [](TUser& u) { u.Click(IDCANCEL); };
+    const std::vector<TCreditCase> cases = {
+        {"the morning", nine, 5, 11, 30, true, {}, nullptr, "2:30", 270, ""},
+        {"nothing since the stamp", nine, 5, 9, 0, true, {}, nullptr, "0:00", 120, ""},
+        {"midnight passed",
+         StampText(1, "04.11.1997", "23:30:00", 1410),
+         5,
+         0,
+         45,
+         true,
+         {},
+         nullptr,
+         "1:15",
+         195,
+         ""},
+        {"three days, Yes",
+         StampText(1, "02.11.1997", "09:00:00", 540),
+         5,
+         9,
+         0,
+         true,
+         {IDYES},
+         nullptr,
+         "72:00",
+         4440,
+         ""},
+        {"across the year's end",
+         StampText(1, "31.12.1997", "22:00:00", 1320),
+         0,
+         1,
+         0,
+         true,
+         {},
+         nullptr,
+         "3:00",
+         300,
+         ""},
+        {"exactly 480", nine, 5, 17, 0, true, {}, nullptr, "8:00", 600, ""},
+        {"481, Yes", nine, 5, 17, 1, true, {IDYES}, nullptr, "8:01", 601, ""},
+        {"481, No, corrected",
+         nine,
+         5,
+         17,
+         1,
+         true,
+         {IDNO},
+         answerSevenThirty,
+         "7:30",
+         570,
+         "    Time actually worked on above:450 minutes\r\n"},
+        {"481, No, query cancelled",
+         nine,
+         5,
+         17,
+         1,
+         true,
+         {IDNO},
+         cancelQuery,
+         "8:01",
+         601,
+         "    Time actually worked on above:481 minutes\r\n"},
+        // A stamp written with a year far in the past puts more minutes between it and now
+        // than 32 bits hold: the elapsed time and the credit are held at the largest value
+        // instead of wrapping to a negative total.
+        {"beyond 32 bits, Yes",
+         StampText(1, "01.01.-30000", "09:00:00", 540),
+         5,
+         9,
+         0,
+         true,
+         {IDYES},
+         nullptr,
+         "35791394:07",
+         2147483647,
+         ""},
+        {"481, No, corrected, logging off",
+         nine,
+         5,
+         17,
+         1,
+         false,
+         {IDNO},
+         answerSevenThirty,
+         "7:30",
+         570,
+         ""},
+    };
+    for (const TCreditCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", ThreeTasks(c.Logging, 120, 30, 0));
+        run.Dir.Write("hourvane.prv", c.StampFile);
+        run.Dir.Write("hourvane.log", EarlierLog);
+        // Day 0 stands for 1 January 1998.
+        const int year = c.Day == 0 ? 1998 : 1997;
+        const int month = c.Day == 0 ? 1 : 11;
+        const int day = c.Day == 0 ? 1 : c.Day;
+        run.Clock.Set(year, month, day, c.Hour, c.Minute, 0);
+        for (int answer : c.Answers) {
+            run.Backend.AnswerBox(answer);
+        }
+        if (c.Query) {
+            run.Backend.OnDialog("REALLY", c.Query);
+        }
+        run.Run([&](TUser& u) {
+            EXPECT_EQ(u.Text(AccTime), c.AccTime);
+            u.Click(ShutDown);
+        });
+
+        std::vector<TBox> expectedBoxes;
+        if (!c.Answers.empty()) {
+            expectedBoxes.push_back(ReallyThatLong);
+        }
+        EXPECT_EQ(BoxesOf(run.Backend), expectedBoxes);
+        EXPECT_EQ(run.Tasks(), ThreeTasks(c.Logging, c.Budget, 30, 0));
+        const std::string date =
+            TwoDigits(day) + "." + TwoDigits(month) + "." + std::to_string(year);
+        const std::string time = TwoDigits(c.Hour) + ":" + TwoDigits(c.Minute) + ":00";
+        EXPECT_EQ(run.Stamp(), StampText(0, date.c_str(), time.c_str(), c.Hour * 60 + c.Minute));
+        const std::string shutdown = date + " " + time + " Shutting Down System\r\n";
+        EXPECT_EQ(run.Log(), c.Logging ? EarlierLog + c.Corrections + shutdown : EarlierLog);
+    }
+}
+
+TEST(SelectorStart, ARefreshAfterTheStartCreditsNothingAndAsksNothing) {
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
+    run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "09:00:00", 540));
+    run.Clock.Set(1997, 11, 5, 17, 30, 0);
+    run.Backend.AnswerBox(IDYES);
+    run.Run([](TUser& u) {
+        EXPECT_EQ(TaskTable.TaskMinutes[0], 630);
+        MainOf(u).UpdateDisplay();
+        MainOf(u).UpdateDisplay();
+        EXPECT_EQ(TaskTable.TaskMinutes[0], 630);
+        EXPECT_EQ(u.Text(AccTime), "8:30");
+        u.Click(ShutDown);
+    });
+    EXPECT_EQ(run.Backend.Boxes().size(), 1u);
+    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 630, 30, 0));
+}
+
+// The clock behind the stamp: the stamp later today, or on a later day.
+TEST(SelectorStart, ClockBehindTheStampOpensTheEditorWhoseOkSetsTheClockOneOClockFirst) {
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+    run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
+    run.Clock.Set(1997, 11, 5, 13, 0, 0);
+    run.Backend.OnDialog("DATETIME", [](TUser& u) {
+        EXPECT_EQ(u.Text(DtMonth), "11");
+        EXPECT_EQ(u.Text(DtDay), "5");
+        EXPECT_EQ(u.Text(DtYear), "1997");
+        EXPECT_EQ(u.Text(DtHour), " 1");
+        EXPECT_TRUE(u.Window().IsDlgButtonChecked(DtPm));
+        u.Type(DtHour, "3").Click(IDOK);
+    });
+    run.Run([](TUser& u) {
+        EXPECT_EQ(u.Text(CurTime), " 3:00:00P");
+        EXPECT_EQ(u.Text(AccTime), "1:00");
+        u.Click(ShutDown);
+    });
+    ASSERT_EQ(run.Clock.SetCalls.size(), 3u);
+    EXPECT_FALSE(run.Clock.SetCalls[0].IsDate);
+    EXPECT_EQ(run.Clock.SetCalls[0].Time, MakeTime(1, 0, 0, 0));
+    EXPECT_TRUE(run.Clock.SetCalls[1].IsDate);
+    EXPECT_EQ(run.Clock.SetCalls[1].Date, MakeDate(1997, 11, 5));
+    EXPECT_FALSE(run.Clock.SetCalls[2].IsDate);
+    EXPECT_EQ(run.Clock.SetCalls[2].Time, MakeTime(15, 0, 0, 0));
+    EXPECT_TRUE(run.Backend.Boxes().empty());
+    EXPECT_EQ(run.Tasks(), ThreeTasks(false, 180, 30, 0));
+    EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "15:00:00", 900));
+}
+
+// A normal user may not set the clock: the run says so once and goes on with the edited reading.
+TEST(SelectorStart, ARefusedClockSettingIsShownAndTheEditedReadingIsUsed) {
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+    run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
+    run.Clock.Set(1997, 11, 5, 13, 0, 0);
+    run.Clock.RefuseFromCall = 1;
+    run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Type(DtHour, "3").Click(IDOK); });
+    run.Backend.AnswerBox(IDOK);
+    run.Run([](TUser& u) {
+        EXPECT_EQ(u.Text(CurTime), " 3:00:00P");
+        EXPECT_EQ(u.Text(AccTime), "1:00");
+        u.Click(ShutDown);
+    });
+    EXPECT_EQ(BoxesOf(run.Backend),
+              (std::vector<TBox>{{"Error: Can't set the system clock", "", MB_OK, "MAIN"}}));
+    EXPECT_EQ(run.Clock.Date, MakeDate(1997, 11, 5));
+    EXPECT_EQ(run.Clock.Time, MakeTime(13, 0, 0, 0));
+    EXPECT_EQ(run.Tasks(), ThreeTasks(false, 180, 30, 0));
+    EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "15:00:00", 900));
+}
+
+struct TBehindCase {
+    const char* Name;
+    std::string StampFile;
+};
+
+TEST(SelectorStart, EditorCancelledLeavesTheClockAndTheQueryOpensWithZero) {
+    const std::vector<TBehindCase> cases = {
+        {"stamp later today", StampText(1, "05.11.1997", "14:00:00", 840)},
+        {"stamp tomorrow, earlier in the day", StampText(1, "06.11.1997", "08:00:00", 480)},
+    };
+    for (const TBehindCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
+        run.Dir.Write("hourvane.prv", c.StampFile);
+        run.Clock.Set(1997, 11, 5, 13, 0, 0);
+        run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
+        run.Backend.OnDialog("REALLY", [](TUser& u) {
+            EXPECT_EQ(u.Text(ReallyHours), "0");
+            EXPECT_EQ(u.Text(ReallyMinutes), "0");
+            u.Type(ReallyMinutes, "45").Click(IDOK);
+        });
+        run.Run([](TUser& u) {
+            EXPECT_EQ(u.Text(AccTime), "0:45");
+            u.Click(ShutDown);
+        });
+        EXPECT_EQ(run.Backend.DialogsOpened(),
+                  (std::vector<std::string>{"MAIN", "DATETIME", "REALLY"}));
+        EXPECT_TRUE(run.Clock.SetCalls.empty());
+        EXPECT_TRUE(run.Backend.Boxes().empty());
+        EXPECT_EQ(run.Tasks(), ThreeTasks(true, 165, 30, 0));
+        EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "13:00:00", 780));
+        EXPECT_EQ(run.Log(),
+                  "    Time actually worked on above:45 minutes\r\n"
+                  "05.11.1997 13:00:00 Shutting Down System\r\n");
+    }
+}
+
+// A refresh that finds the minutes negative asks again, credits nothing more, and with logging
+// on notes the answer again.
+TEST(SelectorStart, EveryRefreshWithNegativeMinutesRunsTheQueryAgain) {
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
+    run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
+    run.Clock.Set(1997, 11, 5, 13, 0, 0);
+    run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
+    run.Backend.OnDialog("REALLY", [](TUser& u) { u.Type(ReallyMinutes, "45").Click(IDOK); });
+    run.Backend.OnDialog("REALLY", [](TUser& u) {
+        EXPECT_EQ(u.Text(ReallyMinutes), "0");
+        u.Click(IDCANCEL);
+    });
+    run.Run([](TUser& u) {
+        MainOf(u).UpdateDisplay();
+        EXPECT_EQ(u.Text(AccTime), "0:00");
+        EXPECT_EQ(TaskTable.TaskMinutes[0], 165);
+        u.Escape();
+    });
+    EXPECT_EQ(run.Log(),
+              "    Time actually worked on above:45 minutes\r\n"
+              "    Time actually worked on above:0 minutes\r\n");
+    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 0));
+}
+
+// Task 0: the last run ended with Shut Down System. The stamp's moment still counts for the
+// clock-behind test.
+TEST(SelectorStart, AStampOfTaskZeroCreditsNothingButStillTestsTheClock) {
+    struct TRow {
+        const char* Name;
+        int Hour;
+        bool EditorOpens;
+    };
+    for (const TRow& row :
+         {TRow{"clock after the stamp", 11, false}, TRow{"clock behind the stamp", 7, true}}) {
+        SCOPED_TRACE(row.Name);
+        TProgramRun run;
+        const std::string stamp = StampText(0, "05.11.1997", "08:00:00", 480);
+        run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
+        run.Dir.Write("hourvane.prv", stamp);
+        run.Clock.Set(1997, 11, 5, row.Hour, 30, 0);
+        if (row.EditorOpens) {
+            run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
+        }
+        run.Run([](TUser& u) {
+            EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
+            EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
+            EXPECT_EQ(u.Text(AccTime), "");
+            EXPECT_EQ(u.Text(LastTime), "");
+            EXPECT_EQ(u.Window().Control(List).Selected, -1);
+            u.Click(IDOK);
+        });
+        EXPECT_EQ(run.Backend.DialogsOpened().size(), row.EditorOpens ? 2u : 1u);
+        EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 0));
+        EXPECT_EQ(run.Stamp(), stamp);
+        EXPECT_EQ(run.Log(), "<missing>");
+    }
+}
+
+// A stamp that does not belong to the task file names no task of it; it is then taken as naming
+// none, rather than reaching past the table.
+TEST(SelectorStart, AStampNamingNoLoadedTaskMeansNoCurrentTask) {
+    for (int task : {4, 17, -1}) {
+        SCOPED_TRACE(task);
+        TProgramRun run;
+        const std::string stamp = StampText(task, "05.11.1997", "09:00:00", 540);
+        run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+        run.Dir.Write("hourvane.prv", stamp);
+        run.Clock.Set(1997, 11, 5, 11, 30, 0);
+        run.Run([](TUser& u) {
+            EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
+            EXPECT_EQ(u.Text(AccTime), "");
+            u.Click(IDOK);
+        });
+        EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 0));
+        EXPECT_EQ(run.Stamp(), stamp);
+    }
+    // The last task of the file is still a task.
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+    run.Dir.Write("hourvane.prv", StampText(3, "05.11.1997", "09:00:00", 540));
+    run.Clock.Set(1997, 11, 5, 11, 30, 0);
+    run.Run([](TUser& u) {
+        EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+        u.Click(ShutDown);
+    });
+    EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 150));
+}
+
+// Saving over a task file that could not be read would lose it: the run ends at once with the
+// reason, before the stamp or the clock are read, and writes nothing.
+TEST(SelectorStart, ARefusedTaskFileEndsTheRunWithItsMessageWritingNothing) {
+    struct TRow {
+        const char* Name;
+        std::function<void(TTempDir&)> Prepare;
+        const char* Message;
+    };
+    const std::vector<TRow> rows = {
+        {"more tasks than the table holds",
+         [](TTempDir& dir) { dir.Write("hourvane.tsk", Header("1004.0") + "Budget\r\n1,5\r\n"); },
+         "Error: HOURVANE.TSK holds more than 1003 tasks"},
+        {"a task file that cannot be read",
+         [](TTempDir& dir) { std::filesystem::create_directory(dir.File("hourvane.tsk")); },
+         "Error: Can't read HOURVANE.TSK"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TProgramRun run;
+        row.Prepare(run.Dir);
+        const bool isFile = std::filesystem::is_regular_file(run.Dir.File("hourvane.tsk"));
+        const std::string tasks = isFile ? run.Tasks() : "";
+        const std::string stamp = StampText(1, "06.11.1997", "09:00:00", 540);  // ahead
+        run.Dir.Write("hourvane.prv", stamp);
+        run.Clock.Set(1997, 11, 5, 11, 30, 0);
+        run.Backend.AnswerBox(IDOK);
+        run.Run(nullptr);
+        EXPECT_EQ(BoxesOf(run.Backend), (std::vector<TBox>{{row.Message, "", MB_OK, "MAIN"}}));
+        EXPECT_EQ(run.Backend.DialogsOpened(), std::vector<std::string>{"MAIN"});
+        EXPECT_EQ(run.Clock.DateReads + run.Clock.TimeReads, 0);
+        if (isFile) {
+            EXPECT_EQ(run.Tasks(), tasks);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(run.Dir.File("hourvane.tsk")));
+        }
+        EXPECT_EQ(run.Stamp(), stamp);
+        EXPECT_EQ(run.Log(), "<missing>");
+    }
+}
+
+}  // namespace
