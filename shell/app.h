@@ -11,20 +11,20 @@ class TMainDialog;
 
 // The frame titled "Hourvane" around the main dialog, centred on the desktop once set up.
 class TTestWindow : public TFrameWindow {
-public:
+  public:
     TTestWindow(TWindow* parent, const char* title, TWindow* client);
     void SetupWindow() override;
 };
 
 // Constructed without a name, so a message box that names no caption has an empty title.
 class TTestApp : public TApplication {
-public:
+  public:
     TTestApp();
     ~TTestApp() override;
     bool CanClose() override { return true; }
     void InitMainWindow() override;
 
-private:
+  private:
     std::unique_ptr<TMainDialog> MainDialog;
     std::unique_ptr<TTestWindow> MainFrame;
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 class TTempDir {
-public:
+  public:
     TTempDir();
     ~TTempDir();
     const std::string& Path() const { return Dir; }  // without a trailing slash
@@ -15,6 +15,6 @@ public:
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
 
-private:
+  private:
     std::string Dir;
 };
