@@ -32,26 +32,30 @@ constexpr const char* CannotRead = "Error: Can't read HOURVANE.TSK";
 // first Ctrl-Z on.
 class TTextReader {
   public:
-    explicit TTextReader(std::string_view bytes) : Bytes(bytes.substr(0, bytes.find(CtrlZ))) {}
+    explicit TTextReader(std::string_view bytes) {
+        bytes = bytes.substr(0, bytes.find(CtrlZ));
+        Text.reserve(bytes.size());
+        std::size_t start = 0;
+        for (std::size_t cr; (cr = bytes.find('\r', start)) != std::string_view::npos;
+             start = cr + 1) {
+            Text.append(bytes.substr(start, cr - start));
+        }
+        Text.append(bytes.substr(start));
+    }
 
     // What fgets gives: at most `limit` characters, up to and including the line end. The
     // rest of a longer line stays to be read. Empty at the end of the text.
-    void ReadLine(std::size_t limit, std::string& line) {
-        line.clear();
-        while (Position < Bytes.size() && line.size() < limit) {
-            const char c = Bytes[Position++];
-            if (c == '\r') {
-                continue;
-            }
-            line.push_back(c);
-            if (c == '\n') {
-                break;
-            }
-        }
+    std::string_view ReadLine(std::size_t limit) {
+        const std::string_view window = std::string_view(Text).substr(Position, limit);
+        const std::size_t lineEnd = window.find('\n');
+        const std::string_view line =
+            lineEnd == std::string_view::npos ? window : window.substr(0, lineEnd + 1);
+        Position += line.size();
+        return line;
     }
 
   private:
-    std::string_view Bytes;
+    std::string Text;
     std::size_t Position = 0;
 };
 
@@ -137,23 +141,19 @@ double ScanHeaderNumber(std::string_view text) {
     bool negativeExponent = false;
     if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
         std::size_t q = p + 1;
-        if (q < text.size() && (text[q] == '+' || text[q] == '-')) {
-            negativeExponent = text[q] == '-';
-            ++q;
-        }
-        if (isDigit(q)) {
+        const bool hasSign = q < text.size() && (text[q] == '+' || text[q] == '-');
+        q += hasSign ? 1 : 0;
+        if (isDigit(q)) {  // otherwise the "e" is no part of the number
+            negativeExponent = hasSign && text[p + 1] == '-';
             while (isDigit(q)) {
                 ++q;
             }
             p = q;
-        } else {
-            negativeExponent = false;
         }
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data() + start, text.data() + p, value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
+    const auto parsed = std::from_chars(text.data() + start, text.data() + p, value);
+    if (parsed.ec == std::errc::result_out_of_range) {
         // The line holds at most 40 characters, so only the exponent can leave the range.
         value = negativeExponent ? 0.0 : HUGE_VAL;
     }
@@ -207,7 +207,7 @@ std::size_t CutPoint(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) {
         return text.size();
     }
-    if (!IsUtf8Prefix(text)) {
+    if (!IsContinuation(text[limit]) || !IsUtf8Prefix(text)) {
         return limit;
     }
     std::size_t cut = limit;
@@ -235,12 +235,12 @@ bool IsStorable(std::string_view text) {
     if (text.size() > static_cast<std::size_t>(MaxTaskNameLength)) {
         return false;
     }
+    // Without an early exit the loop is vectorised; names are short and nearly always clean.
+    bool control = false;
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-            return false;
-        }
+        control |= static_cast<unsigned char>(c) < 0x20;
     }
-    return true;
+    return !control;
 }
 
 // A record's text; a record whose terminator was overwritten ends before its last byte.
@@ -309,13 +309,14 @@ void ExchangeSort(TTest exchangeWhen) {
 //   line loses the line end it ends with;
 // - control characters in a name are dropped.
 TLoadResult LoadTaskFile(std::string* message) {
-    ProgramDirectory = DosServices().CurrentDirectory();
-    if (ProgramDirectory.empty()) {
-        ProgramDirectory = ".";
+    std::string directory = DosServices().CurrentDirectory();
+    if (directory.empty()) {
+        directory.push_back('.');
     }
-    if (ProgramDirectory.back() != '/') {
-        ProgramDirectory += '/';
+    if (directory.back() != '/') {
+        directory.push_back('/');
     }
+    ProgramDirectory = std::move(directory);
     FreeTaskTable();
 
     const std::string path = ProgramDirectory + TaskFileName;
@@ -325,11 +326,8 @@ TLoadResult LoadTaskFile(std::string* message) {
     }
     TTextReader reader(bytes ? std::string_view(*bytes) : std::string_view());
 
-    std::string line;
-    line.reserve(128);
-    reader.ReadLine(HeaderLineLimit, line);
     int16_t listTopIndex = 1;
-    std::string_view header = line;
+    std::string_view header = reader.ReadLine(HeaderLineLimit);
     if (header.size() > HeaderNumberWidth) {
         std::size_t position = HeaderNumberWidth;
         TScannedInteger top;
@@ -365,12 +363,11 @@ TLoadResult LoadTaskFile(std::string* message) {
     TaskTable.LoggingEnabled = logging;
 
     for (int task = 0; task < count; ++task) {
-        reader.ReadLine(NameLineLimit, line);
+        std::string_view line = reader.ReadLine(NameLineLimit);
         if (!line.empty()) {
-            const std::size_t kept = CutPoint(line, line.size() - 1);
-            StoreName(TaskTable.Names[task], StorableName(std::string_view(line).substr(0, kept)));
+            SetTaskName(TaskTable.Names[task], line.substr(0, CutPoint(line, line.size() - 1)));
         }
-        reader.ReadLine(std::string::npos, line);
+        line = reader.ReadLine(std::string_view::npos);
         std::size_t position = 0;
         TScannedInteger value;
         if (ScanInteger(line, position, value)) {
@@ -414,11 +411,14 @@ std::string TaskFileText() {
         } else {
             text += StorableName(name);
         }
-        text += "\r\n";
-        AppendInteger(text, table.WorkType[task]);
-        text += ',';
-        AppendInteger(text, table.TaskMinutes[task]);
-        text += "\r\n";
+        char numbers[32] = "\r\n";
+        char* end = numbers + sizeof numbers;
+        char* at = std::to_chars(numbers + 2, end, table.WorkType[task]).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, end, table.TaskMinutes[task]).ptr;
+        *at++ = '\r';
+        *at++ = '\n';
+        text.append(numbers, at);
     }
     return text;
 }
@@ -467,7 +467,11 @@ std::string DisplayName(const TTaskName& name) {
 }
 
 void SetTaskName(TTaskName& name, std::string_view text) {
-    StoreName(name, StorableName(text));
+    if (IsStorable(text)) {
+        StoreName(name, text);
+    } else {
+        StoreName(name, StorableName(text));
+    }
 }
 
 void SwapTasks(int a, int b) {

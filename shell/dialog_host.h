@@ -513,6 +513,8 @@ struct TPrintDlg {
     std::shared_ptr<TPrinterSettings> DevMode;  // "GlobalFree" is reset()
     std::shared_ptr<TPrinterSettings> DevNames;
     std::unique_ptr<TPrintDC> DC;  // "DeleteDC" is reset()
+    // The file a PDF printer proposes; empty: the backend's choice in the program's folder.
+    std::string ProposedOutputFile;
 };
 // Runs the print or printer setup dialog; false when the user cancelled.
 bool PrintDlg(TPrintDlg& record);

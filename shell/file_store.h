@@ -12,8 +12,8 @@
 enum class TFileResult {
     Ok,
     OpenFailed,   // the file (or its temporary) could not be created or opened
-    WriteFailed,  // a write, a flush or the rename failed; the old file is intact
-    CloseFailed,  // closing reported an error (see TFileStep for which file is then in place)
+    WriteFailed,  // a write, fsync, fchmod or the rename failed; the old file is intact
+    CloseFailed,  // closing reported an error (ReplaceFile says which file is then in place)
 };
 
 // The step at which an operation failed, with its errno, for callers and tests that need more
@@ -39,7 +39,7 @@ struct TFileFailure {
 // the link kept. Up to the rename any failure leaves the old file byte for byte as it was and
 // removes the temporary: OpenFailed for the temporary, WriteFailed for a write, fsync, fchmod
 // or the rename, CloseFailed for its close. A failed fsync of the folder after the rename is
-// CloseFailed with the new file already in place.
+// CloseFailed with the new file already in place (it may not survive a crash).
 TFileResult ReplaceFile(const std::string& path, std::string_view contents,
                         TFileFailure* failure = nullptr);
 
@@ -76,8 +76,9 @@ void RemoveStaleTemporaries(const std::string& directory);
 
 // The seam for tests: the n-th call (1-based, counted from Arm) of the given kind fails
 // with errno `error` without doing anything (a failing close still releases its descriptor).
-// Every open of this layer counts as Open (the temporary's mkstemp too), the folder's fsync
-// as Fsync. Each kind holds one armed failure; arming it again replaces it.
+// The opens of ReplaceFile (its mkstemp, then the folder's open after the rename), AppendLine,
+// ReadWholeFile and TruncateFile count as Open; the folder's fsync counts as Fsync. The lock
+// is no part of the seam. Each kind holds one armed failure; arming it again replaces it.
 enum class TFileCall { Open, Write, Fsync, Rename, Close };
 void ArmFileFailure(TFileCall call, int nth, int error);
 // The n-th write (counted from Arm like the others) writes only its first `bytes` bytes and

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a build made with -DHOURVANE_BENCH=ON: bench/run.sh BUILD_DIR
+# Each benchmark is a function below, listed in Benchmarks at the end; results (JSON) are
+# kept in BUILD_DIR/bench/results.
+set -euo pipefail
+
+build=$(cd "${1:?usage: bench/run.sh BUILD_DIR}" && pwd)
+results="$build/bench/results"
+mkdir -p "$results"
+
+# Prints the ratio of two benchmarks' median real times from a Google Benchmark JSON file.
+ratio() {
+    local json=$1 name=$2 floor=$3
+    command -v python3 >/dev/null || return 0
+    python3 - "$json" "$name" "$floor" <<'PY'
+import json, sys
+path, name, floor = sys.argv[1:]
+runs = json.load(open(path))["benchmarks"]
+base = lambda run: run["run_name"].split("/")[0]
+median = {base(r): r["real_time"] for r in runs if r.get("aggregate_name") == "median"}
+unit = next(r["time_unit"] for r in runs if base(r) == name)
+print(f"{name}: {median[name]:.1f} {unit}, {floor}: {median[floor]:.1f} {unit}, "
+      f"ratio {median[name] / median[floor]:.2f} (target: at most 1.5)")
+PY
+}
+
+# The task file of a full table, in a folder of the build's file system, so that fsync costs
+# what it costs on a disk rather than in memory.
+task_file() {
+    TMPDIR="$results" "$build/bench/task_file_bench" \
+        --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true \
+        --benchmark_out="$results/task_file.json" --benchmark_out_format=json
+    ratio "$results/task_file.json" BM_LoadSaveTaskFile BM_FloorReadReplace
+}
+
+Benchmarks=(task_file)
+for benchmark in "${Benchmarks[@]}"; do
+    echo "== $benchmark"
+    "$benchmark"
+done
