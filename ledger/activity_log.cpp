@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "ledger/file_messages.h"
 #include "ledger/task_table.h"
 #include "shell/dialog_host.h"
 #include "shell/file_store.h"
@@ -14,19 +15,10 @@ void AppendLogLine(TWindow& owner, std::string_view text) {
     // program appending at the same moment can never split it.
     std::string line(text);
     line += "\r\n";
-    switch (AppendLine(ProgramDirectory + "hourvane.log", line)) {
-        case TFileResult::Ok:
-            break;
-        case TFileResult::OpenFailed:
-            owner.MessageBox("Error:  Can't open HOURVANE.LOG for output");
-            break;
-        case TFileResult::WriteFailed:
-            owner.MessageBox("Error: Couldn't write to HOURVANE.LOG correctly");
-            break;
-        case TFileResult::CloseFailed:
-            owner.MessageBox("Error: HOURVANE.LOG didn't close correctly");
-            break;
-    }
+    ReportFileResult(owner, AppendLine(ProgramDirectory + "hourvane.log", line),
+                     {"Error:  Can't open HOURVANE.LOG for output",
+                      "Error: Couldn't write to HOURVANE.LOG correctly",
+                      "Error: HOURVANE.LOG didn't close correctly"});
 }
 
 void LogTaskChange(TWindow& owner, int task) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "ledger/file_messages.h"
 #include "ledger/task_table.h"
 #include "shell/dialog_host.h"
 #include "shell/file_store.h"
@@ -212,17 +213,8 @@ void SaveStampFile(TWindow& owner, int16_t task) {
     std::snprintf(contents, sizeof contents, "%d\r\n%02d.%02d.%04d\r\n%02d:%02d:%02d\r\n%ld\r\n",
                   task, NowDate.Day, NowDate.Month, NowDate.Year, NowTime.Hour, NowTime.Minute,
                   NowTime.Second, static_cast<long>(NowMinuteOfDay));
-    switch (ReplaceFile(ProgramDirectory + "hourvane.prv", contents)) {
-        case TFileResult::Ok:
-            break;
-        case TFileResult::OpenFailed:
-            owner.MessageBox("Error: Can't open HOURVANE.PRV for output");
-            break;
-        case TFileResult::WriteFailed:
-            owner.MessageBox("Error: Couldn't write to HOURVANE.PRV correctly");
-            break;
-        case TFileResult::CloseFailed:
-            owner.MessageBox("Error: HOURVANE.PRV didn't close correctly");
-            break;
-    }
+    ReportFileResult(owner, ReplaceFile(ProgramDirectory + "hourvane.prv", contents),
+                     {"Error: Can't open HOURVANE.PRV for output",
+                      "Error: Couldn't write to HOURVANE.PRV correctly",
+                      "Error: HOURVANE.PRV didn't close correctly"});
 }

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "ledger/file_messages.h"
 #include "shell/dialog_host.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
@@ -424,19 +425,10 @@ std::string TaskFileText() {
 }
 
 void SaveTaskFile(TWindow& owner) {
-    switch (ReplaceFile(ProgramDirectory + TaskFileName, TaskFileText())) {
-        case TFileResult::Ok:
-            break;
-        case TFileResult::OpenFailed:
-            owner.MessageBox("Error: Can't open HOURVANE.TSK for output");
-            break;
-        case TFileResult::WriteFailed:
-            owner.MessageBox("Error: Couldn't write to HOURVANE.TSK correctly");
-            break;
-        case TFileResult::CloseFailed:
-            owner.MessageBox("Error: HOURVANE.TSK didn't close correctly");
-            break;
-    }
+    ReportFileResult(owner, ReplaceFile(ProgramDirectory + TaskFileName, TaskFileText()),
+                     {"Error: Can't open HOURVANE.TSK for output",
+                      "Error: Couldn't write to HOURVANE.TSK correctly",
+                      "Error: HOURVANE.TSK didn't close correctly"});
 }
 
 void FreeTaskTable() {
