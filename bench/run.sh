@@ -34,7 +34,13 @@ task_file() {
     ratio "$results/task_file.json" BM_LoadSaveTaskFile BM_FloorReadReplace
 }
 
-Benchmarks=(task_file)
+# Start to the main window shown, and start to exit after Enter, with 1003 tasks, beside a
+# minimal Qt dialog with a 1003-row list (targets: 1.2x the floor's time, 1.15x its memory).
+whole_process() {
+    python3 "$(dirname "$0")/process_bench.py" "$build" 15
+}
+
+Benchmarks=(task_file whole_process)
 for benchmark in "${Benchmarks[@]}"; do
     echo "== $benchmark"
     "$benchmark"

@@ -23,13 +23,13 @@ std::span<const TResponseEntry> TDTEditDialog::Responses() const {
 }
 
 void TDTEditDialog::SetPadded(int id, int value) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%2d", value);
     SetDlgItemText(id, text);
 }
 
 void TDTEditDialog::SetTwoDigits(int id, int value) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d", value);
     SetDlgItemText(id, text);
 }

@@ -412,14 +412,11 @@ std::string TaskFileText() {
         } else {
             text += StorableName(name);
         }
-        char numbers[32] = "\r\n";
-        char* end = numbers + sizeof numbers;
-        char* at = std::to_chars(numbers + 2, end, table.WorkType[task]).ptr;
-        *at++ = ',';
-        at = std::to_chars(at, end, table.TaskMinutes[task]).ptr;
-        *at++ = '\r';
-        *at++ = '\n';
-        text.append(numbers, at);
+        text += "\r\n";
+        AppendInteger(text, table.WorkType[task]);
+        text += ',';
+        AppendInteger(text, table.TaskMinutes[task]);
+        text += "\r\n";
     }
     return text;
 }

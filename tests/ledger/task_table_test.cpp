@@ -29,6 +29,12 @@ namespace {
 std::size_t FailAllocationOfSize = 0;
 }
 
+// The replacements below pair malloc with free themselves; g++ cannot see that through the
+// replaced operators and warns at -O2.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     if (size != 0 && size == FailAllocationOfSize) {
         FailAllocationOfSize = 0;

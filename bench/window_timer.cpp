@@ -1,0 +1,108 @@
+// Starts a command under X and measures it from the start to the moment its window named
+// NAME is mapped; with --enter it then presses Enter in that window (through xdotool) and
+// measures until the command ends. Prints the milliseconds and the peak resident memory
+// (kB) of the command.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+double NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+bool HasName(Display* display, Window window, const char* name) {
+    char* title = nullptr;
+    if (XFetchName(display, window, &title) == 0 || title == nullptr)
+        return false;
+    const bool same = std::strcmp(title, name) == 0;
+    XFree(title);
+    return same;
+}
+
+int PressEnter(Window window) {
+    const std::string id = std::to_string(window);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execlp("xdotool", "xdotool", "windowfocus", "--sync", id.c_str(), "key", "Return",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* name = "Hourvane";
+    bool enter = false;
+    int first = 1;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--enter") == 0) {
+            enter = true;
+        } else if (std::strcmp(argv[first], "--name") == 0 && first + 1 < argc) {
+            name = argv[++first];
+        } else if (std::strcmp(argv[first], "--") == 0) {
+            ++first;
+            break;
+        } else {
+            break;
+        }
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: window_timer [--name NAME] [--enter] -- command...\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "window_timer: no X display\n");
+        return 2;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    const double start = NowMs();
+    pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[first], argv + first);
+        _exit(127);
+    }
+    Window shown = 0;
+    while (shown == 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && HasName(display, event.xmap.window, name)) {
+            shown = event.xmap.window;
+        }
+    }
+    const double mapped = NowMs();
+    int status = 0;
+    if (enter) {
+        PressEnter(shown);
+        waitpid(child, &status, 0);
+    } else {
+        kill(child, SIGTERM);
+        waitpid(child, &status, 0);
+    }
+    const double end = NowMs();
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("shown_ms %.1f end_ms %.1f peak_kb %ld\n", mapped - start, end - start,
+                usage.ru_maxrss);
+    XCloseDisplay(display);
+    return 0;
+}

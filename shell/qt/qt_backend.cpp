@@ -1,0 +1,168 @@
+// The Qt backend provides, as the scripted backend of the tests does:
+//
+//  [X] Windows and controls: one widget per control at its template place, in pixels from the
+//      base units of the template's font as rendered; the host's state shown, never echoed
+//  [X] Input: type, click, Enter, Escape, close, Alt+mnemonic, select, double click, scroll, focus
+//  [X] Modal loops (nested), the main window's message loop
+//  [X] Message boxes: QMessageBox with the icon, the buttons and the default of each type
+//  [X] Save As: a QFileDialog from the record; the folder of the path must exist
+//  [X] Printing: the print and printer setup dialogs (PDF is a printer), a QPrinter context
+//  [X] Desktop rectangle and window sizes from the fonts and the window manager's frames
+#include "shell/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include "shell/qt/qt_message_box.h"
+#include "shell/qt/qt_printer.h"
+#include "shell/qt/qt_save_dialog.h"
+#include "shell/qt/qt_text.h"
+#include "shell/qt/qt_window_view.h"
+
+TQtBackend::TQtBackend(int& argc, char** argv)
+    : OwnApplication(std::make_unique<QApplication>(argc, argv)) {
+    Install();
+}
+
+TQtBackend::TQtBackend() {
+    Install();
+}
+
+void TQtBackend::Install() {
+    // The layouts are measured with one style everywhere, so that a button 14 units high
+    // holds its text whatever the desktop's own style would draw.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
+        QApplication::setStyle(fusion);
+    }
+    // Loops end when the host closes their window; Qt's last-window rule would end them all.
+    QApplication::setQuitOnLastWindowClosed(false);
+    StartDirectory = QDir::currentPath();
+    Previous = SetDialogBackend(this);
+}
+
+TQtBackend::~TQtBackend() {
+    SetDialogBackend(Previous);
+    // A view deleted with its parent drops its own pending deletion.
+    for (const auto& [window, view] : Views) {
+        view->Detach();
+        view->deleteLater();
+    }
+    Views.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString TQtBackend::DefaultPrintFile() const {
+    return QDir(StartDirectory)
+        .filePath(QCoreApplication::applicationName() + QStringLiteral(".pdf"));
+}
+
+TWindowView* TQtBackend::ViewOf(const TWindow* window) const {
+    const auto found = Views.find(window);
+    return found != Views.end() ? found->second : nullptr;
+}
+
+QWidget* TQtBackend::WindowWidget(const TWindow& window) const {
+    return ViewOf(&window);
+}
+
+QWidget* TQtBackend::ControlWidget(const TWindow& window, int id) const {
+    TWindowView* view = ViewOf(&window);
+    TControlView* control = view != nullptr ? view->Control(id) : nullptr;
+    return control != nullptr ? &control->Widget() : nullptr;
+}
+
+QWidget* TQtBackend::OwnerWidget(const TWindow* owner) const {
+    TWindowView* view = ViewOf(owner);
+    if (view == nullptr) {
+        return nullptr;
+    }
+    QWidget* top = view->window();
+    return top->isVisible() ? top : nullptr;
+}
+
+void TQtBackend::WindowCreated(TWindow& window) {
+    auto* view = new TWindowView(window, OwnerWidget(window.Parent()));
+    Views[&window] = view;
+    if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
+        if (TWindowView* client = ViewOf(frame->ClientWindow()); client != nullptr) {
+            view->AdoptClient(*client);
+        }
+    }
+}
+
+void TQtBackend::WindowShown(TWindow& window) {
+    if (TWindowView* view = ViewOf(&window); view != nullptr && view->isWindow()) {
+        view->ShowWindow(dynamic_cast<const TFrameWindow*>(&window) == nullptr);
+    }
+}
+
+// The view goes later, once no handler of its widgets can be running any more.
+void TQtBackend::WindowDestroyed(TWindow& window) {
+    TWindowView* view = ViewOf(&window);
+    if (view == nullptr) {
+        return;
+    }
+    Views.erase(&window);
+    view->Detach();
+    view->deleteLater();
+}
+
+void TQtBackend::StateChanged(TWindow& window, int id, TAspect aspect) {
+    if (TWindowView* view = ViewOf(&window); view != nullptr) {
+        view->ShowState(id, aspect);
+    }
+}
+
+void TQtBackend::RunLoop(TWindow& window) {
+    TWindowView* view = ViewOf(&window);
+    if (view == nullptr || window.IsClosed()) {
+        return;
+    }
+    QEventLoop loop;
+    QEventLoop* outer = view->Loop;
+    view->Loop = &loop;
+    PostModalHook(*view, Hook);
+    loop.exec(QEventLoop::DialogExec);
+    view->Loop = outer;
+}
+
+void TQtBackend::RunModal(TWindow& window) {
+    RunLoop(window);
+}
+
+void TQtBackend::RunMessageLoop(TFrameWindow& mainWindow) {
+    RunLoop(mainWindow);
+}
+
+TSize TQtBackend::WindowSize(const TWindow& window) {
+    return OuterWindowSize(window);
+}
+
+TRect TQtBackend::DesktopRect() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {0, 0, 640, 480};
+    }
+    const QRect desktop = screen->geometry();
+    return {desktop.left(), desktop.top(), desktop.left() + desktop.width(),
+            desktop.top() + desktop.height()};
+}
+
+int TQtBackend::ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                               unsigned type) {
+    return RunMessageBox(OwnerWidget(owner), text, caption, type, Hook);
+}
+
+bool TQtBackend::GetSaveFileName(TOpenFileName& record) {
+    return RunSaveDialog(record, OwnerWidget(record.Owner), Hook);
+}
+
+bool TQtBackend::PrintDlg(TPrintDlg& record) {
+    const QString proposed = record.ProposedOutputFile.empty()
+                                 ? DefaultPrintFile()
+                                 : FromHostPath(record.ProposedOutputFile);
+    return RunPrintDialog(record, OwnerWidget(record.Owner), proposed, Hook);
+}

@@ -1,0 +1,63 @@
+// The Qt 6 Widgets backend of the dialog host: every host window as a real window with one
+// widget per control, message boxes, Save As and printing through Qt's own dialogs. It is the
+// only place where the host meets Qt; it shows the host's state and gives it the user's input,
+// and never decides what an input means.
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "shell/dialog_host.h"
+#include "shell/qt/qt_modal.h"
+
+class QApplication;
+class QWidget;
+class TWindowView;
+
+class TQtBackend : public TDialogBackend {
+  public:
+    // Starts Qt for the program with main's arguments and installs itself as the backend.
+    TQtBackend(int& argc, char** argv);
+    // Uses the QApplication the process runs already (the tests make their own).
+    TQtBackend();
+    ~TQtBackend() override;
+    TQtBackend(const TQtBackend&) = delete;
+    TQtBackend& operator=(const TQtBackend&) = delete;
+
+    // The widget of a host window (nullptr when it has none), and of one of its controls.
+    QWidget* WindowWidget(const TWindow& window) const;
+    QWidget* ControlWidget(const TWindow& window, int id) const;
+    // Runs inside every modal loop once it has started (dialogs, message boxes, Save As, the
+    // print dialogs, the main window's loop), with the window the loop serves.
+    void SetModalHook(TModalHook hook) { Hook = std::move(hook); }
+    // The PDF file a print dialog proposes when the record names none: in the folder the
+    // program started in, named after the program.
+    QString DefaultPrintFile() const;
+
+    void WindowCreated(TWindow& window) override;
+    void WindowShown(TWindow& window) override;
+    void WindowDestroyed(TWindow& window) override;
+    void StateChanged(TWindow& window, int id, TAspect aspect) override;
+    void RunModal(TWindow& window) override;
+    void RunMessageLoop(TFrameWindow& mainWindow) override;
+    TSize WindowSize(const TWindow& window) override;
+    TRect DesktopRect() override;
+    int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                       unsigned type) override;
+    bool GetSaveFileName(TOpenFileName& record) override;
+    bool PrintDlg(TPrintDlg& record) override;
+
+  private:
+    void Install();
+    TWindowView* ViewOf(const TWindow* window) const;
+    // The window a dialog or box belongs to, if it is on the screen.
+    QWidget* OwnerWidget(const TWindow* owner) const;
+    void RunLoop(TWindow& window);
+
+    std::unique_ptr<QApplication> OwnApplication;
+    std::map<const TWindow*, TWindowView*> Views;
+    TModalHook Hook;
+    QString StartDirectory;
+    TDialogBackend* Previous = nullptr;
+};

@@ -1,0 +1,448 @@
+#include "shell/qt/qt_window_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include "shell/qt/qt_fonts.h"
+#include "shell/qt/qt_modal.h"
+#include "shell/qt/qt_text.h"
+
+namespace {
+
+bool HasCaption(uint32_t style) {
+    return (style & WS_CAPTION) == WS_CAPTION;
+}
+
+// The title bar and frame the window manager puts around a captioned window, as last seen.
+// Until a window has been framed, an unshown native window tells what the platform knows.
+QMargins& KnownDecorations() {
+    static QMargins margins = [] {
+        QWidget probe(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        probe.resize(64, 64);
+        probe.winId();
+        const QRect outer = probe.frameGeometry();
+        const QRect inner = probe.geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }();
+    return margins;
+}
+
+uint32_t StyleOf(const TWindow& window) {
+    if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
+        return frame->AttrStyle();
+    }
+    return window.Template() != nullptr ? window.Template()->Style : 0;
+}
+
+Qt::WindowFlags FlagsFor(const TWindow& window) {
+    const uint32_t style = StyleOf(window);
+    if ((style & WS_CHILD) != 0) {
+        return Qt::Widget;
+    }
+    const bool frame = dynamic_cast<const TFrameWindow*>(&window) != nullptr;
+    Qt::WindowFlags flags = (frame ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
+    if (!HasCaption(style)) {
+        return flags | Qt::FramelessWindowHint;
+    }
+    flags |= Qt::WindowTitleHint;
+    if ((style & WS_SYSMENU) != 0) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        // On a window with a caption these two bits are the minimise and maximise boxes.
+        if ((style & WS_MINIMIZEBOX) != 0) {
+            flags |= Qt::WindowMinimizeButtonHint;
+        }
+        if ((style & WS_MAXIMIZEBOX) != 0) {
+            flags |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    return flags;
+}
+
+Qt::FocusPolicy FocusPolicyFor(const TControl& control) {
+    if (control.Id == -1 || control.Kind == TControlKind::Static ||
+        control.IsButtonStyle(BS_GROUPBOX)) {
+        return Qt::NoFocus;
+    }
+    return (control.Style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+// The letter or digit of a key, as the host's mnemonics name them; 0 for other keys.
+char MnemonicLetter(const QKeyEvent& key) {
+    const int code = key.key();
+    if (code >= Qt::Key_A && code <= Qt::Key_Z) {
+        return static_cast<char>('a' + (code - Qt::Key_A));
+    }
+    if (code >= Qt::Key_0 && code <= Qt::Key_9) {
+        return static_cast<char>('0' + (code - Qt::Key_0));
+    }
+    return 0;
+}
+
+bool IsButtonView(QObject* object) {
+    return dynamic_cast<TPushButtonView*>(object) != nullptr ||
+           dynamic_cast<TCheckBoxView*>(object) != nullptr ||
+           dynamic_cast<TRadioButtonView*>(object) != nullptr ||
+           dynamic_cast<THotAreaView*>(object) != nullptr;
+}
+
+TRect ToHostRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+}  // namespace
+
+TSize OuterWindowSize(const TWindow& window) {
+    QSize size;
+    const uint32_t style = StyleOf(window);
+    if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
+        if (frame->ClientWindow() != nullptr) {
+            const TSize client = OuterWindowSize(*frame->ClientWindow());
+            size = QSize(client.cx, client.cy);
+        }
+    } else if (window.Template() != nullptr) {
+        size = TemplateClientSize(*window.Template());
+    }
+    if ((style & WS_CHILD) != 0) {
+        if ((style & WS_BORDER) != 0) {
+            size += QSize(2, 2);
+        }
+    } else if (HasCaption(style)) {
+        const QMargins& margins = KnownDecorations();
+        size += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
+    return {size.width(), size.height()};
+}
+
+TWindowView::TWindowView(TWindow& window, QWidget* owner)
+    : QWidget(owner, FlagsFor(window)), Window(&window) {
+    const uint32_t style = StyleOf(window);
+    setWindowTitle(WindowTitleText(window.Caption()));
+    if (window.Template() != nullptr) {
+        const TDialogTemplate& dialogTemplate = *window.Template();
+        setFont(TemplateFont(dialogTemplate.FontFace, dialogTemplate.PointSize));
+        Base = TemplateBaseUnits(dialogTemplate);
+        if ((style & WS_CHILD) != 0 && (style & WS_BORDER) != 0) {
+            Inset = 1;
+        }
+        const QSize client = TemplateClientSize(dialogTemplate);
+        setFixedSize(client.width() + 2 * Inset, client.height() + 2 * Inset);
+        BuildControls();
+    }
+    if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
+        if (const TIconResource* icon = FindIcon(frame->Icon()); icon != nullptr) {
+            const QIcon picture(QPixmap(icon->Xpm));
+            setWindowIcon(picture);
+            QApplication::setWindowIcon(picture);
+        }
+    }
+}
+
+TWindowView::~TWindowView() = default;
+
+void TWindowView::BuildControls() {
+    QWidget* previousStop = nullptr;
+    for (const TControl& control : Window->Controls()) {
+        TControlView* view = MakeControlView(control, *this, this);
+        QWidget& widget = view->Widget();
+        const TRect pixels = DialogUnitsToPixels(control.Rect, Base);
+        view->Place(QRect(pixels.left + Inset, pixels.top + Inset, pixels.Width(), pixels.Height()),
+                    control);
+        widget.setFocusPolicy(FocusPolicyFor(control));
+        widget.setEnabled(control.Enabled);
+        if (!control.Visible) {
+            widget.hide();
+        }
+        widget.installEventFilter(this);
+        // The first control of a template lies on top, the way the dialog manager stacks them.
+        widget.lower();
+        if (widget.focusPolicy() == Qt::StrongFocus) {
+            if (previousStop != nullptr) {
+                QWidget::setTabOrder(previousStop, &widget);
+            }
+            previousStop = &widget;
+        }
+        Controls.push_back(view);
+    }
+    ShowDefaultButton();
+}
+
+TControlView* TWindowView::Control(int id) const {
+    if (id == -1) {
+        return nullptr;
+    }
+    for (TControlView* view : Controls) {
+        if (view->Id() == id) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+void TWindowView::Detach() {
+    Window = nullptr;
+    if (ClientView != nullptr) {
+        ClientView->Detach();
+    }
+    hide();
+}
+
+void TWindowView::AdoptClient(TWindowView& client) {
+    ClientView = &client;
+    client.setParent(this, Qt::Widget);
+    client.move(0, 0);
+    client.show();
+    setFixedSize(client.size());
+    // The client was a window of its own when the host gave it the focus.
+    client.ShowHostFocus();
+}
+
+void TWindowView::ShowWindow(bool modal) {
+    if (Window == nullptr) {
+        return;
+    }
+    setWindowTitle(WindowTitleText(Window->Caption()));
+    if (modal) {
+        setWindowModality(Qt::ApplicationModal);
+    }
+    const TRect rect = Window->GetWindowRect();
+    move(rect.left, rect.top);
+    Placed = false;
+    show();
+    raise();
+    activateWindow();
+    ReportGeometry();
+}
+
+void TWindowView::ShowState(int id, TAspect aspect) {
+    if (Window == nullptr) {
+        return;
+    }
+    ++Showing;
+    if (id == 0) {
+        switch (aspect) {
+            case TAspect::Visible:
+                if (Window->IsClosed()) {
+                    const bool wasShown = isVisible();
+                    hide();
+                    if (wasShown && isWindow()) {
+                        ActivateOwner(*this);
+                    }
+                    if (Loop != nullptr) {
+                        Loop->exit();
+                    }
+                }
+                break;
+            case TAspect::Caption:
+                setWindowTitle(WindowTitleText(Window->Caption()));
+                break;
+            case TAspect::Position:
+                // Sizes stay those of the templates; the host moves windows only.
+                if (isWindow()) {
+                    const TRect rect = Window->GetWindowRect();
+                    move(rect.left, rect.top);
+                }
+                break;
+            case TAspect::Focus:
+                ShowHostFocus();
+                break;
+            default:
+                break;
+        }
+    } else if (TControlView* view = Control(id); view != nullptr) {
+        if (aspect == TAspect::Focus) {
+            ShowHostFocus();
+        } else {
+            view->Show(Window->Control(id), aspect);
+            if (aspect == TAspect::Enabled || aspect == TAspect::Visible) {
+                ShowDefaultButton();
+            }
+        }
+    }
+    --Showing;
+}
+
+void TWindowView::ShowHostFocus() {
+    // A frame has no controls; the focus is its client's.
+    if (Window == nullptr || ClientView != nullptr) {
+        return;
+    }
+    ++Showing;
+    TControlView* view = Control(Window->FocusedControl());
+    if (view != nullptr) {
+        view->Widget().setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* focused = focusWidget(); focused != nullptr && isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    ShowDefaultButton();
+    --Showing;
+}
+
+void TWindowView::ShowDefaultButton() {
+    if (Window == nullptr) {
+        return;
+    }
+    const int defaultId = Window->DefaultButtonId();
+    for (TControlView* view : Controls) {
+        if (auto* button = dynamic_cast<TPushButtonView*>(view)) {
+            button->setDefault(view->Id() == defaultId);
+        }
+    }
+}
+
+TWindow* TWindowView::KeyTarget() const {
+    if (ClientView != nullptr) {
+        return ClientView->HostWindow();
+    }
+    return Window;
+}
+
+bool TWindowView::HandleDialogKey(QKeyEvent& key, QObject* receiver) {
+    TWindow* target = KeyTarget();
+    if (target == nullptr) {
+        return false;
+    }
+    const Qt::KeyboardModifiers modifiers =
+        key.modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool commandModifiers =
+        (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (commandModifiers) {
+                return false;
+            }
+            if (key.type() == QEvent::KeyPress) {
+                target->InputEnter();
+            }
+            return true;
+        case Qt::Key_Escape:
+            if (modifiers != Qt::NoModifier) {
+                return false;
+            }
+            if (key.type() == QEvent::KeyPress) {
+                target->InputEscape();
+            }
+            return true;
+        default:
+            break;
+    }
+    const char letter = MnemonicLetter(key);
+    if (letter == 0) {
+        return false;
+    }
+    // Alt with a letter is a mnemonic; so is a plain letter while a button has the focus,
+    // since buttons take no characters.
+    const bool alt = modifiers == Qt::AltModifier;
+    const bool plainOnButton = (modifiers & ~Qt::ShiftModifier) == 0 && IsButtonView(receiver);
+    if (!alt && !plainOnButton) {
+        return false;
+    }
+    if (key.type() == QEvent::KeyPress && !target->InputMnemonic(letter) && alt) {
+        QApplication::beep();
+    }
+    return true;
+}
+
+bool TWindowView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Claimed here, so that no shortcut of Qt's own acts on the key first.
+            if (HandleDialogKey(*static_cast<QKeyEvent*>(event), watched)) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (HandleDialogKey(*static_cast<QKeyEvent*>(event), watched)) {
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            if (Window != nullptr && Showing == 0) {
+                if (const auto* view = dynamic_cast<TControlView*>(watched); view != nullptr) {
+                    Window->InputFocus(view->Id());
+                    ShowDefaultButton();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TWindowView::keyPressEvent(QKeyEvent* event) {
+    if (!HandleDialogKey(*event, this)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TWindowView::closeEvent(QCloseEvent* event) {
+    // The window goes only when the host closes it.
+    event->ignore();
+    if (Window == nullptr) {
+        return;
+    }
+    // A close request to the frame is the client's command 2.
+    TWindow* client = ClientView != nullptr ? ClientView->HostWindow() : nullptr;
+    if (client != nullptr && !client->IsClosed()) {
+        client->InputClose();
+    } else {
+        Window->InputClose();
+    }
+}
+
+void TWindowView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (Inset > 0) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void TWindowView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    ReportGeometry();
+}
+
+void TWindowView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ReportGeometry();
+}
+
+// The host keeps the outer rectangle the window system gave the window. The size it counted
+// on came from the decorations last seen; when the window manager frames this window
+// differently, the window moves once by half the difference, so that it stays where the
+// centring put it, and the next windows are sized with what was seen.
+void TWindowView::ReportGeometry() {
+    if (Window == nullptr || !isWindow() || !isVisible()) {
+        return;
+    }
+    QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const TRect host = Window->GetWindowRect();
+    if (outer.size() != QSize(host.Width(), host.Height())) {
+        if (outer == inner) {
+            return;  // not framed yet
+        }
+        if (HasCaption(StyleOf(*Window))) {
+            KnownDecorations() =
+                QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        }
+        if (!Placed) {
+            Placed = true;
+            move(host.left + (host.Width() - outer.width()) / 2,
+                 host.top + (host.Height() - outer.height()) / 2);
+            outer = frameGeometry();
+        }
+    }
+    Placed = true;
+    Window->SetWindowRectFromView(ToHostRect(outer));
+}

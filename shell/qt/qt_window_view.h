@@ -1,0 +1,71 @@
+// The view of one host window: a top-level widget for a dialog or a frame, or the child widget
+// that a frame's client dialog becomes, with one control widget per control at its template
+// place, converted with the base units of the template's font. It shows the host's state and
+// turns keys, clicks, focus and close requests into the host's input events; what they mean
+// (the default button, mnemonics, tab stops, closing) is decided by the host.
+#pragma once
+
+#include <QEventLoop>
+#include <QMargins>
+#include <QWidget>
+#include <vector>
+
+#include "shell/dialog_host.h"
+#include "shell/qt/qt_controls.h"
+
+class TWindowView : public QWidget, public TControlHost {
+  public:
+    // `owner`: the window a modal dialog belongs to (nullptr: none).
+    TWindowView(TWindow& window, QWidget* owner);
+    ~TWindowView() override;
+
+    TWindow* HostWindow() const override { return Window; }
+    bool ShowingHostState() const override { return Showing > 0; }
+
+    // The host window is gone: the view hides and takes no more input.
+    void Detach();
+    void ShowState(int id, TAspect aspect);
+    // A frame takes its client's view as its child, at its top left.
+    void AdoptClient(TWindowView& client);
+    // Shows a top-level view at the host's position; a modal one blocks the other windows.
+    void ShowWindow(bool modal);
+
+    TControlView* Control(int id) const;
+    const std::vector<TControlView*>& ControlViews() const { return Controls; }
+    TWindowView* Client() const { return ClientView; }
+    TBaseUnits BaseUnits() const { return Base; }
+    // Where the template's point 0,0 lies in the view (inside a child dialog's border).
+    QPoint TemplateOrigin() const { return {Inset, Inset}; }
+
+    // The loop that serves this window while one runs (set by the backend).
+    QEventLoop* Loop = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void BuildControls();
+    void ShowHostFocus();
+    void ShowDefaultButton();
+    void ReportGeometry();
+    // The dialog that keys act on: a frame passes them to its client.
+    TWindow* KeyTarget() const;
+    bool HandleDialogKey(QKeyEvent& key, QObject* receiver);
+
+    TWindow* Window;
+    TWindowView* ClientView = nullptr;
+    std::vector<TControlView*> Controls;  // in template order
+    TBaseUnits Base;
+    int Inset = 0;
+    int Showing = 0;
+    bool Placed = false;
+};
+
+// The outer size of a window in pixels: its template's client area (or a frame's client) with
+// the border or the title bar and frame that the window manager adds.
+TSize OuterWindowSize(const TWindow& window);

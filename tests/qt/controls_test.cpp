@@ -1,0 +1,293 @@
+// Each kind of control as the Qt backend shows it, the pixels of a template against its dialog
+// units, and the host's bytes as text.
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+
+#include "resources/templates.h"
+#include "shell/qt/qt_controls.h"
+#include "shell/qt/qt_window_view.h"
+#include "tests/qt/qt_fixture.h"
+
+namespace {
+
+TBaseUnits MeasuredBase(const char* family, int points) {
+    QFont font{QString::fromLatin1(family)};
+    font.setPointSize(points);
+    const QFontMetrics metrics(font);
+    const int advance = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(advance + 26) / 52, metrics.height()};
+}
+
+using ControlsTest = QtBackendTest;
+
+TEST_F(ControlsTest, TemplateFontsAreTheInstalledFacesAtTheTemplateSizes) {
+    struct TCase {
+        const char* Template;
+        const char* Family;
+        int Points;
+    };
+    for (const TCase& row :
+         {TCase{MainTemplate, "Liberation Sans", 8}, TCase{DateTimeTemplate, "Liberation Sans", 10},
+          TCase{ReportTemplate, "Liberation Mono", 10}}) {
+        SCOPED_TRACE(row.Template);
+        TProbeDialog dialog(nullptr, row.Template);
+        dialog.Create();
+        QWidget* view = Backend.WindowWidget(dialog);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(QFontInfo(view->font()).family().toStdString(), row.Family);
+        EXPECT_EQ(view->font().pointSize(), row.Points);
+        // Every control takes the dialog's font, not Qt's default.
+        for (const TControl& control : dialog.Controls()) {
+            if (control.Id != -1) {
+                EXPECT_EQ(QFontInfo(Widget(dialog, control.Id)->font()).family().toStdString(),
+                          row.Family)
+                    << "control " << control.Id;
+            }
+        }
+    }
+}
+
+TEST_F(ControlsTest, DateTimeControlsStandAtTheirDialogUnitsInPixels) {
+    TProbeDialog dialog(nullptr, DateTimeTemplate);
+    dialog.Create();
+    const TBaseUnits base = MeasuredBase("Liberation Sans", 10);
+    auto* view = dynamic_cast<TWindowView*>(Backend.WindowWidget(dialog));
+    ASSERT_NE(view, nullptr);
+    // The template's 101 x 59 units are the client area.
+    EXPECT_EQ(view->size(), QSize((101 * base.x + 2) / 4, (59 * base.y + 4) / 8));
+    const TDialogTemplate& dateTime = FindTemplate(DateTimeTemplate);
+    for (const TControl& control : dialog.Controls()) {
+        if (control.Id == -1) {
+            continue;
+        }
+        SCOPED_TRACE(control.Id);
+        const TControlTemplate* source = nullptr;
+        for (const TControlTemplate& item : dateTime.Controls) {
+            if (item.Id == control.Id) {
+                source = &item;
+            }
+        }
+        ASSERT_NE(source, nullptr);
+        // Origin and size are each rounded on their own, as the dialog manager does.
+        const QRect expected((source->X * base.x + 2) / 4, (source->Y * base.y + 4) / 8,
+                             (source->Cx * base.x + 2) / 4, (source->Cy * base.y + 4) / 8);
+        EXPECT_EQ(Widget(dialog, control.Id)->geometry(), expected);
+    }
+}
+
+// The host centres a dialog with the outer size the window then has on the screen.
+TEST_F(ControlsTest, TheHostKnowsTheOuterRectangleOfAShownDialog) {
+    TProbeDialog dialog(nullptr, DateTimeTemplate);
+    dialog.OnSetup = [](TProbeDialog& self) { CenterOnDesktop(self); };
+    Then([&](QWidget& window) {
+        const TRect rect = dialog.GetWindowRect();
+        EXPECT_EQ(QRect(rect.left, rect.top, rect.Width(), rect.Height()), window.frameGeometry());
+        const TRect desktop = GetDesktopWindowRect();
+        EXPECT_NEAR(rect.left + rect.Width() / 2, desktop.Width() / 2, 1);
+        EXPECT_NEAR(rect.top + rect.Height() / 2, desktop.Height() / 2, 1);
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
+TEST_F(ControlsTest, MainShowsEachKindOfButtonAndText) {
+    TProbeDialog dialog(nullptr, MainTemplate);
+    dialog.OnNotify = [](TProbeDialog& self, int id, int) {
+        if (id == MainLoggingCheck) {
+            self.CheckDlgButton(MainLoggingCheck, !self.IsDlgButtonChecked(MainLoggingCheck));
+        }
+        return id != IDOK && id != IDCANCEL;
+    };
+    Then([&](QWidget& window) {
+        auto* commit = As<TPushButtonView>(dialog, IDOK);
+        auto* report = As<TPushButtonView>(dialog, MainReportButton);
+        ASSERT_TRUE(commit && report);
+        EXPECT_EQ(report->text().toStdString(), "&Report");
+        EXPECT_TRUE(commit->isDefault());
+        EXPECT_FALSE(report->isDefault());
+
+        // The check box does not check itself: the program's handler does.
+        auto* logging = As<TCheckBoxView>(dialog, MainLoggingCheck);
+        ASSERT_NE(logging, nullptr);
+        EXPECT_EQ(logging->text().toStdString(), "&Logging");
+        Click(*logging);
+        EXPECT_TRUE(logging->isChecked());
+        dialog.OnNotify = [](TProbeDialog&, int id, int) { return id != IDOK && id != IDCANCEL; };
+        Click(*logging);
+        EXPECT_TRUE(logging->isChecked()) << "a check box that is not automatic changed itself";
+        EXPECT_TRUE(dialog.IsDlgButtonChecked(MainLoggingCheck));
+
+        // The hot areas draw nothing at all, yet take clicks.
+        for (int id : {MainCurrentTimeArea, MainAccessTimeArea}) {
+            auto* area = As<THotAreaView>(dialog, id);
+            ASSERT_NE(area, nullptr);
+            QImage image(area->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            area->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+            bool blank = true;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    blank = blank && qAlpha(image.pixel(x, y)) == 0;
+                }
+            }
+            EXPECT_TRUE(blank) << "hot area " << id << " drew something";
+            Click(*area);
+        }
+
+        auto* title = As<TStaticTextView>(dialog, MainTitleText);
+        auto* time = As<TStaticTextView>(dialog, MainCurrentTimeText);
+        ASSERT_TRUE(title && time);
+        EXPECT_EQ(title->Alignment(), Qt::AlignLeft);
+        EXPECT_EQ(time->Alignment(), Qt::AlignHCenter);
+        dialog.SetDlgItemText(MainCurrentTimeText, "11:30:00A");
+        EXPECT_EQ(time->Text().toStdString(), "11:30:00A");
+
+        std::vector<std::string> titles;
+        for (TControlView* control : dynamic_cast<TWindowView&>(window).ControlViews()) {
+            if (auto* group = dynamic_cast<TGroupBoxView*>(control)) {
+                titles.push_back(group->Title().toStdString());
+                EXPECT_TRUE(group->testAttribute(Qt::WA_TransparentForMouseEvents));
+            }
+        }
+        EXPECT_EQ(titles, (std::vector<std::string>{"Current Time", "Access Time", "Current Date",
+                                                    "Last Access"}));
+        Key(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    const std::vector<TNotification> clicks(dialog.Notifications.begin(),
+                                            dialog.Notifications.end() - 1);
+    EXPECT_EQ(clicks, (std::vector<TNotification>{{MainLoggingCheck, BN_CLICKED},
+                                                  {MainLoggingCheck, BN_CLICKED},
+                                                  {MainCurrentTimeArea, BN_CLICKED},
+                                                  {MainAccessTimeArea, BN_CLICKED}}));
+}
+
+// A group box frames the texts inside it: its line runs outside every control it holds.
+TEST_F(ControlsTest, GroupBoxesFrameTheirTexts) {
+    TProbeDialog dialog(nullptr, MainTemplate);
+    dialog.Create();
+    QWidget* view = Backend.WindowWidget(dialog);
+    std::vector<QRect> frames;
+    for (QObject* child : view->children()) {
+        if (auto* group = dynamic_cast<TGroupBoxView*>(child)) {
+            const int middle = group->fontMetrics().height() / 2;
+            frames.push_back(group->geometry().adjusted(0, middle, 0, 0));
+        }
+    }
+    ASSERT_EQ(frames.size(), 4u);
+    for (int id : {MainCurrentTimeText, MainCurrentDayText, MainCurrentDateText, MainLastTimeText,
+                   MainLastDayText, MainLastDateText, MainAccessTimeText}) {
+        const QRect text = Widget(dialog, id)->geometry();
+        const int holders =
+            static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const QRect& frame) {
+                return frame.adjusted(1, 1, -1, -1).contains(text.adjusted(0, 0, 0, -2));
+            }));
+        EXPECT_EQ(holders, 1) << "text " << id << " at " << text.x() << "," << text.y();
+    }
+}
+
+TEST_F(ControlsTest, DateTimeEditsAndRadioButtonsShowTheirStyles) {
+    TProbeDialog dialog(nullptr, DateTimeTemplate);
+    Then([&](QWidget& window) {
+        auto* month = As<TEditView>(dialog, DateTimeMonthEdit);
+        auto* year = As<TEditView>(dialog, DateTimeYearEdit);
+        ASSERT_TRUE(month && year);
+        EXPECT_FALSE(month->hasFrame());
+        EXPECT_EQ(month->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_EQ(year->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        EXPECT_FALSE(month->ScrollsAutomatically());
+        EXPECT_EQ(month->text().toStdString(), "12");
+
+        // Automatic radio buttons check themselves and clear the others of their group.
+        auto* am = As<TRadioButtonView>(dialog, DateTimeAmRadio);
+        auto* pm = As<TRadioButtonView>(dialog, DateTimePmRadio);
+        ASSERT_TRUE(am && pm);
+        EXPECT_EQ(pm->text().toStdString(), "&PM");
+        dialog.CheckRadioButton(DateTimeAmRadio, DateTimePmRadio, DateTimeAmRadio);
+        EXPECT_TRUE(am->isChecked());
+        Click(*pm);
+        EXPECT_TRUE(pm->isChecked());
+        EXPECT_FALSE(am->isChecked());
+        EXPECT_TRUE(dialog.IsDlgButtonChecked(DateTimePmRadio));
+        EXPECT_FALSE(dialog.IsDlgButtonChecked(DateTimeAmRadio));
+
+        // Disabling and hiding reach the widgets.
+        dialog.EnableWindow(IDCANCEL, false);
+        EXPECT_FALSE(Widget(dialog, IDCANCEL)->isEnabled());
+        dialog.ShowWindow(DateTimeSecondEdit, SW_HIDE);
+        EXPECT_FALSE(Widget(dialog, DateTimeSecondEdit)->isVisible());
+        dialog.EnableWindow(IDCANCEL, true);
+        Key(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
+// A field without automatic scrolling takes no more than its width shows, but always the
+// digits it is made for.
+TEST_F(ControlsTest, FieldsWithoutScrollingRefuseTextWiderThanThemselves) {
+    TProbeDialog dialog(nullptr, DateTimeTemplate);
+    Then([&](QWidget& window) {
+        auto* month = As<TEditView>(dialog, DateTimeMonthEdit);
+        auto* year = As<TEditView>(dialog, DateTimeYearEdit);
+        ASSERT_TRUE(month && year);
+        Click(*year);
+        year->selectAll();
+        TypeText(*year, QStringLiteral("1997"));
+        EXPECT_EQ(dialog.GetDlgItemText(DateTimeYearEdit), "1997");
+
+        Click(*month);
+        month->selectAll();
+        TypeText(*month, QStringLiteral("1234567"));
+        const std::string kept = dialog.GetDlgItemText(DateTimeMonthEdit);
+        EXPECT_GE(kept.size(), 2u);
+        EXPECT_LT(kept.size(), 7u);
+        EXPECT_EQ(std::string("1234567").substr(0, kept.size()), kept);
+        EXPECT_LE(month->fontMetrics().horizontalAdvance(QString::fromStdString(kept)),
+                  month->width());
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
+TEST_F(ControlsTest, HostBytesShowAsTextAndTypingReachesTheHostAsUtf8WithoutEcho) {
+    TProbeDialog dialog(nullptr, TaskEditTemplate);
+    Then([&](QWidget& window) {
+        auto* line1 = As<TEditView>(dialog, TaskEditLine1Edit);
+        ASSERT_NE(line1, nullptr);
+        // A name written on another system: Windows-1252, not UTF-8.
+        dialog.SetDlgItemText(TaskEditLine1Edit, "Caf\xE9");
+        EXPECT_EQ(line1->text(), QStringLiteral("Caf\u00E9"));
+        EXPECT_EQ(dialog.GetDlgItemText(TaskEditLine1Edit), "Caf\xE9")
+            << "showing changed the bytes";
+
+        Click(*line1);
+        line1->selectAll();
+        TypeText(*line1, QStringLiteral("Gr\u00FC\u00DFe"));
+        EXPECT_EQ(dialog.GetDlgItemText(TaskEditLine1Edit),
+                  "Gr\xC3\xBC\xC3\x9F"
+                  "e");
+        // Had the host's text come back into the field, the cursor would stand at the end.
+        line1->setCursorPosition(0);
+        TypeText(*line1, QStringLiteral("X"));
+        EXPECT_EQ(line1->cursorPosition(), 1);
+        EXPECT_EQ(dialog.GetDlgItemText(TaskEditLine1Edit),
+                  "XGr\xC3\xBC\xC3\x9F"
+                  "e");
+
+        // Control characters are the host's to drop; the field then shows what it kept.
+        line1->selectAll();
+        line1->insert(QStringLiteral("a\tb"));
+        EXPECT_EQ(dialog.GetDlgItemText(TaskEditLine1Edit).find('\t'), std::string::npos);
+        EXPECT_EQ(line1->text().toStdString(), dialog.GetDlgItemText(TaskEditLine1Edit));
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
+}  // namespace

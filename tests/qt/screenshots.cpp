@@ -1,0 +1,176 @@
+// Draws the six dialog templates with the content the program gives them and saves each as
+// <folder>/<template>.png. Run by hand under an X server (Xvfb will do):
+//   qt_screenshots docs/screenshots
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resources/module.h"
+#include "resources/templates.h"
+#include "shell/dialog_host.h"
+#include "shell/qt/qt_backend.h"
+
+namespace {
+
+using TFill = std::function<void(TWindow&)>;
+
+class TShotDialog : public TDialog {
+  public:
+    TShotDialog(TWindow* parent, const char* name, TFill fill)
+        : TDialog(parent, name), Fill(fill) {}
+    void SetupWindow() override {
+        TDialog::SetupWindow();
+        CenterOnDesktop(*this);
+        Fill(*this);
+    }
+
+  private:
+    TFill Fill;
+};
+
+class TShotFrame : public TFrameWindow {
+  public:
+    explicit TShotFrame(TWindow* client) : TFrameWindow(nullptr, "Hourvane", client, true) {
+        AttrStyle() &= 0xFFF0FFFF;
+        SetIcon(FrameIcon);
+    }
+};
+
+const std::vector<std::string> Tasks = {
+    "Budget - Quarterly figures",
+    "Mail",
+    "Phone calls - Customers",
+    "Meetings - Planning group",
+    "Reading",
+    "Travel - Client visits",
+    "Training",
+};
+
+void FillMain(TWindow& main) {
+    for (const std::string& task : Tasks) {
+        main.SendDlgItemMessage(MainTaskList, LB_ADDSTRING, 0, task.c_str());
+    }
+    main.SendDlgItemMessage(MainTaskList, LB_SETCURSEL, 0);
+    main.CheckDlgButton(MainLoggingCheck, true);
+    main.SetDlgItemText(MainTitleText, "Current Task=Budget - Quarterly figures");
+    main.SetDlgItemText(IDOK, "REMAIN ON CURRENT TASK");
+    main.SetDlgItemText(MainCurrentTimeText, "11:30:00A");
+    main.SetDlgItemText(MainCurrentDayText, "Tuesday");
+    main.SetDlgItemText(MainCurrentDateText, "12/22/2026");
+    main.SetDlgItemText(MainLastTimeText, " 9:00:00A");
+    main.SetDlgItemText(MainLastDayText, "Tuesday");
+    main.SetDlgItemText(MainLastDateText, "12/22/2026");
+    main.SetDlgItemText(MainAccessTimeText, "2:30");
+}
+
+void FillQuery3(TWindow& query) {
+    query.SetCaption("Hourvane Task Edit");
+    query.SetDlgItemText(Query3PromptText, "Edit Task");
+    query.SetDlgItemText(IDOK, "&Add");
+    query.SetDlgItemText(Query3Button2, "&Remove");
+    query.SetDlgItemText(Query3Button3, "&Modify");
+}
+
+void FillTaskEdit(TWindow& edit) {
+    edit.SetDlgItemText(TaskEditLine1Edit, "Budget");
+    edit.SetDlgItemText(TaskEditLine2Edit, "Quarterly figures");
+    edit.SetDlgItemInt(TaskEditWorkTypeEdit, 1);
+    edit.SetDlgItemText(TaskEditTimeSoFarText, "Time So Far: 4 hours 10 minutes");
+}
+
+void FillReport(TWindow& report) {
+    const char* lines[] = {
+        "Hourvane Report",
+        "Current date=Tuesday, 12/22/2026",
+        "Current time=11:30:00AM",
+        "",
+        "Task Name                                                   Type    Time",
+        "------------------------------------------------------------ -- --------",
+        "Budget                   Quarterly figures                   1     4:10",
+        "Mail                                                         2     1:35",
+        "Phone calls              Customers                           2     0:50",
+        "Meetings                 Planning group                      3     2:00",
+        "Travel                   Client visits                       4     3:15",
+        "                                                                --------",
+        "                                                                   11:50",
+        "                                                                ========",
+        "",
+        "Type   Time   Percent",
+        "---- -------- -------",
+        "  1      4:10  35.211",
+        "  2      2:25  20.423",
+        "  3      2:00  16.901",
+        "  4      3:15  27.465",
+        "     -------- -------",
+        "        11:50 100.000",
+        "     ======== =======",
+    };
+    for (const char* line : lines) {
+        report.SendDlgItemMessage(ReportList, LB_ADDSTRING, 0, line);
+    }
+}
+
+void FillReally(TWindow& really) {
+    really.SetDlgItemInt(ReallyHoursEdit, 8);
+    really.SetDlgItemText(ReallyMinutesEdit, "15");
+}
+
+void FillDateTime(TWindow& dateTime) {
+    dateTime.SetDlgItemText(DateTimeMonthEdit, "12");
+    dateTime.SetDlgItemInt(DateTimeDayEdit, 22);
+    dateTime.SetDlgItemInt(DateTimeYearEdit, 2026);
+    dateTime.SetDlgItemText(DateTimeHourEdit, "11");
+    dateTime.SetDlgItemText(DateTimeMinuteEdit, "30");
+    dateTime.SetDlgItemText(DateTimeSecondEdit, "00");
+    dateTime.CheckRadioButton(DateTimeAmRadio, DateTimePmRadio, DateTimeAmRadio);
+}
+
+bool Save(QWidget& window, const QString& file) {
+    QCoreApplication::processEvents();
+    const bool saved = window.grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", file.toLocal8Bit().constData());
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TQtBackend backend(argc, argv);
+    SetResourceModule(&ProgramModule());
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+    bool allSaved = true;
+    TWindow* current = nullptr;
+    QString file;
+    backend.SetModalHook([&](QWidget& window) {
+        allSaved = Save(window, file) && allSaved;
+        current->Destroy(IDCANCEL);
+    });
+
+    TShotDialog main(nullptr, MainTemplate, FillMain);
+    TShotFrame frame(&main);
+    TApplication application;
+    application.SetMainWindow(&frame);
+    current = &frame;
+    file = folder + QStringLiteral("/main.png");
+    application.Run();
+
+    const std::vector<std::pair<const char*, TFill>> dialogs = {
+        {Query3Template, FillQuery3},     {TaskEditTemplate, FillTaskEdit},
+        {ReportTemplate, FillReport},     {ReallyTemplate, FillReally},
+        {DateTimeTemplate, FillDateTime},
+    };
+    for (const auto& [name, fill] : dialogs) {
+        TShotDialog dialog(nullptr, name, fill);
+        current = &dialog;
+        file = folder + QLatin1Char('/') + QString::fromLatin1(name).toLower() +
+               QStringLiteral(".png");
+        dialog.Execute();
+    }
+    return allSaved ? 0 : 1;
+}

@@ -1,0 +1,15 @@
+// The Qt tests run on the offscreen platform, chosen before Qt starts: test discovery at build
+// time runs this program without a display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "resources/module.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    SetResourceModule(&ProgramModule());
+    return RUN_ALL_TESTS();
+}
