@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_folder.h"
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
 
@@ -31,25 +32,10 @@ void Check(const TStamp& stamp, int taskCount) {
     }
 }
 
-char Folder[] = "/tmp/stamp_file_fuzzer.XXXXXX";
-
-void RemoveFolder() {
-    unlink((std::string(Folder) + "/hourvane.prv").c_str());
-    rmdir(Folder);
-}
-
-std::string MakeFolder() {
-    if (mkdtemp(Folder) == nullptr) {
-        __builtin_trap();
-    }
-    std::atexit(RemoveFolder);
-    return Folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = MakeFolder();
+    static const std::string folder = fuzz_folder::Make("stamp_file_fuzzer", "hourvane.prv");
     static const std::string file = folder + "/hourvane.prv";
     ProgramDirectory = folder + "/";
 
@@ -65,12 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    fuzz_folder::WriteFile(file, data, size);
     const int count = size > 0 ? data[0] % 8 : 0;
     Check(LoadStampFile(count), count);
     return 0;

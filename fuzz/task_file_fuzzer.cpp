@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_folder.h"
 #include "ledger/task_table.h"
 #include "shell/dos_services.h"
 
@@ -27,28 +28,6 @@ class TFolderServices : public TDosServices {
   private:
     std::string Folder;
 };
-
-char Folder[] = "/tmp/task_file_fuzzer.XXXXXX";
-
-void RemoveFolder() {
-    unlink((std::string(Folder) + "/hourvane.tsk").c_str());
-    rmdir(Folder);
-}
-
-std::string MakeFolder() {
-    if (mkdtemp(Folder) == nullptr) {
-        __builtin_trap();
-    }
-    std::atexit(RemoveFolder);
-    return Folder;
-}
-
-void WriteFile(const std::string& path, const void* data, std::size_t size) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr || std::fwrite(data, 1, size, out) != size || std::fclose(out) != 0) {
-        __builtin_trap();
-    }
-}
 
 void Check(bool condition) {
     if (!condition) {
@@ -91,12 +70,12 @@ void CheckSortedBy(bool (*inOrder)(int, int)) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = MakeFolder();
+    static const std::string folder = fuzz_folder::Make("task_file_fuzzer", "hourvane.tsk");
     static TFolderServices services(folder);
     static const std::string file = folder + "/hourvane.tsk";
     SetDosServices(&services);
 
-    WriteFile(file, data, size);
+    fuzz_folder::WriteFile(file, data, size);
     std::string message;
     const TLoadResult result = LoadTaskFile(&message);
     CheckTable(result);
@@ -107,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ProgramDirectory == folder + "/");
 
     const std::string saved = TaskFileText();
-    WriteFile(file, saved.data(), saved.size());
+    fuzz_folder::WriteFile(file, saved.data(), saved.size());
     Check(LoadTaskFile(&message) == TLoadResult::Loaded);
     CheckTable(TLoadResult::Loaded);
     Check(TaskFileText() == saved);

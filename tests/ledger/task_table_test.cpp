@@ -112,19 +112,6 @@ void ExpectInvariant() {
     EXPECT_LE(TaskTable.TaskCount, TaskTable.TaskCapacity);
 }
 
-std::vector<std::string> Temporaries(const std::string& folder) {
-    std::vector<std::string> found;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (std::strncmp(entry->d_name, ".hourvane.", 10) == 0) {
-                found.emplace_back(entry->d_name);
-            }
-        }
-        closedir(dir);
-    }
-    return found;
-}
-
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -184,7 +171,7 @@ TEST_F(TaskTableTest, TheFixtureFileLoadsAndSavesBackByteForByte) {
     std::string expected = Replaced(FixtureFile, "70000,", "4464,");
     expected.pop_back();
     EXPECT_EQ(Dir.Read("hourvane.tsk"), expected);
-    EXPECT_TRUE(Temporaries(Dir.Path()).empty());
+    EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
 }
 
 TEST_F(TaskTableTest, TheHeaderLineGivesCountLoggingAndTopRow) {
@@ -427,7 +414,7 @@ TEST_F(TaskTableTest, AFailedSaveShowsItsMessageAndKeepsTheOldFile) {
         EXPECT_EQ(box.Type, MB_OK);
         EXPECT_EQ(box.Owner, &Owner);
         EXPECT_EQ(Dir.Read("hourvane.tsk"), FixtureFile);
-        EXPECT_TRUE(Temporaries(Dir.Path()).empty());
+        EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
     }
 }
 
@@ -466,7 +453,7 @@ TEST_F(TaskTableTest, ASaveOnAFullFileSystemKeepsTheOldFile) {
     EXPECT_EQ(Backend.BoxTexts(),
               std::vector<std::string>{"Error: Couldn't write to HOURVANE.TSK correctly"});
     EXPECT_EQ(Dir.Read("small/hourvane.tsk"), FixtureFile);
-    EXPECT_TRUE(Temporaries(small).empty());
+    EXPECT_TRUE(TemporariesIn(small).empty());
 }
 
 TEST_F(TaskTableTest, ASavedTableIsExactlyTheFileFormat) {

@@ -17,19 +17,6 @@
 
 namespace {
 
-std::vector<std::string> Temporaries(const std::string& folder) {
-    std::vector<std::string> found;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (std::strncmp(entry->d_name, ".hourvane.", 10) == 0) {
-                found.emplace_back(entry->d_name);
-            }
-        }
-        closedir(dir);
-    }
-    return found;
-}
-
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
@@ -65,7 +52,7 @@ TEST_F(FileStoreTest, ReplaceFileCreatesANewFileWithTheUmaskMode) {
     EXPECT_EQ(failure.Step, TFileStep::None);
     EXPECT_EQ(Dir.Read("new.txt"), std::string("a\0b\r\n", 5));
     EXPECT_EQ(ModeOf(Dir.File("new.txt")), 0640u);
-    EXPECT_TRUE(Temporaries(Dir.Path()).empty());
+    EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
 }
 
 TEST_F(FileStoreTest, ReplaceFileKeepsThePermissionBitsOfTheOldFile) {
@@ -74,7 +61,7 @@ TEST_F(FileStoreTest, ReplaceFileKeepsThePermissionBitsOfTheOldFile) {
     ASSERT_EQ(ReplaceFile(Dir.File("data.txt"), "new"), TFileResult::Ok);
     EXPECT_EQ(Dir.Read("data.txt"), "new");
     EXPECT_EQ(ModeOf(Dir.File("data.txt")), 0604u);
-    EXPECT_TRUE(Temporaries(Dir.Path()).empty());
+    EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
 }
 
 TEST_F(FileStoreTest, ReplaceFileReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
@@ -111,7 +98,7 @@ TEST_F(FileStoreTest, ReplaceFileReplacesTheTargetOfASymbolicLinkAndKeepsTheLink
         ASSERT_GT(readlink(Dir.File(c.Link).c_str(), held, sizeof held - 1), 0);
         EXPECT_EQ(std::string(held), destination);
         for (const char* folder : {"", "real", "other"}) {
-            EXPECT_TRUE(Temporaries(Dir.File(folder)).empty()) << folder;
+            EXPECT_TRUE(TemporariesIn(Dir.File(folder)).empty()) << folder;
         }
     }
 }
@@ -158,7 +145,7 @@ TEST_F(FileStoreTest, AFailedReplaceKeepsTheOldFileAndRemovesTheTemporary) {
         EXPECT_EQ(failure.Step, c.Step);
         EXPECT_EQ(failure.Error, c.Error);
         EXPECT_EQ(Dir.Read("hourvane.tsk"), c.NewInPlace ? newBytes : oldBytes);
-        EXPECT_TRUE(Temporaries(Dir.Path()).empty());
+        EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
     }
 }
 
@@ -270,7 +257,7 @@ TEST_F(FileStoreTest, ADirectoryLockRefusesASecondHolderUntilReleased) {
     }
     EXPECT_TRUE(first.Acquire(Dir.Path()));  // the scoped holder let go when it ended
     EXPECT_FALSE(second.Acquire(Dir.File("missing")));
-    EXPECT_TRUE(Temporaries(Dir.Path()).empty());
+    EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
 }
 
 TEST_F(FileStoreTest, RemoveStaleTemporariesRemovesOnlyLeftoverTemporaryFiles) {
@@ -283,7 +270,7 @@ TEST_F(FileStoreTest, RemoveStaleTemporariesRemovesOnlyLeftoverTemporaryFiles) {
     ASSERT_EQ(mkdir(Dir.File(".hourvane.folder").c_str(), 0755), 0);
     ASSERT_EQ(symlink("hourvane.tsk", Dir.File(".hourvane.link").c_str()), 0);
     RemoveStaleTemporaries(Dir.Path());
-    std::vector<std::string> left = Temporaries(Dir.Path());
+    std::vector<std::string> left = TemporariesIn(Dir.Path());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".hourvane.", ".hourvane.folder", ".hourvane.link"}));
     for (const char* name : {"hourvane.tsk", ".hourvanex", "x.hourvane.abc"}) {
@@ -348,7 +335,7 @@ TEST_F(FileStoreTest, OnAFullFileSystemReplaceAndAppendFailAndKeepTheOldBytes) {
     EXPECT_EQ(failure.Step, TFileStep::Write);
     EXPECT_EQ(failure.Error, ENOSPC);
     EXPECT_EQ(ReadWholeFile(table), oldTable);
-    EXPECT_TRUE(Temporaries(fs.Path).empty());
+    EXPECT_TRUE(TemporariesIn(fs.Path).empty());
 
     EXPECT_EQ(AppendLine(log, std::string(300, 'x') + "\r\n", &failure), TFileResult::WriteFailed);
     EXPECT_EQ(failure.Step, TFileStep::Write);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TTempDir {
   public:
@@ -18,3 +19,6 @@ class TTempDir {
   private:
     std::string Dir;
 };
+
+// The names of the data-file layer's temporaries (".hourvane.*") in `folder`, sorted.
+std::vector<std::string> TemporariesIn(const std::string& folder);
