@@ -480,8 +480,12 @@ void SwapTasks(int a, int b) {
 }
 
 void SortTasksByName() {
-    ExchangeSort(
-        [](int i, int j) { return lstrcmp(TaskTable.Names[i].Text, TaskTable.Names[j].Text) > 0; });
+    // Compared as bounded texts: a record edited in place may have lost its terminator.
+    ExchangeSort([](int i, int j) {
+        const std::string left(NameText(TaskTable.Names[i]));
+        const std::string right(NameText(TaskTable.Names[j]));
+        return lstrcmp(left.c_str(), right.c_str()) > 0;
+    });
 }
 
 void SortTasksByMinutes() {

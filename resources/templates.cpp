@@ -21,6 +21,8 @@ constexpr uint32_t GroupBox = Child | BS_GROUPBOX;
 constexpr uint32_t LeftText = Child | SS_LEFT;
 constexpr uint32_t CentredText = Child | SS_CENTER;
 constexpr uint32_t NotifyingList = Child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY;
+// The report's list is only read: no tab stop.
+constexpr uint32_t ReadingList = Child | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
 constexpr uint32_t BorderedEdit = Child | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
 // Without automatic scrolling a field takes no more text than its width shows.
 constexpr uint32_t FixedEdit = Child | WS_BORDER | WS_TABSTOP | ES_LEFT;
@@ -94,7 +96,7 @@ constexpr TControlTemplate ReportControls[] = {
     {ReportSaveAsButton, Button, DefaultButton, "Save As", 136, 204, 36, 14},
     {ReportEraseAllTasksButton, Button, DefaultButton, "Erase All Tasks", 178, 204, 67, 14},
     {ReportZeroTimesButton, Button, DefaultButton, "Zero Times", 251, 204, 48, 14},
-    {ReportList, ListBox, NotifyingList, "", 0, 0, 301, 199},
+    {ReportList, ListBox, ReadingList, "", 0, 0, 301, 199},
 };
 
 // The work time query; the hours field is the first tab stop, so it has the focus.

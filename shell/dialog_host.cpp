@@ -123,7 +123,8 @@ std::string CollationLocaleName() {
 }
 
 // Built once per process. ICU's default alternate = non-ignorable stays, so blanks and
-// punctuation count at the first level and sort before digits and letters. Case weighs at
+// punctuation other than the light marks below count at the first level and sort before
+// digits and letters, as the original word order has them. Case weighs at
 // the third level only, lower case first in every locale (Danish, say, would put upper case
 // first).
 icu::Collator* NameCollator() {
@@ -151,8 +152,6 @@ icu::Collator* NameCollator() {
 
 }  // namespace
 
-// ---- Geometry.
-
 TRect DialogUnitsToPixels(TRect dialogUnits, TBaseUnits base) {
     // The dialog manager converts a control's origin and its size each on its own.
     const int x = MulDiv(dialogUnits.left, base.x, 4);
@@ -164,8 +163,6 @@ TRect DialogUnitsToPixels(TRect dialogUnits, TBaseUnits base) {
 int BaseUnitXFromAdvance(int advanceOf52Letters) {
     return (advanceOf52Letters + 26) / 52;
 }
-
-// ---- Text as bytes.
 
 std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) {
@@ -229,8 +226,6 @@ std::string TextAsUtf8(std::string_view bytes) {
     return text;
 }
 
-// ---- Resources.
-
 void SetResourceModule(const TResourceModule* module) {
     CurrentModule = module;
 }
@@ -277,22 +272,45 @@ int LoadString(unsigned id, char* buffer, int size) {
     return 0;
 }
 
+namespace {
+
+int ByteOrder(std::string_view left, std::string_view right) {
+    return left.compare(right) < 0 ? -1 : (left == right ? 0 : 1);
+}
+
+// Hyphens and apostrophes are weighed lightly, as in the original word order: "coop" and
+// "co-op" stand together, "ab" before "a-z". A name is compared without them first, and only
+// names equal that way are told apart with them.
+icu::UnicodeString WithoutLightMarks(const icu::UnicodeString& text) {
+    icu::UnicodeString bare(text);
+    for (const char16_t mark : {u'-', u'\'', u'\u2010', u'\u2011', u'\u2019'}) {
+        bare.findAndReplace(icu::UnicodeString(mark), icu::UnicodeString());
+    }
+    return bare;
+}
+
+}  // namespace
+
 int lstrcmp(const char* a, const char* b) {
     const std::string_view left(a != nullptr ? a : "");
     const std::string_view right(b != nullptr ? b : "");
     icu::Collator* collator = NameCollator();
     if (collator == nullptr) {
-        return left.compare(right) < 0 ? -1 : (left == right ? 0 : 1);
+        return ByteOrder(left, right);
     }
+    const icu::UnicodeString leftText = DecodeName(left);
+    const icu::UnicodeString rightText = DecodeName(right);
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = collator->compare(DecodeName(left), DecodeName(right), status);
+    UCollationResult result =
+        collator->compare(WithoutLightMarks(leftText), WithoutLightMarks(rightText), status);
+    if (U_SUCCESS(status) && result == UCOL_EQUAL) {
+        result = collator->compare(leftText, rightText, status);
+    }
     if (U_FAILURE(status)) {
-        return left.compare(right) < 0 ? -1 : (left == right ? 0 : 1);
+        return ByteOrder(left, right);
     }
     return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
 }
-
-// ---- Backend and application.
 
 TDialogBackend* SetDialogBackend(TDialogBackend* backend) {
     TDialogBackend* previous = CurrentBackend;
@@ -326,7 +344,8 @@ void CenterOnDesktop(TWindow& window) {
                                        half(rect.Width()));
     const int y = static_cast<int16_t>(desktop.top + half(desktop.bottom - desktop.top) -
                                        half(rect.Height()));
-    window.SetWindowPos(x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    window.SetWindowPos(x, y, rect.Width(), rect.Height(),
+                        SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 bool GetSaveFileName(TOpenFileName& record) {
@@ -364,8 +383,6 @@ int TApplication::Run() {
     // The frame's destruction ends the loop with status 0, as the platform's quit message has.
     return 0;
 }
-
-// ---- Windows.
 
 TWindow::TWindow(TWindow* parent) : ParentWindow(parent) {}
 
@@ -514,8 +531,6 @@ TControl& TWindow::ListControl(int id, const char* operation) {
     return control;
 }
 
-// ---- Control operations.
-
 void TWindow::SetDlgItemText(int id, std::string_view text) {
     TControl& control = Control(id);
     if (control.Text != text) {
@@ -644,8 +659,6 @@ void TWindow::SetCaption(std::string_view caption) {
     }
 }
 
-// ---- Focus.
-
 int TWindow::NextTabStop(int afterIndex) const {
     const int count = static_cast<int>(ControlList.size());
     for (int step = 1; step <= count; ++step) {
@@ -701,8 +714,6 @@ void TWindow::FocusAwayFrom(const TControl& control) {
         MoveFocus(NextTabStop(IndexOf(control.Id)), true);
     }
 }
-
-// ---- List boxes.
 
 bool TWindow::SetTopIndex(TControl& list, int top) {
     const int rows = std::max(1, list.VisibleRows());
@@ -812,8 +823,6 @@ long TWindow::SendDlgItemMessage(int id, unsigned message, long wParam, char* bu
     return static_cast<long>(length);
 }
 
-// ---- Message boxes and position.
-
 int TWindow::MessageBox(std::string_view text, const char* caption, unsigned type) {
     std::string title;
     if (caption != nullptr) {
@@ -843,8 +852,6 @@ void TWindow::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {
         Changed(0, TAspect::Position);
     }
 }
-
-// ---- Input.
 
 void TWindow::ClickButton(TControl& button) {
     if (IsRadioButton(button)) {
@@ -1067,8 +1074,6 @@ void TWindow::InputFocus(int id) {
     MoveFocus(id, false);
 }
 
-// ---- Notifications.
-
 void TWindow::Notify(int id, int notification) {
     if (!Live()) {
         return;
@@ -1092,8 +1097,6 @@ void TWindow::DefaultNotify(int id, int notification) {
         CloseWindow(IDCANCEL);
     }
 }
-
-// ---- Dialogs and frames.
 
 TDialog::TDialog(TWindow* parent, std::string_view templateName) : TWindow(parent) {
     DialogTemplate = &FindTemplate(templateName);

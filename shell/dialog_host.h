@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-// ---- Numeric constants of the original platform, so the program's arithmetic reads as written.
-
 // Window styles.
 constexpr uint32_t WS_OVERLAPPED = 0x00000000;
 constexpr uint32_t WS_POPUP = 0x80000000;
@@ -92,8 +90,6 @@ constexpr unsigned SWP_NOREDRAW = 0x0008;
 constexpr unsigned SWP_NOACTIVATE = 0x0010;
 constexpr unsigned SWP_NOOWNERZORDER = 0x0200;
 
-// ---- Geometry.
-
 struct TRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     int Width() const { return right - left; }
@@ -115,8 +111,6 @@ TRect DialogUnitsToPixels(TRect dialogUnits, TBaseUnits base);
 // baseX from the advance of the 52 letters A-Z a-z: (advance + 26) / 52.
 int BaseUnitXFromAdvance(int advanceOf52Letters);
 
-// ---- Text as bytes.
-
 // The longest prefix of `text` of at most maxBytes bytes that does not end inside a UTF-8
 // sequence (stray bytes of a text that is no UTF-8 count one by one).
 std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes);
@@ -124,8 +118,6 @@ bool IsValidUtf8(std::string_view text);
 // The text for showing: itself when it is valid UTF-8, otherwise read as Windows-1252 (names
 // written on other systems) and given as UTF-8.
 std::string TextAsUtf8(std::string_view bytes);
-
-// ---- Templates and resources (the data lives in resources/).
 
 enum class TControlKind { Button, Edit, Static, ListBox };
 
@@ -176,8 +168,6 @@ int LoadString(unsigned id, char* buffer, int size);
 // The user's word order: ICU collation of the user's locale at tertiary strength (root
 // collation under C or POSIX). Negative, zero or positive like strcmp.
 int lstrcmp(const char* a, const char* b);
-
-// ---- Windows and controls.
 
 class TWindow;
 
@@ -440,8 +430,6 @@ TApplication* GetApplication();
 void CenterOnDesktop(TWindow& window);
 TRect GetDesktopWindowRect();
 
-// ---- Common dialogs and printing.
-
 constexpr unsigned OFN_OVERWRITEPROMPT = 0x0002;
 constexpr unsigned OFN_PATHMUSTEXIST = 0x0800;
 
@@ -518,8 +506,6 @@ struct TPrintDlg {
 };
 // Runs the print or printer setup dialog; false when the user cancelled.
 bool PrintDlg(TPrintDlg& record);
-
-// ---- The backend contract.
 
 class TDialogBackend {
   public:

@@ -96,7 +96,7 @@ TDosServices& DosServices() {
     return *Installed;
 }
 
-TDosDate TSystemDosServices::GetDate() {
+TDosDate SystemDate() {
     const TNow now = ReadNow();
     TDosDate date;
     date.Year = static_cast<int16_t>(now.Local.tm_year + 1900);
@@ -105,7 +105,7 @@ TDosDate TSystemDosServices::GetDate() {
     return date;
 }
 
-TDosTime TSystemDosServices::GetTime() {
+TDosTime SystemTime() {
     const TNow now = ReadNow();
     TDosTime time;
     time.Minute = static_cast<uint8_t>(now.Local.tm_min);
@@ -114,6 +114,18 @@ TDosTime TSystemDosServices::GetTime() {
     time.Hour = static_cast<uint8_t>(now.Local.tm_hour);
     time.Hundredths = static_cast<uint8_t>(now.Stamp.tv_nsec / 10'000'000);
     return time;
+}
+
+TDosDate TSystemDosServices::GetDate() {
+    return SystemDate();
+}
+
+TDosTime TSystemDosServices::GetTime() {
+    return SystemTime();
+}
+
+std::string TSystemDosServices::CurrentDirectory() {
+    return SystemCurrentDirectory();
 }
 
 bool TSystemDosServices::SetDate(const TDosDate& date) {
@@ -135,7 +147,7 @@ bool TSystemDosServices::SetTime(const TDosTime& time) {
     return SetLocal(now.Local, time.Hundredths * 10'000'000L);
 }
 
-std::string TSystemDosServices::CurrentDirectory() {
+std::string SystemCurrentDirectory() {
     // Through a symbolic link the user knows the folder by the link's name; keep it.
     const char* pwd = std::getenv("PWD");
     if (pwd != nullptr && PlainAbsolutePath(pwd) && SameFile(pwd, ".")) {

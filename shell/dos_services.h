@@ -40,6 +40,13 @@ class TDosServices {
 TDosServices* SetDosServices(TDosServices* services);
 TDosServices& DosServices();
 
+// Readings of the system itself, which anything may take: the local date and time of the
+// system clock, and the working directory (getcwd, or $PWD when it names the same folder, so
+// a path through a symbolic link keeps its spelling).
+TDosDate SystemDate();
+TDosTime SystemTime();
+std::string SystemCurrentDirectory();
+
 // The system's own services: local time of the system clock, clock_settime, getcwd (or
 // $PWD when it names the same folder, so a path through a symbolic link keeps its
 // spelling). A date or time that does not exist, or one the system refuses (a normal user

@@ -51,6 +51,12 @@ class Session:
         os.mkdir(self.dir)
         os.mkdir(self.runtime, 0o700)
         self.as_nobody = os.geteuid() == 0
+        if self.as_nobody:
+            # The build may sit in a folder the unprivileged user cannot enter (root's home).
+            copy = os.path.join(self.root, "hourvane")
+            shutil.copy2(self.binary, copy)
+            os.chmod(copy, 0o755)
+            self.binary = copy
         self.procs = []
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(

@@ -245,9 +245,25 @@ TEST(SetSystemClock, RefusesAMomentThatDoesNotExistBeforeSettingAnything) {
     }
 }
 
-// The real services, read only: no test may set the system clock.
+// The system's readings behind the services a run uses; setting is refused, since no test
+// may set the system clock.
+class TSystemReadings : public TDosServices {
+  public:
+    TDosDate GetDate() override { return SystemDate(); }
+    TDosTime GetTime() override { return SystemTime(); }
+    bool SetDate(const TDosDate&) override {
+        ADD_FAILURE() << "a test tried to set the system date";
+        return false;
+    }
+    bool SetTime(const TDosTime&) override {
+        ADD_FAILURE() << "a test tried to set the system time";
+        return false;
+    }
+    std::string CurrentDirectory() override { return SystemCurrentDirectory(); }
+};
+
 TEST(SystemDosServices, ReadClockGivesTheLocalDateAndTime) {
-    TSystemDosServices system;
+    TSystemReadings system;
     TDosServices* previous = SetDosServices(&system);
     const time_t before = std::time(nullptr);
     ReadClock();
@@ -293,7 +309,7 @@ class SystemDirectory : public testing::Test {
         } else {
             unsetenv("PWD");
         }
-        return TSystemDosServices().CurrentDirectory();
+        return SystemCurrentDirectory();
     }
 
     TTempDir Dir;
@@ -331,7 +347,7 @@ TEST_F(SystemDirectory, HasNoLengthLimit) {
     }
     ASSERT_GT(deep.size(), 4096u);
     unsetenv("PWD");
-    EXPECT_EQ(TSystemDosServices().CurrentDirectory(), deep);
+    EXPECT_EQ(SystemCurrentDirectory(), deep);
     for (int i = 0; i < depth; ++i) {
         std::filesystem::current_path("..");
         std::filesystem::remove(part);

@@ -746,10 +746,12 @@ TEST_F(DialogHostTest, LoadStringKeepsSizeMinusOneBytes) {
 }
 
 TEST(Collation, NamesSortAsTheUserReadsThem) {
-    // Lower case first within the same letters; accents after case-less differences; a name
-    // that is no UTF-8 reads as Windows-1252.
+    // Lower case first within the same letters; accents after case-less differences; blanks
+    // count, hyphens and apostrophes weigh lightly; a name that is no UTF-8 reads as
+    // Windows-1252.
     const std::vector<std::string> expected{
-        "9 to 5", "apple", "Apple", "apples", "banana", "cafe", "Cafe", "caf\xC3\xA9", "Zebra",
+        "9 to 5", "ab",   "alpha beta", "alphabet",    "apple", "Apple", "apples", "a-z",
+        "banana", "cafe", "Cafe",       "caf\xC3\xA9", "co-op", "coop",  "don't",  "Zebra",
     };
     std::vector<std::string> names(expected.rbegin(), expected.rend());
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
