@@ -834,6 +834,7 @@ int TWindow::MessageBox(std::string_view text, const char* caption, unsigned typ
 }
 
 void TWindow::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {
+    LastPlacementFlags = flags;
     TRect rect = WindowRect;
     int width = rect.Width();
     int height = rect.Height();

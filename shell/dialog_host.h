@@ -304,6 +304,8 @@ class TWindow {
     // Position in pixels on the desktop; the size is the outer size of the window.
     TRect GetWindowRect() const { return WindowRect; }
     void SetWindowPos(int x, int y, int cx, int cy, unsigned flags);
+    // The flags of the last SetWindowPos, for a backend that honours more than size and move.
+    unsigned PlacementFlags() const { return LastPlacementFlags; }
     // The backend reports the geometry the window system gave the window.
     void SetWindowRectFromView(TRect rect) { WindowRect = rect; }
 
@@ -367,6 +369,7 @@ class TWindow {
     bool ViewExists = false;           // between WindowCreated and WindowDestroyed
     std::vector<TControl> ControlList;
     TRect WindowRect;
+    unsigned LastPlacementFlags = 0;
     int FocusId = 0;
     bool Created = false;
     bool Closed = false;

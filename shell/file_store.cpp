@@ -350,20 +350,21 @@ TDirectoryLock::~TDirectoryLock() {
     Release();
 }
 
-bool TDirectoryLock::Acquire(const std::string& directory) {
+TLockResult TDirectoryLock::Acquire(const std::string& directory) {
     Release();
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return TLockResult::Unavailable;
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EINTR) {
+            const bool held = errno == EWOULDBLOCK;
             ::close(fd);
-            return false;
+            return held ? TLockResult::HeldElsewhere : TLockResult::Unavailable;
         }
     }
     Fd = fd;
-    return true;
+    return TLockResult::Acquired;
 }
 
 void TDirectoryLock::Release() {

@@ -57,14 +57,19 @@ TFileResult TruncateFile(const std::string& path);
 bool FileExists(const std::string& path);
 
 // An advisory lock on a folder (flock on the folder itself), held until released or the
-// process ends. False when another process holds it.
+// process ends.
+enum class TLockResult {
+    Acquired,
+    HeldElsewhere,  // another process holds it
+    Unavailable,    // the folder cannot be opened, or its file system does not lock
+};
 class TDirectoryLock {
   public:
     TDirectoryLock() = default;
     ~TDirectoryLock();
     TDirectoryLock(const TDirectoryLock&) = delete;
     TDirectoryLock& operator=(const TDirectoryLock&) = delete;
-    bool Acquire(const std::string& directory);
+    TLockResult Acquire(const std::string& directory);
     void Release();
 
   private:

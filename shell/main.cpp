@@ -18,13 +18,20 @@ int main(int argc, char* argv[]) {
     SetDosServices(&services);
     SetResourceModule(&ProgramModule());
 
-    // The lock is held until the process ends, so a second copy never touches the files.
+    // The lock is held until the process ends, so a second copy never touches the files. A
+    // folder that cannot be locked at all (a file system without locks) still works as it
+    // always did, without the guard; its leftovers are then not touched either.
     const std::string directory = services.CurrentDirectory();
     TDirectoryLock lock;
-    if (!lock.Acquire(directory)) {
-        DialogBackend().ShowMessageBox(nullptr, AlreadyRunning, "", MB_OK | MB_ICONEXCLAMATION);
-        return 1;
+    switch (lock.Acquire(directory)) {
+        case TLockResult::HeldElsewhere:
+            DialogBackend().ShowMessageBox(nullptr, AlreadyRunning, "", MB_OK | MB_ICONEXCLAMATION);
+            return 1;
+        case TLockResult::Acquired:
+            RemoveStaleTemporaries(directory);
+            break;
+        case TLockResult::Unavailable:
+            break;
     }
-    RemoveStaleTemporaries(directory);
     return OwlMain(argc, argv);
 }

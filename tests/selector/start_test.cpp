@@ -245,6 +245,24 @@ TEST(SelectorStart, ARefreshAfterTheStartCreditsNothingAndAsksNothing) {
     EXPECT_EQ(run.Tasks(), ThreeTasks(true, 630, 30, 0));
 }
 
+// The stamp's day is aligned once: later refreshes of the same reading find the same minutes,
+// and staying on the task takes back exactly what the start credited.
+TEST(SelectorStart, AStampFromAnEarlierDayIsAlignedOnlyOnce) {
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+    run.Dir.Write("hourvane.prv", StampText(1, "04.11.1997", "23:30:00", 1410));
+    run.Clock.Set(1997, 11, 5, 0, 45, 0);
+    run.Run([](TUser& u) {
+        EXPECT_EQ(u.Text(AccTime), "1:15");
+        MainOf(u).UpdateDisplay();
+        EXPECT_EQ(u.Text(AccTime), "1:15");
+        EXPECT_EQ(TaskTable.TaskMinutes[0], 195);
+        u.Enter();
+    });
+    EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 0));
+    EXPECT_EQ(run.Stamp(), StampText(1, "04.11.1997", "23:30:00", 1410));
+}
+
 // The clock behind the stamp: the stamp later today, or on a later day.
 TEST(SelectorStart, ClockBehindTheStampOpensTheEditorWhoseOkSetsTheClockOneOClockFirst) {
     TProgramRun run;

@@ -58,6 +58,16 @@ TEST_F(ApplicationRun, TheFrameIsCaptionOnlyCentredAndEndsWithTheMainDialog) {
         const TRect rect = frame->GetWindowRect();
         EXPECT_EQ(rect.left, FramePosition(0, Backend.Desktop.right, rect.Width()));
         EXPECT_EQ(rect.top, FramePosition(0, Backend.Desktop.bottom, rect.Height()));
+        // No change of Z order, no redrawing, no activation, no change of the owner's Z order.
+        EXPECT_EQ(frame->PlacementFlags(), 0x021Cu);
+        // The program's name and version stand in the main dialog.
+        bool named = false;
+        for (const TControl& control : u.Window().Controls()) {
+            named = named || control.Text == "Hourvane 1.43";
+        }
+        EXPECT_TRUE(named);
+        EXPECT_STREQ(ModuleDescription, "Hourvane 1.43");
+        EXPECT_STREQ(ModuleName, "HOURVANE");
         EXPECT_EQ(GetApplication()->Name(), "");
         u.Escape();
     });

@@ -246,17 +246,18 @@ TEST_F(FileStoreTest, TruncateFileEmptiesOrCreates) {
 TEST_F(FileStoreTest, ADirectoryLockRefusesASecondHolderUntilReleased) {
     TDirectoryLock first;
     TDirectoryLock second;
-    ASSERT_TRUE(first.Acquire(Dir.Path()));
-    EXPECT_FALSE(second.Acquire(Dir.Path()));
+    ASSERT_EQ(first.Acquire(Dir.Path()), TLockResult::Acquired);
+    EXPECT_EQ(second.Acquire(Dir.Path()), TLockResult::HeldElsewhere);
     first.Release();
-    EXPECT_TRUE(second.Acquire(Dir.Path()));
+    EXPECT_EQ(second.Acquire(Dir.Path()), TLockResult::Acquired);
     {
         TDirectoryLock scoped;
         second.Release();
-        EXPECT_TRUE(scoped.Acquire(Dir.Path()));
+        EXPECT_EQ(scoped.Acquire(Dir.Path()), TLockResult::Acquired);
     }
-    EXPECT_TRUE(first.Acquire(Dir.Path()));  // the scoped holder let go when it ended
-    EXPECT_FALSE(second.Acquire(Dir.File("missing")));
+    EXPECT_EQ(first.Acquire(Dir.Path()),
+              TLockResult::Acquired);  // the scoped holder let go when it ended
+    EXPECT_EQ(second.Acquire(Dir.File("missing")), TLockResult::Unavailable);
     EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
 }
 
