@@ -508,24 +508,29 @@ bool AddTask() {
     return true;
 }
 
-TTaskName& NewTaskName() {
-    assert(TaskTable.TaskCount < static_cast<int>(TaskTable.Names.size()) &&
-           "NewTaskName: no slot was prepared (AddTask answered false)");
-    static TTaskName nowhere;
-    if (TaskTable.TaskCount >= static_cast<int>(TaskTable.Names.size())) {
+namespace {
+
+// The slot after the last task in one of the parallel arrays; a scratch value when AddTask
+// prepared none, so a caller's mistake cannot write outside the table.
+template <class T>
+T& NewSlot(std::vector<T>& column) {
+    const bool prepared = TaskTable.TaskCount < static_cast<int>(column.size());
+    assert(prepared && "no slot was prepared for a new task (AddTask answered false)");
+    static T nowhere;
+    if (!prepared) {
         return nowhere;
     }
-    return TaskTable.Names[TaskTable.TaskCount];
+    return column[static_cast<std::size_t>(TaskTable.TaskCount)];
+}
+
+}  // namespace
+
+TTaskName& NewTaskName() {
+    return NewSlot(TaskTable.Names);
 }
 
 int16_t& NewTaskWorkType() {
-    assert(TaskTable.TaskCount < static_cast<int>(TaskTable.WorkType.size()) &&
-           "NewTaskWorkType: no slot was prepared (AddTask answered false)");
-    static int16_t nowhere;
-    if (TaskTable.TaskCount >= static_cast<int>(TaskTable.WorkType.size())) {
-        return nowhere;
-    }
-    return TaskTable.WorkType[TaskTable.TaskCount];
+    return NewSlot(TaskTable.WorkType);
 }
 
 void CommitNewTask() {
