@@ -105,13 +105,13 @@ TEST_F(InputTest, EscapeAndTheCloseButtonAreCommandTwo) {
         const char* Name;
         const char* Template;
         bool ByClose;
-        int CancelResult;  // what the dialog's own handler of 2 closes with; 0: the platform's
+        int CancelResult;  // -1: the dialog's own handler of 2 closes with 0; 0: the platform's
         int Expected;
     };
     const TCase cases[] = {
         {"Escape", DateTimeTemplate, false, 0, IDCANCEL},
         {"close button", DateTimeTemplate, true, 0, IDCANCEL},
-        {"Escape, own handler", Query3Template, false, 0, IDCANCEL},
+        {"Escape, own handler giving 0", Query3Template, false, -1, 0},
         {"close, own handler giving 0", Query3Template, true, -1, 0},
     };
     for (const TCase& row : cases) {
