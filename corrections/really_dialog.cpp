@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "ledger/decimal_scan.h"
 #include "resources/templates.h"
 
 TReallyDialog::TReallyDialog(TWindow* parent, std::string_view templateName, int32_t& minutes)
@@ -25,38 +26,11 @@ void TReallyDialog::SetupWindow() {
     SetDlgItemText(ReallyHoursEdit, hours);
 }
 
-namespace {
-
-// The blanks the C library skips before a number.
-bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
-
 int32_t ParseHours(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size() && IsBlank(text[at])) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    // Accumulated in 64 bits and held at the limit, so that any run of digits stays defined.
-    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = value * 10 + (text[at] - '0');
-        if (value > limit) {
-            value = limit;
-        }
-    }
-    if (negative) {
-        return static_cast<int32_t>(-value);
-    }
-    return static_cast<int32_t>(value > limit - 1 ? limit - 1 : value);
+    // Held at the 32-bit limits, so that any run of digits stays defined.
+    std::size_t position = 0;
+    TScannedInteger hours;
+    return ScanInteger(text, position, hours) ? hours.Saturated : 0;
 }
 
 void TReallyDialog::CmOk() {

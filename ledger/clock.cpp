@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
 #include "ledger/task_table.h"
 #include "shell/dialog_host.h"
@@ -118,27 +119,12 @@ class TStampReader {
     explicit TStampReader(std::string_view bytes) : Text(bytes) {}
 
     // Large numbers saturate; the fields keep their low bits as the records always did.
-    std::optional<int64_t> Number() {
-        while (Pos < Text.size() && IsSpace(Text[Pos])) {
-            ++Pos;
-        }
-        bool negative = false;
-        if (Pos < Text.size() && (Text[Pos] == '-' || Text[Pos] == '+')) {
-            negative = Text[Pos] == '-';
-            ++Pos;
-        }
-        if (Pos >= Text.size() || Text[Pos] < '0' || Text[Pos] > '9') {
+    std::optional<TScannedInteger> Number() {
+        TScannedInteger value;
+        if (!ScanInteger(Text, Pos, value)) {
             return std::nullopt;
         }
-        constexpr int64_t limit = int64_t{1} << 40;
-        int64_t value = 0;
-        while (Pos < Text.size() && Text[Pos] >= '0' && Text[Pos] <= '9') {
-            if (value < limit) {
-                value = value * 10 + (Text[Pos] - '0');
-            }
-            ++Pos;
-        }
-        return negative ? -value : value;
+        return value;
     }
 
     bool Literal(char c) {
@@ -150,10 +136,6 @@ class TStampReader {
     }
 
   private:
-    static bool IsSpace(char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
-
     std::string_view Text;
     size_t Pos = 0;
 };
@@ -168,7 +150,7 @@ TStamp ParseStamp(std::string_view bytes, int taskCount) {
     }
 
     TStampReader reader(bytes);
-    std::optional<int64_t> task, day, month, year, hour, minute, second, minuteOfDay;
+    std::optional<TScannedInteger> task, day, month, year, hour, minute, second, minuteOfDay;
     // Stops at the first number or separator that is not there; the fields read so far are
     // not used (see TStamp::Loaded).
     const bool complete =
@@ -184,17 +166,17 @@ TStamp ParseStamp(std::string_view bytes, int taskCount) {
     stamp.Loaded = true;
     // The task file may have been replaced since the stamp was written; a number that names
     // no task of the table is no current task rather than a position outside the table.
-    if (*task >= 0 && *task <= taskCount) {
-        stamp.Task = static_cast<int16_t>(*task);
+    if (task->Saturated >= 0 && task->Saturated <= taskCount) {
+        stamp.Task = static_cast<int16_t>(task->Saturated);
     }
-    stamp.Date.Year = static_cast<int16_t>(static_cast<uint16_t>(*year));
-    stamp.Date.Day = static_cast<uint8_t>(*day);
-    stamp.Date.Month = static_cast<uint8_t>(*month);
-    stamp.Time.Minute = static_cast<uint8_t>(*minute);
-    stamp.Time.Hour = static_cast<uint8_t>(*hour);
+    stamp.Date.Year = static_cast<int16_t>(static_cast<uint16_t>(year->LowBits));
+    stamp.Date.Day = static_cast<uint8_t>(day->LowBits);
+    stamp.Date.Month = static_cast<uint8_t>(month->LowBits);
+    stamp.Time.Minute = static_cast<uint8_t>(minute->LowBits);
+    stamp.Time.Hour = static_cast<uint8_t>(hour->LowBits);
     stamp.Time.Hundredths = 0;
-    stamp.Time.Second = static_cast<uint8_t>(*second);
-    stamp.Minute = static_cast<int32_t>(static_cast<uint32_t>(*minuteOfDay));
+    stamp.Time.Second = static_cast<uint8_t>(second->LowBits);
+    stamp.Minute = static_cast<int32_t>(minuteOfDay->LowBits);
     stamp.DayNumber = DayNumber(stamp.Date);
     std::memcpy(stamp.Weekday, WeekdayText, sizeof stamp.Weekday);
     return stamp;

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
 #include "shell/dialog_host.h"
 #include "shell/dos_services.h"
@@ -60,48 +61,6 @@ class TTextReader {
     std::size_t Position = 0;
 };
 
-bool IsScanfSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A decimal integer as %d, %ld or atoi read it: white space skipped, an optional sign,
-// digits. Any number of digits is safe: LowBits keeps the value modulo 2^32, Saturated the
-// value held to the 32-bit range. False when there are no digits.
-struct TScannedInteger {
-    uint32_t LowBits = 0;
-    int32_t Saturated = 0;
-};
-bool ScanInteger(std::string_view text, std::size_t& position, TScannedInteger& result) {
-    std::size_t p = position;
-    while (p < text.size() && IsScanfSpace(text[p])) {
-        ++p;
-    }
-    bool negative = false;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
-        ++p;
-    }
-    const std::size_t digitsStart = p;
-    uint32_t low = 0;
-    int64_t magnitude = 0;
-    constexpr int64_t Cap = int64_t{1} << 32;
-    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
-        const int digit = text[p] - '0';
-        low = low * 10u + static_cast<uint32_t>(digit);
-        magnitude = std::min(magnitude * 10 + digit, Cap);
-        ++p;
-    }
-    if (p == digitsStart) {
-        return false;
-    }
-    position = p;
-    result.LowBits = negative ? 0u - low : low;
-    const int64_t value = negative ? -magnitude : magnitude;
-    result.Saturated = static_cast<int32_t>(std::clamp<int64_t>(
-        value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    return true;
-}
-
 int16_t Low16(uint32_t bits) {
     return static_cast<int16_t>(static_cast<uint16_t>(bits));
 }
@@ -112,7 +71,7 @@ int16_t Low16(uint32_t bits) {
 // which the file never held.
 double ScanHeaderNumber(std::string_view text) {
     std::size_t p = 0;
-    while (p < text.size() && IsScanfSpace(text[p])) {
+    while (p < text.size() && IsCSpace(text[p])) {
         ++p;
     }
     bool negative = false;

@@ -1,0 +1,39 @@
+#include "ledger/decimal_scan.h"
+
+#include <algorithm>
+#include <limits>
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool ScanInteger(std::string_view text, std::size_t& position, TScannedInteger& result) {
+    std::size_t p = position;
+    while (p < text.size() && IsCSpace(text[p])) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    const std::size_t digitsStart = p;
+    uint32_t low = 0;
+    int64_t magnitude = 0;
+    constexpr int64_t Cap = int64_t{1} << 32;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+        const int digit = text[p] - '0';
+        low = low * 10u + static_cast<uint32_t>(digit);
+        magnitude = std::min(magnitude * 10 + digit, Cap);
+        ++p;
+    }
+    if (p == digitsStart) {
+        return false;
+    }
+    position = p;
+    result.LowBits = negative ? 0u - low : low;
+    const int64_t value = negative ? -magnitude : magnitude;
+    result.Saturated = static_cast<int32_t>(std::clamp<int64_t>(
+        value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return true;
+}
