@@ -7,16 +7,21 @@ bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool ScanInteger(std::string_view text, std::size_t& position, TScannedInteger& result) {
-    std::size_t p = position;
-    while (p < text.size() && IsCSpace(text[p])) {
-        ++p;
+bool SkipSpaceAndSign(std::string_view text, std::size_t& position) {
+    while (position < text.size() && IsCSpace(text[position])) {
+        ++position;
     }
     bool negative = false;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
-        ++p;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        negative = text[position] == '-';
+        ++position;
     }
+    return negative;
+}
+
+bool ScanInteger(std::string_view text, std::size_t& position, TScannedInteger& result) {
+    std::size_t p = position;
+    const bool negative = SkipSpaceAndSign(text, p);
     const std::size_t digitsStart = p;
     uint32_t low = 0;
     int64_t magnitude = 0;

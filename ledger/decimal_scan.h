@@ -10,6 +10,10 @@
 // The white space scanf skips before a number: blank, tab, line ends, vertical tab, form feed.
 bool IsCSpace(char c);
 
+// Moves `position` past the white space and the one sign before a number; answers whether
+// the sign was a minus.
+bool SkipSpaceAndSign(std::string_view text, std::size_t& position);
+
 struct TScannedInteger {
     uint32_t LowBits = 0;   // the value modulo 2^32: what a narrower field kept
     int32_t Saturated = 0;  // the value held to the 32-bit range

@@ -71,14 +71,7 @@ int16_t Low16(uint32_t bits) {
 // which the file never held.
 double ScanHeaderNumber(std::string_view text) {
     std::size_t p = 0;
-    while (p < text.size() && IsCSpace(text[p])) {
-        ++p;
-    }
-    bool negative = false;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
-        ++p;
-    }
+    const bool negative = SkipSpaceAndSign(text, p);
     auto isDigit = [&](std::size_t at) {
         return at < text.size() && text[at] >= '0' && text[at] <= '9';
     };
