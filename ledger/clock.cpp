@@ -21,6 +21,8 @@ static_assert(offsetof(TTimeStamp, Minute) == 0 && offsetof(TTimeStamp, Hour) ==
 TDateStamp NowDate;
 TTimeStamp NowTime;
 int32_t NowMinuteOfDay = 0;
+int32_t StampMinute = 0;
+uint8_t RewriteStamp = 0;
 
 char WeekdayText[10] = {};
 const char* const WeekdayNames[7] = {"Saturday",  "Sunday",   "Monday", "Tuesday",

@@ -20,6 +20,15 @@ extern TDateStamp NowDate;
 extern TTimeStamp NowTime;
 extern int32_t NowMinuteOfDay;
 
+// The stamp's minute counted from midnight of the day the main dialog aligned it to, so that
+// the minutes since the stamp are always NowMinuteOfDay - StampMinute. Program-wide because the
+// table resets of the report restart it at NowMinuteOfDay.
+extern int32_t StampMinute;
+// Set when the commit is to write the stamp file although the task does not change (and so
+// writes no log line): after the table resets of the report, and when the current task has
+// moved in the list since the start.
+extern uint8_t RewriteStamp;
+
 // Filled by every DayNumber call with the weekday name of its date.
 extern char WeekdayText[10];
 extern const char* const WeekdayNames[7];

@@ -11,9 +11,6 @@
 #include "ledger/task_table.h"
 #include "resources/templates.h"
 
-int32_t StampMinute = 0;
-uint8_t RewriteStamp = 0;
-
 namespace {
 
 constexpr int32_t MinutesPerDay = 1440;

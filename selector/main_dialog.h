@@ -12,15 +12,6 @@
 #include "ledger/clock.h"
 #include "shell/dialog_host.h"
 
-// The stamp's minute counted from midnight of the day StampDayNumber names, so that the minutes
-// since the stamp are always NowMinuteOfDay - StampMinute. Program-wide because the table resets
-// of the report restart it at NowMinuteOfDay.
-extern int32_t StampMinute;
-// Set when the commit is to write the stamp file although the task does not change (and so
-// writes no log line): after the table resets of the report, and when the current task has
-// moved in the list since the start.
-extern uint8_t RewriteStamp;
-
 class TMainDialog : public TDialog {
   public:
     TMainDialog(TWindow* parent, std::string_view templateName);

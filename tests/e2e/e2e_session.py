@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real binary: a private Xvfb, libfaketime for the clock, real key
+presses with xdotool, and an unprivileged user when started as root. Each case checks the
+files the program leaves behind.
+
+The cases live in the *_cases.py files beside this one, one file a topic; each defines CASES,
+a dictionary of names to functions taking a Session.
+
+The runner is e2e.py: e2e.py BINARY CASES_FILE CASE
+"""
+
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+NOBODY = 65534
+CRLF = "\r\n"
+
+
+def task_file(tasks, top=1, logging=False):
+    count = len(tasks)
+    header = ("-%.1f" % (count + 0.1)) if logging else ("%.1f" % count)
+    lines = [header + " " * 40 + str(top)]
+    for name, work_type, minutes in tasks:
+        lines.append(name)
+        lines.append("%d,%d" % (work_type, minutes))
+    return CRLF.join(lines) + CRLF
+
+
+def stamp_file(task, day, month, year, hour, minute, second=0):
+    return "%d\r\n%02d.%02d.%04d\r\n%02d:%02d:%02d\r\n%d\r\n" % (
+        task, day, month, year, hour, minute, second, hour * 60 + minute)
+
+
+class Failure(Exception):
+    pass
+
+
+class Session:
+    """One Xvfb display and one data folder, both removed at the end."""
+
+    def __init__(self, binary):
+        self.binary = os.path.abspath(binary)
+        self.root = tempfile.mkdtemp(prefix="hourvane-e2e-")
+        os.chmod(self.root, 0o755)
+        self.dir = os.path.join(self.root, "data")
+        self.runtime = os.path.join(self.root, "runtime")
+        os.mkdir(self.dir)
+        os.mkdir(self.runtime, 0o700)
+        self.as_nobody = os.geteuid() == 0
+        if self.as_nobody:
+            # The build may sit in a folder the unprivileged user cannot enter (root's home).
+            copy = os.path.join(self.root, "hourvane")
+            shutil.copy2(self.binary, copy)
+            os.chmod(copy, 0o755)
+            self.binary = copy
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-ac"],
+            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(text.encode("latin-1"))
+
+    def read(self, name):
+        path = os.path.join(self.dir, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def snapshot(self):
+        return {n: self.read(n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
+
+    def start(self, fake_time):
+        if self.as_nobody:
+            for path in (self.dir, self.runtime):
+                for base, dirs, files in os.walk(path):
+                    for entry in [base] + [os.path.join(base, x) for x in files]:
+                        os.chown(entry, NOBODY, NOBODY)
+        env = {
+            "PATH": "/usr/bin:/bin",
+            "DISPLAY": self.display,
+            "HOME": self.runtime,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "TZ": "UTC",
+            "LANG": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb",
+        }
+        # The fake clock applies to the program alone, not to the tool that drops root.
+        command = ["env", "FAKETIME=@" + fake_time, "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                   "LD_PRELOAD=" + libfaketime(), self.binary]
+        if self.as_nobody:
+            command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
+                       "--clear-groups", "--"] + command
+        proc = subprocess.Popen(command, cwd=self.dir, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.procs.append(proc)
+        return proc
+
+    def xdotool(self, *args):
+        env = dict(os.environ, DISPLAY=self.display)
+        out = subprocess.run(["xdotool"] + list(args), env=env, capture_output=True,
+                             text=True, timeout=30)
+        return out.stdout.strip()
+
+    def window(self, name, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            ids = self.xdotool("search", "--onlyvisible", "--name", name)
+            if ids:
+                return ids.split()[-1]
+            time.sleep(0.1)
+        printed = ""
+        for proc in self.procs:
+            if proc.poll() is not None:
+                printed += proc.stdout.read().decode(errors="replace")
+        raise Failure("no window named %r appeared; the program printed:\n%s" % (name, printed))
+
+    def keys(self, window, *keys):
+        self.xdotool("windowfocus", "--sync", window)
+        time.sleep(0.3)
+        for key in keys:
+            self.xdotool("key", "--clearmodifiers", key)
+            time.sleep(0.2)
+
+    def wait(self, proc, timeout=20):
+        try:
+            return proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            out = proc.stdout.read().decode(errors="replace")
+            raise Failure("the program did not end; it printed:\n" + out)
+
+    def close(self):
+        for proc in self.procs:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.xvfb.send_signal(signal.SIGTERM)
+        try:
+            self.xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def libfaketime():
+    found = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
+    if not found:
+        raise Failure("libfaketime is not installed")
+    return found[0]
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
