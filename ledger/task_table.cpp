@@ -384,26 +384,32 @@ void FreeTaskTable() {
     TaskTable = TTaskTable{};
 }
 
-std::string DisplayName(const TTaskName& name) {
+TNameLines NameLines(const TTaskName& name) {
     const std::string_view text = NameText(name);
     if (text.size() <= static_cast<std::size_t>(TaskLine1Width)) {
-        return std::string(text);
+        return {text, {}};
     }
-    // Line 2 begins at character 26; in a UTF-8 name whose line 1 runs over into it, at the
-    // start of the character that straddles the border.
     std::size_t split = TaskLine1Width;
     if (IsUtf8Prefix(text)) {
         while (split > 1 && IsContinuation(text[split])) {
             --split;
         }
     }
-    std::size_t end = split;
-    while (end > 1 && text[end - 1] == ' ') {
+    return {text.substr(0, split), text.substr(split)};
+}
+
+std::string DisplayName(const TTaskName& name) {
+    const TNameLines lines = NameLines(name);
+    if (lines.Line2.empty()) {
+        return std::string(lines.Line1);
+    }
+    std::size_t end = lines.Line1.size();
+    while (end > 1 && lines.Line1[end - 1] == ' ') {
         --end;
     }
-    std::string display(text.substr(0, end));
+    std::string display(lines.Line1.substr(0, end));
     display += " - ";
-    display += text.substr(split);
+    display += lines.Line2;
     return display;
 }
 

@@ -52,6 +52,14 @@ std::string TaskFileText();
 void FreeTaskTable();
 
 std::string DisplayName(const TTaskName& name);
+// The two lines of a record: line 1 is the first 25 characters with their blank fill (all of a
+// shorter record), line 2 the rest. In a UTF-8 name whose line 1 runs over character 25, line 2
+// begins at the start of the character that straddles the border.
+struct TNameLines {
+    std::string_view Line1;
+    std::string_view Line2;
+};
+TNameLines NameLines(const TTaskName& name);
 // Stores `text` as a record: control characters dropped, at most MaxTaskNameLength bytes,
 // never splitting a UTF-8 sequence (text that is not UTF-8 is cut as bytes).
 void SetTaskName(TTaskName& name, std::string_view text);

@@ -1,0 +1,41 @@
+#include "editing/edit_command.h"
+
+#include "editing/q3_dialog.h"
+#include "editing/task_edit_dialog.h"
+#include "ledger/task_table.h"
+#include "resources/templates.h"
+
+namespace {
+
+constexpr const char* EditCaption = "Hourvane Task Edit";
+constexpr const char* BufferFull = "Task Buffer Full.  Exit and try again.";
+
+}  // namespace
+
+TEditChoice AskEditChoice(TWindow& parent) {
+    TQ3Dialog query(&parent, Query3Template, EditCaption, "Edit Task", "&Add", "&Remove",
+                    "&Modify");
+    switch (query.Execute()) {
+        case Query3First:
+            return TEditChoice::Add;
+        case Query3Second:
+            return TEditChoice::Remove;
+        case Query3Third:
+            return TEditChoice::Modify;
+        default:
+            return TEditChoice::None;
+    }
+}
+
+TAddResult AddTaskWithEditor(TWindow& parent) {
+    if (!AddTask()) {
+        parent.MessageBox(BufferFull, EditCaption, MB_OK);
+        return TAddResult::Refused;
+    }
+    TTaskEditDialog editor(&parent, TaskEditTemplate, NewTaskName(), NewTaskWorkType(), 0);
+    if (editor.Execute() != IDOK) {
+        return TAddResult::Cancelled;
+    }
+    CommitNewTask();
+    return TAddResult::Added;
+}

@@ -1,0 +1,84 @@
+#include "editing/task_edit_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "resources/templates.h"
+
+namespace {
+
+constexpr const char* WorkTypeReset = "Work type reset to %d";
+constexpr const char* WorkTypeResetCaption = "Work type bound reset";
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+int16_t ClampWorkType(int value) {
+    return static_cast<int16_t>(std::clamp<int>(value, LowestWorkType, HighestWorkType));
+}
+
+TTaskEditDialog::TTaskEditDialog(TWindow* parent, std::string_view templateName,
+                                 TTaskName& taskName, int16_t& workType, int32_t minutesSoFar)
+    : TDialog(parent, templateName),
+      TaskNameRef(taskName),
+      WorkTypeRef(workType),
+      MinutesSoFar(minutesSoFar) {
+    WorkTypeRef = ClampWorkType(WorkTypeRef);
+}
+
+std::span<const TResponseEntry> TTaskEditDialog::Responses() const {
+    static constexpr TResponseEntry table[] = {
+        OnCommand<&TTaskEditDialog::CmOk>(IDOK),
+    };
+    return table;
+}
+
+void TTaskEditDialog::SetupWindow() {
+    TDialog::SetupWindow();
+    CenterOnDesktop(*this);
+    const TNameLines lines = NameLines(TaskNameRef);
+    // A record of 25 characters or more carries line 1's blank fill, which is no part of
+    // what the user typed.
+    const bool filled = lines.Line1.size() + lines.Line2.size() >= TaskLine1Width;
+    SetDlgItemText(TaskEditLine1Edit, filled ? WithoutTrailingBlanks(lines.Line1) : lines.Line1);
+    SetDlgItemText(TaskEditLine2Edit, lines.Line2);
+    SetDlgItemInt(TaskEditWorkTypeEdit, WorkTypeRef);
+    char timeSoFar[64];
+    std::snprintf(timeSoFar, sizeof timeSoFar, "Time So Far: %01ld hours %01d minutes",
+                  static_cast<long>(MinutesSoFar / 60), static_cast<int>(MinutesSoFar % 60));
+    SetDlgItemText(TaskEditTimeSoFarText, timeSoFar);
+}
+
+void TTaskEditDialog::CmOk() {
+    const int typed = GetDlgItemInt(TaskEditWorkTypeEdit);
+    WorkTypeRef = ClampWorkType(typed);
+    if (WorkTypeRef != typed) {
+        char message[48];
+        std::snprintf(message, sizeof message, WorkTypeReset, WorkTypeRef);
+        MessageBox(message, WorkTypeResetCaption, MB_OK);
+    }
+    char line1[Line1ReadSize];
+    char line2[Line2ReadSize];
+    GetDlgItemText(TaskEditLine1Edit, line1, Line1ReadSize);
+    const int line2Length = GetDlgItemText(TaskEditLine2Edit, line2, Line2ReadSize);
+    std::string record(line1);
+    if (line2Length > 0) {
+        record.resize(TaskLine1Width, ' ');
+        record += line2;
+    }
+    // The task table's rule drops what a field should never hold (control characters).
+    SetTaskName(TaskNameRef, record);
+    CloseWindow(IDOK);
+}
+
+int EditTask(TWindow* parent, int task) {
+    const auto slot = static_cast<std::size_t>(task - 1);
+    TTaskEditDialog editor(parent, TaskEditTemplate, TaskTable.Names[slot],
+                           TaskTable.WorkType[slot], TaskTable.TaskMinutes[slot]);
+    return editor.Execute();
+}

@@ -1,0 +1,42 @@
+// The task editor: a task's two-line name and work type, edited in place in the task table,
+// with the task's time so far shown beside them. It never changes a task's minutes, and it
+// adds no task itself: the Edit command's Add runs it on the table's next free slot.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "ledger/task_table.h"
+#include "shell/dialog_host.h"
+
+constexpr int16_t LowestWorkType = 0;
+constexpr int16_t HighestWorkType = 99;
+// What GetDlgItemText may keep of each line, the terminator included: line 1 at most 24
+// characters, so that a line 2 always follows at least one blank, line 2 at most 34.
+constexpr int Line1ReadSize = 25;
+constexpr int Line2ReadSize = 35;
+
+class TTaskEditDialog : public TDialog {
+  public:
+    // Holds the work type into 0..99 at once: the table keeps that value even when the
+    // editor is cancelled. The name and work type are written only by OK.
+    TTaskEditDialog(TWindow* parent, std::string_view templateName, TTaskName& taskName,
+                    int16_t& workType, int32_t minutesSoFar);
+
+    void SetupWindow() override;
+    std::span<const TResponseEntry> Responses() const override;
+
+    void CmOk();
+
+  private:
+    TTaskName& TaskNameRef;
+    int16_t& WorkTypeRef;
+    int32_t MinutesSoFar;
+};
+
+// The work type held into 0..99.
+int16_t ClampWorkType(int value);
+
+// Runs the editor on task `task` (1-based) of the table; 1 after OK, 2 after Cancel.
+int EditTask(TWindow* parent, int task);
