@@ -1,4 +1,5 @@
-// Draws the six dialog templates with the content the program gives them and saves each as
+// Draws the six dialog templates with the content the program gives them (the query and
+// the task editor are the program's own dialogs) and saves each as
 // <folder>/<template>.png. Run by hand under an X server (Xvfb will do):
 //   qt_screenshots docs/screenshots
 #include <QApplication>
@@ -10,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "editing/q3_dialog.h"
+#include "editing/task_edit_dialog.h"
+#include "ledger/task_table.h"
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/dialog_host.h"
@@ -66,21 +70,6 @@ void FillMain(TWindow& main) {
     main.SetDlgItemText(MainLastDayText, "Tuesday");
     main.SetDlgItemText(MainLastDateText, "12/22/2026");
     main.SetDlgItemText(MainAccessTimeText, "2:30");
-}
-
-void FillQuery3(TWindow& query) {
-    query.SetCaption("Hourvane Task Edit");
-    query.SetDlgItemText(Query3PromptText, "Edit Task");
-    query.SetDlgItemText(IDOK, "&Add");
-    query.SetDlgItemText(Query3Button2, "&Remove");
-    query.SetDlgItemText(Query3Button3, "&Modify");
-}
-
-void FillTaskEdit(TWindow& edit) {
-    edit.SetDlgItemText(TaskEditLine1Edit, "Budget");
-    edit.SetDlgItemText(TaskEditLine2Edit, "Quarterly figures");
-    edit.SetDlgItemInt(TaskEditWorkTypeEdit, 1);
-    edit.SetDlgItemText(TaskEditTimeSoFarText, "Time So Far: 4 hours 10 minutes");
 }
 
 void FillReport(TWindow& report) {
@@ -160,9 +149,23 @@ int main(int argc, char** argv) {
     file = folder + QStringLiteral("/main.png");
     application.Run();
 
+    // The query and the editor are the program's own dialogs, as the Edit command opens them.
+    TQ3Dialog query(nullptr, Query3Template, "Hourvane Task Edit", "Edit Task", "&Add", "&Remove",
+                    "&Modify");
+    current = &query;
+    file = folder + QStringLiteral("/query3.png");
+    query.Execute();
+    TTaskName name;
+    SetTaskName(name, "Budget                   Quarterly figures");
+    int16_t workType = 1;
+    TTaskEditDialog editor(nullptr, TaskEditTemplate, name, workType, 250);
+    current = &editor;
+    file = folder + QStringLiteral("/taskedit.png");
+    editor.Execute();
+
     const std::vector<std::pair<const char*, TFill>> dialogs = {
-        {Query3Template, FillQuery3},     {TaskEditTemplate, FillTaskEdit},
-        {ReportTemplate, FillReport},     {ReallyTemplate, FillReally},
+        {ReportTemplate, FillReport},
+        {ReallyTemplate, FillReally},
         {DateTimeTemplate, FillDateTime},
     };
     for (const auto& [name, fill] : dialogs) {
