@@ -2,6 +2,8 @@
 
 #include "corrections/dt_edit_dialog.h"
 #include "corrections/really_dialog.h"
+#include "editing/edit_command.h"
+#include "editing/task_edit_dialog.h"
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr const char* ChangeSystemTime = "Do you want to change the system time?";
 constexpr const char* TimeEditCaption = "Hourvane Time/Date Edit";
+constexpr const char* SelectToRemove = "Select the task to remove";
+constexpr const char* SelectToModify = "Select the task to modify";
 
 }  // namespace
 
@@ -49,6 +53,41 @@ void TMainDialog::CmCurrentTime() {
     UpdateClock();
 }
 
+// Add runs the task editor on a new slot and shows the list again, whether or not the task was
+// added; Remove and Modify let the user pick the task from the list.
+void TMainDialog::CmEdit() {
+    switch (AskEditChoice(*this)) {
+        case TEditChoice::Add:
+            if (AddTaskWithEditor(*this) != TAddResult::Refused) {
+                UpdateDisplay();
+            }
+            break;
+        case TEditChoice::Remove:
+            EnterEditMode(RemoveMode, SelectToRemove);
+            break;
+        case TEditChoice::Modify:
+            EnterEditMode(ModifyMode, SelectToModify);
+            break;
+        case TEditChoice::None:
+            break;
+    }
+}
+
+// With one task or none there is nothing to pick: nothing happens, nothing is shown.
+void TMainDialog::EnterEditMode(TSelectorMode mode, const char* title) {
+    if (TaskTable.TaskCount <= 1) {
+        return;
+    }
+    SetFocus(MainTaskList);
+    EnableCommands(false);
+    SelectorMode = mode;
+    SetDlgItemText(MainTitleText, title);
+    ShowModeCaption();
+}
+
+// The editor's answer does not matter: OK has stored the edits, Cancel nothing but the work
+// type its constructor held in range.
 void TMainDialog::CompleteModify() {
+    EditTask(this, SelectedTask);
     LeaveMode();
 }

@@ -61,6 +61,7 @@ std::span<const TResponseEntry> TMainDialog::Responses() const {
         OnCommand<&TMainDialog::CmLogging>(MainLoggingCheck),
         OnCommand<&TMainDialog::CmCurrentTime>(MainCurrentTimeArea),
         OnCommand<&TMainDialog::CmAccessTime>(MainAccessTimeArea),
+        OnCommand<&TMainDialog::CmEdit>(MainEditButton),
     };
     return table;
 }

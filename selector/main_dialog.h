@@ -58,6 +58,7 @@ class TMainDialog : public TDialog {
     void CmLogging();
     void CmAccessTime();
     void CmCurrentTime();
+    void CmEdit();
 
     uint8_t ElapsedCredited = 0;
     uint8_t ElapsedCorrected = 0;
@@ -94,6 +95,7 @@ class TMainDialog : public TDialog {
     void CompleteSwap();
     void CompleteRemove();
     void CompleteModify();
+    void EnterEditMode(TSelectorMode mode, const char* title);
     bool ConfirmRemoval();
     void SortWith(void (*sort)());
     // The list's top row + 1, so that the next refresh or start shows it scrolled as it is.

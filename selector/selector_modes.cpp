@@ -14,6 +14,8 @@ constexpr const char* NoTaskForSwap = "NO TASK SELECTED FOR SWAP";
 constexpr const char* CancelSwap = "Cancel Swap";
 constexpr const char* RemovePrefix = "Remove: ";
 constexpr const char* ModifyPrefix = "Modify: ";
+constexpr const char* NoTaskToRemove = "NO TASK SELECTED TO REMOVE";
+constexpr const char* NoTaskToModify = "NO TASK SELECTED TO MODIFY";
 constexpr const char* SelectFirstTitle = "Select first task to swap";
 constexpr const char* SelectSecondTitle = "Select second task to swap";
 
@@ -63,10 +65,10 @@ void TMainDialog::ShowModeCaption() {
                                                 : SecondSwapTask + NamePrefix(SelectedTask);
             break;
         case RemoveMode:
-            caption = RemovePrefix + NamePrefix(SelectedTask);
+            caption = SelectedTask == 0 ? NoTaskToRemove : RemovePrefix + NamePrefix(SelectedTask);
             break;
         case ModifyMode:
-            caption = ModifyPrefix + NamePrefix(SelectedTask);
+            caption = SelectedTask == 0 ? NoTaskToModify : ModifyPrefix + NamePrefix(SelectedTask);
             break;
         default:
             caption = SelectedTask == TaskTable.CurrentTask

@@ -1,0 +1,417 @@
+// The Edit command: adding through the task editor, entering the remove and modify modes, and
+// the modify completion, seen on screen and in the files of the commit that follows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ledger/task_table.h"
+#include "tests/selector/main_dialog_fixture.h"
+
+namespace {
+
+using namespace main_ids;
+
+// The IDs of QUERY3 and TASKEDIT as the user knows them.
+constexpr int Line1 = 101;
+constexpr int Line2 = 102;
+constexpr int Type = 103;
+constexpr int TimeSoFar = 104;
+
+constexpr int ModeCommands[] = {ShutDown,   Report, Edit,    SortByName,  SortBySize,
+                                SortByType, Swap,   Logging, AccTimeArea, CurTimeArea};
+
+std::vector<bool> CommandsEnabled(TUser& u) {
+    std::vector<bool> enabled;
+    for (int id : ModeCommands) {
+        enabled.push_back(u.Window().Control(id).Enabled);
+    }
+    return enabled;
+}
+
+// Phone (task 3) is current since 09:00; at 11:30 it holds the 150 minutes since.
+const std::string PhoneStamp = "3\r\n05.11.1997\r\n09:00:00\r\n540\r\n";
+
+void StartWithPhoneCurrent(TProgramRun& run, const std::string& tasks) {
+    run.Dir.Write("hourvane.tsk", tasks);
+    run.Dir.Write("hourvane.prv", PhoneStamp);
+    run.Clock.Set(1997, 11, 5, 11, 30, 0);
+}
+
+// Edit, then the query's answer by its mnemonic.
+void EditChoice(TProgramRun& run, TUser& u, char letter) {
+    run.Backend.OnDialog("QUERY3", [letter](TUser& q) { q.Alt(letter); });
+    u.Click(main_ids::Edit);
+}
+
+// Nothing the main dialog shows changed since the last ClearStateChanges; the focus that a
+// click on Edit moves is no change of what it shows.
+void ExpectMainUnchanged(TProgramRun& run) {
+    for (const auto& change : run.Backend.StateChanges()) {
+        if (change.Template == "MAIN" && change.Aspect != TAspect::Focus) {
+            ADD_FAILURE() << "control " << change.Id << " of the main dialog changed";
+        }
+    }
+}
+
+std::string Tasks(const std::vector<std::string>& lines, int listTop = 1) {
+    std::string text = Header(std::to_string(lines.size() / 2) + ".0", listTop);
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+// The lines of the fixture's three tasks (a function: MailRecord is another file's global).
+std::vector<std::string> Three() {
+    return {"Budget", "1,120", MailRecord, "2,30", "Phone", "3,0"};
+}
+
+std::vector<std::string> With(std::vector<std::string> lines, const std::string& name,
+                              const std::string& numbers) {
+    lines.push_back(name);
+    lines.push_back(numbers);
+    return lines;
+}
+
+struct TAddCase {
+    const char* Name;
+    std::function<void(TUser&)> Editor;
+    std::string Tasks;  // the task file after Shut Down System
+    std::vector<TBox> Boxes = {};
+};
+
+TEST(EditCommand, AddWritesTheRecordTheEditorBuildsAtTheCommit) {
+    const std::string letters40 = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    const auto typed = [](std::string line1, std::string line2, std::string type) {
+        return [=](TUser& u) { u.Type(Line1, line1).Type(Line2, line2).Type(Type, type).Enter(); };
+    };
+    const std::vector<TAddCase> cases = {
+        {"six letters alone", typed("Report", "", "4"), Tasks(With(Three(), "Report", "4,0"))},
+        {"six letters over two", typed("Report", "ab", "4"),
+         Tasks(With(Three(), TwoLines("Report", "ab"), "4,0"))},
+        {"both lines empty", typed("", "", ""), Tasks(With(Three(), "", "0,0"))},
+        {"long lines cut at 24 and 34", typed(letters40.substr(0, 30), letters40, "12"),
+         Tasks(With(Three(), TwoLines(letters40.substr(0, 24), letters40.substr(0, 34)), "12,0"))},
+        {"work type 150",
+         typed("Big", "", "150"),
+         Tasks(With(Three(), "Big", "99,0")),
+         {{"Work type reset to 99", "Work type bound reset", MB_OK, "TASKEDIT"}}},
+        {"work type -5",
+         typed("Low", "", "-5"),
+         Tasks(With(Three(), "Low", "0,0")),
+         {{"Work type reset to 0", "Work type bound reset", MB_OK, "TASKEDIT"}}},
+        {"work type that is no number", typed("Odd", "", "x"), Tasks(With(Three(), "Odd", "0,0"))},
+        {"Cancel adds nothing",
+         [](TUser& u) { u.Type(Line1, "Gone").Type(Type, "5").Click(IDCANCEL); }, Tasks(Three())},
+    };
+    for (const TAddCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", Tasks(Three()));
+        for (std::size_t i = 0; i < c.Boxes.size(); ++i) {
+            run.Backend.AnswerBox(IDOK);
+        }
+        run.Run([&](TUser& u) {
+            run.Backend.OnDialog("TASKEDIT", c.Editor);
+            EditChoice(run, u, 'A');
+            u.Click(ShutDown);
+        });
+        EXPECT_EQ(run.Tasks(), c.Tasks);
+        EXPECT_EQ(BoxesOf(run.Backend), c.Boxes);
+    }
+}
+
+TEST(EditCommand, AddOpensAnEmptyEditorAndShowsTheNewTaskBelowTheFormerLast) {
+    // Twenty tasks: the list shows 14 rows, so where it stands after the addition shows.
+    std::vector<std::string> twenty;
+    for (int i = 1; i <= 20; ++i) {
+        twenty = With(twenty, "Task " + std::to_string(i), "1,0");
+    }
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", Tasks(twenty));
+    run.Run([&](TUser& u) {
+        std::vector<std::string> shown;
+        run.Backend.OnDialog("TASKEDIT", [&](TUser& e) {
+            shown = {e.Text(Line1), e.Text(Line2), e.Text(Type), e.Text(TimeSoFar)};
+            e.Type(Line1, "New").Click(IDOK);
+        });
+        EditChoice(run, u, 'A');
+        EXPECT_EQ(shown, (std::vector<std::string>{"", "", "0", "Time So Far: 0 hours 0 minutes"}));
+        const TControl& list = u.Window().Control(List);
+        ASSERT_EQ(list.Rows.size(), 21u);
+        EXPECT_EQ(list.Rows.back(), "New");
+        // ListTopIndex is the former count, 20: row 20 on top, as far as the list scrolls.
+        EXPECT_EQ(list.TopIndex, 21 - 14);
+        EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
+        u.Click(ShutDown);
+    });
+    EXPECT_EQ(run.Tasks(), Tasks(With(twenty, "New", "0,0"), 8));
+}
+
+TEST(EditCommand, ACancelledAdditionStillShowsTheListAgain) {
+    TProgramRun run;
+    StartWithPhoneCurrent(run, Tasks(Three()));
+    run.Run([&](TUser& u) {
+        u.Select(List, 0);
+        run.Backend.OnDialog("TASKEDIT", [](TUser& e) { e.Escape(); });
+        run.Backend.ClearStateChanges();
+        EditChoice(run, u, 'A');
+        bool rowsShown = false;
+        for (const auto& change : run.Backend.StateChanges()) {
+            rowsShown |= change.Template == "MAIN" && change.Aspect == TAspect::Rows;
+        }
+        EXPECT_TRUE(rowsShown);
+        // The refresh selects the current task again and names it on OK.
+        EXPECT_EQ(u.Window().Control(List).Selected, 2);
+        EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
+        u.Click(IDCANCEL);
+    });
+    EXPECT_EQ(run.Tasks(), Tasks(Three()));
+}
+
+TEST(EditCommand, TheTwentyFirstAdditionIsRefusedAndARemovalMakesRoom) {
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", Tasks({"Budget", "1,0", "Phone", "3,0"}));
+    run.Dir.Write("hourvane.prv", StampText(2, "05.11.1997", "09:00:00", 540));
+    run.Clock.Set(1997, 11, 5, 11, 30, 0);
+    run.Backend.AnswerBox(IDOK);   // the refusal
+    run.Backend.AnswerBox(IDYES);  // the removal
+    run.Run([&](TUser& u) {
+        for (int i = 1; i <= 20; ++i) {
+            run.Backend.OnDialog("TASKEDIT",
+                                 [i](TUser& e) { e.Type(Line1, "T" + std::to_string(i)).Enter(); });
+            EditChoice(run, u, 'A');
+        }
+        EXPECT_EQ(u.Window().Control(List).Rows.size(), 22u);
+        run.Backend.ClearStateChanges();
+        EditChoice(run, u, 'A');
+        EXPECT_EQ(run.Backend.BoxTexts(),
+                  std::vector<std::string>{"Task Buffer Full.  Exit and try again."});
+        ExpectMainUnchanged(run);
+        // Budget has no time: removing it frees a slot for one more task.
+        EditChoice(run, u, 'R');
+        u.Select(List, 0).Enter();
+        run.Backend.OnDialog("TASKEDIT", [](TUser& e) { e.Type(Line1, "Last").Enter(); });
+        EditChoice(run, u, 'A');
+        EXPECT_EQ(u.Window().Control(List).Rows.size(), 22u);
+        EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+        // Enter would press Edit, which has the focus since its click.
+        u.Click(IDOK);
+    });
+    std::vector<std::string> tasks = {"Phone", "3,0"};
+    for (int i = 1; i <= 20; ++i) {
+        tasks = With(tasks, "T" + std::to_string(i), "0,0");
+    }
+    tasks = With(tasks, "Last", "0,0");
+    EXPECT_EQ(run.Tasks(), Tasks(tasks));
+    const std::vector<TBox> boxes = {
+        {"Task Buffer Full.  Exit and try again.", "Hourvane Task Edit", MB_OK, "MAIN"},
+        {"Do you REALLY want to remove:\rBudget", "Hourvane Edit Remove",
+         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, "MAIN"},
+    };
+    EXPECT_EQ(BoxesOf(run.Backend), boxes);
+    // Phone moved up: staying on it keeps the stamp's moment under its new number.
+    EXPECT_EQ(run.Stamp(), StampText(1, "05.11.1997", "09:00:00", 540));
+}
+
+struct TNothingCase {
+    const char* Name;
+    std::string Tasks;
+    char Choice;
+};
+
+TEST(EditCommand, RemoveAndModifyDoNothingWithOneTaskOrNone) {
+    const std::vector<TNothingCase> cases = {
+        {"Remove, one task", Tasks({"Budget", "1,0"}), 'R'},
+        {"Modify, one task", Tasks({"Budget", "1,0"}), 'M'},
+        {"Remove, no task", Tasks({}), 'R'},
+        {"Modify, no task", Tasks({}), 'M'},
+    };
+    for (const TNothingCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", c.Tasks);
+        run.Run([&](TUser& u) {
+            const std::string title = u.Text(Title), ok = u.Text(IDOK);
+            run.Backend.ClearStateChanges();
+            EditChoice(run, u, c.Choice);
+            ExpectMainUnchanged(run);
+            EXPECT_EQ(MainOf(u).SelectorMode, 0);
+            EXPECT_EQ(u.Text(Title), title);
+            EXPECT_EQ(u.Text(IDOK), ok);
+            u.Escape();
+        });
+        EXPECT_EQ(run.Tasks(), c.Tasks) << "Escape still ends the run at once";
+    }
+}
+
+struct TModeCase {
+    const char* Name;
+    char Choice;
+    int SelectRow;  // -1: the selection the start left
+    bool PhoneCurrent;
+    const char* Title;
+    std::string Caption;
+};
+
+TEST(EditCommand, RemoveAndModifyEnterTheirModesNamingTheSelectedTask) {
+    const std::string blanks21(21, ' ');
+    const std::vector<TModeCase> cases = {
+        {"Remove with Mail selected", 'R', 1, true, "Select the task to remove",
+         "Remove: Mail" + blanks21},
+        {"Modify with Mail selected", 'M', 1, true, "Select the task to modify",
+         "Modify: Mail" + blanks21},
+        {"Remove on the current task", 'R', -1, true, "Select the task to remove", "Remove: Phone"},
+        {"Remove with nothing selected", 'R', -1, false, "Select the task to remove",
+         "NO TASK SELECTED TO REMOVE"},
+        {"Modify with nothing selected", 'M', -1, false, "Select the task to modify",
+         "NO TASK SELECTED TO MODIFY"},
+    };
+    for (const TModeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", Tasks(Three()));
+        if (c.PhoneCurrent) {
+            run.Dir.Write("hourvane.prv", PhoneStamp);
+        }
+        run.Clock.Set(1997, 11, 5, 11, 30, 0);
+        run.Run([&](TUser& u) {
+            if (c.SelectRow >= 0) {
+                u.Select(List, c.SelectRow);
+            }
+            EditChoice(run, u, c.Choice);
+            EXPECT_EQ(MainOf(u).SelectorMode, c.Choice == 'R' ? 3 : 4);
+            EXPECT_EQ(u.Text(Title), c.Title);
+            EXPECT_EQ(u.Text(IDOK), c.Caption);
+            EXPECT_EQ(u.Window().FocusedControl(), List);
+            EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, false));
+            // Cancel leaves the mode; the next one ends the run without writing.
+            u.Click(IDCANCEL);
+            EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+            u.Click(IDCANCEL);
+        });
+        EXPECT_EQ(run.Tasks(), Tasks(Three()));
+    }
+}
+
+struct TModifyCase {
+    const char* Name;
+    std::string Tasks;
+    std::function<void(TUser&)> Editor;
+    std::string After;  // the task file after staying on Phone
+    std::vector<TBox> Boxes = {};
+};
+
+TEST(EditCommand, ModifyRunsTheEditorOnThePickedTaskAndLeavesTheMode) {
+    const auto retyped = [](std::string line1, std::string line2, std::string type) {
+        return
+            [=](TUser& e) { e.Type(Line1, line1).Type(Line2, line2).Type(Type, type).Click(IDOK); };
+    };
+    const std::vector<TModifyCase> cases = {
+        {"new lines and type", Tasks(Three()), retyped("Post", "Outbox", "7"),
+         Tasks({"Budget", "1,120", TwoLines("Post", "Outbox"), "7,30", "Phone", "3,0"})},
+        {"line 2 emptied", Tasks(Three()), retyped("Mail", "", "2"),
+         Tasks({"Budget", "1,120", "Mail", "2,30", "Phone", "3,0"})},
+        {"work type reset",
+         Tasks(Three()),
+         retyped("Mail", "Inbox", "300"),
+         Tasks({"Budget", "1,120", MailRecord, "99,30", "Phone", "3,0"}),
+         {{"Work type reset to 99", "Work type bound reset", MB_OK, "TASKEDIT"}}},
+        {"Cancel changes nothing", Tasks(Three()),
+         [](TUser& e) { e.Type(Line1, "Post").Type(Type, "7").Click(IDCANCEL); }, Tasks(Three())},
+        {"Cancel keeps the held work type",
+         Tasks({"Budget", "1,120", MailRecord, "120,30", "Phone", "3,0"}),
+         [](TUser& e) {
+             EXPECT_EQ(e.Text(Type), "99");
+             e.Escape();
+         },
+         Tasks({"Budget", "1,120", MailRecord, "99,30", "Phone", "3,0"})},
+    };
+    for (const TModifyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        StartWithPhoneCurrent(run, c.Tasks);
+        for (std::size_t i = 0; i < c.Boxes.size(); ++i) {
+            run.Backend.AnswerBox(IDOK);
+        }
+        run.Run([&](TUser& u) {
+            std::vector<std::string> shown;
+            run.Backend.OnDialog("TASKEDIT", [&](TUser& e) {
+                shown = {e.Text(Line1), e.Text(Line2), e.Text(TimeSoFar)};
+                c.Editor(e);
+            });
+            EditChoice(run, u, 'M');
+            u.DoubleClick(List, 1);
+            EXPECT_EQ(shown, (std::vector<std::string>{"Mail", "Inbox",
+                                                       "Time So Far: 0 hours 30 minutes"}));
+            EXPECT_EQ(MainOf(u).SelectorMode, 0);
+            EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+            EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+            EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
+            u.Enter();
+        });
+        EXPECT_EQ(run.Tasks(), c.After);
+        EXPECT_EQ(run.Stamp(), PhoneStamp);
+        EXPECT_EQ(BoxesOf(run.Backend), c.Boxes);
+    }
+}
+
+TEST(EditCommand, ModifyShowsTheTimeOfTheTaskAndKeepsTheListWhereTheUserScrolledIt) {
+    std::vector<std::string> twenty;
+    for (int i = 1; i <= 20; ++i) {
+        twenty = With(twenty, "Task " + std::to_string(i), "1," + std::to_string(i * 61));
+    }
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", Tasks(twenty));
+    run.Run([&](TUser& u) {
+        std::string time;
+        run.Backend.OnDialog("TASKEDIT", [&](TUser& e) {
+            time = e.Text(TimeSoFar);
+            e.Type(Line2, "second line").Enter();
+        });
+        EditChoice(run, u, 'M');
+        u.Scroll(List, 4).Select(List, 9).Enter();
+        EXPECT_EQ(time, "Time So Far: 10 hours 10 minutes");
+        EXPECT_EQ(u.Window().Control(List).TopIndex, 4);
+        EXPECT_EQ(u.Window().Control(List).Rows[9], "Task 10 - second line");
+        u.Click(ShutDown);
+    });
+    twenty[18] = TwoLines("Task 10", "second line");
+    EXPECT_EQ(run.Tasks(), Tasks(twenty, 5));
+}
+
+TEST(EditCommand, ACancelledQueryChangesNothing) {
+    TProgramRun run;
+    StartWithPhoneCurrent(run, Tasks(Three()));
+    run.Run([&](TUser& u) {
+        run.Backend.ClearStateChanges();
+        run.Backend.OnDialog("QUERY3", [](TUser& q) { q.Escape(); });
+        u.Click(Edit);
+        ExpectMainUnchanged(run);
+        EXPECT_EQ(MainOf(u).SelectorMode, 0);
+        u.Click(IDOK);
+    });
+    EXPECT_EQ(run.Tasks(), Tasks(Three()));
+}
+
+TEST(EditCommand, RemoveThroughTheEditCommandTakesATaskWithoutTimeOutOfTheFile) {
+    TProgramRun run;
+    StartWithPhoneCurrent(run, Tasks({"Budget", "1,120", MailRecord, "2,0", "Phone", "3,0"}));
+    run.Backend.AnswerBox(IDYES);
+    run.Run([&](TUser& u) {
+        EditChoice(run, u, 'R');
+        u.Select(List, 1).Enter();
+        EXPECT_EQ(u.Window().Control(List).Rows, (std::vector<std::string>{"Budget", "Phone"}));
+        u.Enter();
+    });
+    EXPECT_EQ(run.Tasks(), Tasks({"Budget", "1,120", "Phone", "3,0"}));
+    EXPECT_EQ(run.Backend.BoxTexts(),
+              std::vector<std::string>{"Do you REALLY want to remove:\rMail" +
+                                       std::string(21, ' ') + "\rInbox"});
+    // Phone moved from 3 to 2: the stamp keeps its moment under the new number.
+    EXPECT_EQ(run.Stamp(), StampText(2, "05.11.1997", "09:00:00", 540));
+}
+
+}  // namespace
