@@ -124,14 +124,15 @@ class TEditView : public QLineEdit, public TControlView {
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
     bool ScrollsAutomatically() const { return AutoScroll; }
-    // Whether `text` fits the field without scrolling.
-    bool Fits(const QString& text) const;
-    // The text shown before the edit now being made.
-    const QString& ShownText() const { return LastText; }
+    // Whether the host keeps all of `text` when the user types it.
+    bool KeepsWhole(const QString& text) const;
+    // What the host's width rule measures: a host text's width in the field's font, and the
+    // width the field shows text in, in pixels.
+    int TextWidth(std::string_view hostText) const;
+    int TextRoom() const;
 
   private:
     bool AutoScroll;
-    QString LastText;
 };
 
 // A list box showing exactly the rows the host counts as visible, starting at the host's top

@@ -255,6 +255,44 @@ TEST_F(ControlsTest, FieldsWithoutScrollingRefuseTextWiderThanThemselves) {
     dialog.Execute();
 }
 
+// The task editor's fields measured in their real font: each holds what the editor keeps
+// (24 and 34 characters of ordinary letters, three digits) and refuses what it cannot show.
+TEST_F(ControlsTest, TaskEditorFieldsTakeWhatTheEditorKeepsAndNoMoreThanTheyShow) {
+    TProbeDialog dialog(nullptr, TaskEditTemplate);
+    Then([&](QWidget& window) {
+        struct TCase {
+            int Id;
+            int Typed;
+            int AtLeast;
+            const char* Digits;
+        };
+        for (const TCase& c :
+             {TCase{TaskEditLine1Edit, 80, 24, nullptr}, TCase{TaskEditLine2Edit, 120, 34, nullptr},
+              TCase{TaskEditWorkTypeEdit, 0, 0, "150"}, TCase{TaskEditWorkTypeEdit, 0, 0, "-5"}}) {
+            SCOPED_TRACE(c.Id);
+            auto* edit = As<TEditView>(dialog, c.Id);
+            ASSERT_NE(edit, nullptr);
+            Click(*edit);
+            edit->selectAll();
+            const QString typed = c.Digits != nullptr ? QString::fromLatin1(c.Digits)
+                                                      : QString(c.Typed, QLatin1Char('x'));
+            TypeText(*edit, typed);
+            const std::string kept = dialog.GetDlgItemText(c.Id);
+            EXPECT_EQ(edit->text().toStdString(), kept) << "the view and the host disagree";
+            if (c.Digits != nullptr) {
+                EXPECT_EQ(kept, c.Digits);
+            } else {
+                EXPECT_GE(kept.size(), static_cast<std::size_t>(c.AtLeast));
+                EXPECT_LT(kept.size(), static_cast<std::size_t>(c.Typed));
+                EXPECT_LE(edit->TextWidth(kept), edit->TextRoom());
+                EXPECT_GT(edit->TextWidth(kept + "x"), edit->TextRoom());
+            }
+        }
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
 TEST_F(ControlsTest, HostBytesShowAsTextAndTypingReachesTheHostAsUtf8WithoutEcho) {
     TProbeDialog dialog(nullptr, TaskEditTemplate);
     Then([&](QWidget& window) {
