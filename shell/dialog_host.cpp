@@ -654,6 +654,14 @@ void TWindow::SetFocus(int id) {
     }
 }
 
+void TWindow::SetEmptyListHint(int id, std::string_view hint) {
+    TControl& list = ListControl(id, "SetEmptyListHint");
+    if (list.EmptyHint != hint) {
+        list.EmptyHint = std::string(hint);
+        Changed(id, TAspect::Text);
+    }
+}
+
 void TWindow::SetCaption(std::string_view caption) {
     if (Title != caption) {
         Title = std::string(caption);

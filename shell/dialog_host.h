@@ -217,6 +217,8 @@ struct TControl {
     std::vector<std::string> Rows;  // list boxes
     int Selected = -1;              // list boxes: -1 none
     int TopIndex = 0;               // list boxes: first visible row
+    // List boxes: a quiet hint drawn in the list's area while it has no rows; never a row.
+    std::string EmptyHint;
     int VisibleRows() const { return Rect.Height() / 8; }
     bool IsButtonStyle(uint32_t buttonStyle) const {
         return Kind == TControlKind::Button && (Style & 0xF) == buttonStyle;
@@ -224,8 +226,8 @@ struct TControl {
 };
 
 // What changed, for the backend. Rows means the rows, the selection and the top row are all
-// to be read again. Focus names the control that has it now (0: none). Visible with id 0:
-// the window was closed (IsClosed()); its loop is to end.
+// to be read again; Text of a list box is its empty-list hint. Focus names the control that has it
+// now (0: none). Visible with id 0: the window was closed (IsClosed()); its loop is to end.
 enum class TAspect {
     Text,
     Enabled,
@@ -291,6 +293,8 @@ class TWindow {
     void SetFocus(int id);
     int FocusedControl() const { return FocusId; }
     void SetCaption(std::string_view caption);
+    // The hint list box `id` shows while it is empty (reported as its Text); "" for none.
+    void SetEmptyListHint(int id, std::string_view hint);
     const std::string& Caption() const { return Title; }
 
     long SendDlgItemMessage(int id, unsigned message, long wParam = 0, long lParam = 0);

@@ -277,6 +277,7 @@ TListBoxView::TListBoxView(TControlHost& host, const TControl& control, QWidget*
         setFrameShape(QFrame::NoFrame);
     }
     setItemDelegate(new TRowDelegate(RowHeight(), this));
+    Hint = FromHostText(control.EmptyHint);
     // Only the user's own scrolling is input; the ranges Qt recomputes while laying out are not.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) {
         TWindow* window = Host.HostWindow();
@@ -313,6 +314,11 @@ void TListBoxView::Show(const TControl& control, TAspect aspect) {
     switch (aspect) {
         case TAspect::Rows:
             ShowRows(control);
+            viewport()->update();
+            break;
+        case TAspect::Text:
+            Hint = FromHostText(control.EmptyHint);
+            viewport()->update();
             break;
         case TAspect::Selection:
             ShowSelection(control);
@@ -325,6 +331,20 @@ void TListBoxView::Show(const TControl& control, TAspect aspect) {
             TControlView::Show(control, aspect);
             break;
     }
+}
+
+// The hint is drawn over the empty list's area, in the colour of placeholder text, so that it
+// cannot be taken for a row.
+void TListBoxView::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!ShowsHint()) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const int margin = fontMetrics().averageCharWidth();
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignCenter | Qt::TextWordWrap, Hint);
 }
 
 // The host's rows change only by appending and by emptying, so the rows already shown stay

@@ -148,6 +148,8 @@ class TListBoxView : public QListWidget, public TControlView {
     // The first row shown and the number of whole rows the view has room for.
     int FirstShownRow() const;
     int ShownRowCapacity() const;
+    // Whether the empty-list hint is drawn now: the list has none of its rows.
+    bool ShowsHint() const { return count() == 0 && !Hint.isEmpty(); }
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -156,6 +158,7 @@ class TListBoxView : public QListWidget, public TControlView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void ShowRows(const TControl& control);
@@ -166,6 +169,7 @@ class TListBoxView : public QListWidget, public TControlView {
     // The row a key moves the selection to (perhaps out of range); none for other keys.
     std::optional<int> RowForKey(const TControl& control, const QKeyEvent& event) const;
 
+    QString Hint;
     int TopRow = 0;
     bool MovingScrollBar = false;
     bool Dragging = false;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <vector>
 
 #include "resources/templates.h"
 #include "shell/qt/qt_controls.h"
@@ -288,6 +289,43 @@ TEST_F(ControlsTest, TaskEditorFieldsTakeWhatTheEditorKeepsAndNoMoreThanTheyShow
                 EXPECT_GT(edit->TextWidth(kept + "x"), edit->TextRoom());
             }
         }
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
+// The number of colours in the middle third of the list's area, where the hint stands.
+int ColoursInTheMiddle(QWidget& viewport) {
+    const QImage image = viewport.grab().toImage();
+    std::vector<QRgb> colours;
+    for (int y = image.height() / 3; y < 2 * image.height() / 3; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) {
+                colours.push_back(pixel);
+            }
+        }
+    }
+    return static_cast<int>(colours.size());
+}
+
+TEST_F(ControlsTest, AnEmptyListShowsItsHintUntilItHasARow) {
+    TProbeDialog dialog(nullptr, MainTemplate);
+    Then([&](QWidget& window) {
+        auto* list = As<TListBoxView>(dialog, MainTaskList);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ColoursInTheMiddle(*list->viewport()), 1) << "an empty list without a hint";
+        dialog.SetEmptyListHint(MainTaskList, "No tasks yet: choose Edit, then Add.");
+        EXPECT_TRUE(list->ShowsHint());
+        EXPECT_GT(ColoursInTheMiddle(*list->viewport()), 1) << "the hint is not drawn";
+        EXPECT_EQ(dialog.SendDlgItemMessage(MainTaskList, LB_GETCOUNT), 0);
+        EXPECT_EQ(list->count(), 0) << "the hint is a row";
+
+        dialog.SendDlgItemMessage(MainTaskList, LB_ADDSTRING, 0, "Budget");
+        EXPECT_FALSE(list->ShowsHint());
+        EXPECT_EQ(ColoursInTheMiddle(*list->viewport()), 1) << "the hint stays with a row";
+        dialog.SendDlgItemMessage(MainTaskList, LB_RESETCONTENT);
+        EXPECT_TRUE(list->ShowsHint());
         Key(window, Qt::Key_Escape);
     });
     dialog.Execute();
