@@ -31,6 +31,8 @@ class TSilentBackend : public TDialogBackend {
     void RunMessageLoop(TFrameWindow&) override {}
     TSize WindowSize(const TWindow&) override { return {}; }
     TRect DesktopRect() override { return {0, 0, 640, 480}; }
+    int EditTextWidth(const TWindow&, int, std::string_view) override { return 0; }
+    int EditTextRoom(const TWindow&, int) override { return 0; }
     int ShowMessageBox(TWindow*, const std::string&, const std::string&, unsigned) override {
         ++Boxes;
         return IDOK;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/edit_width.h"
+
 namespace {
 
 const TResourceModule* CurrentModule = nullptr;
@@ -652,6 +654,14 @@ void TWindow::SetFocus(int id) {
     }
 }
 
+void TWindow::SetEmptyListHint(int id, std::string_view hint) {
+    TControl& list = ListControl(id, "SetEmptyListHint");
+    if (list.EmptyHint != hint) {
+        list.EmptyHint = std::string(hint);
+        Changed(id, TAspect::Text);
+    }
+}
+
 void TWindow::SetCaption(std::string_view caption) {
     if (Title != caption) {
         Title = std::string(caption);
@@ -925,12 +935,25 @@ void TWindow::InputType(int id, std::string_view text) {
             kept.push_back(c);
         }
     }
+    kept.resize(TypedTextKept(id, kept).size());
     // The view shows what was typed; it hears back only when the host kept something else.
     const bool filtered = kept.size() != text.size();
     control.Text = std::move(kept);
     if (filtered) {
         Changed(id, TAspect::Text);
     }
+}
+
+std::string_view TWindow::TypedTextKept(int id, std::string_view text) const {
+    const TControl& control = Control(id);
+    if (control.Kind != TControlKind::Edit || (control.Style & ES_AUTOHSCROLL) != 0) {
+        return text;
+    }
+    TDialogBackend& backend = DialogBackend();
+    const auto width = [&](std::string_view part) {
+        return backend.EditTextWidth(*this, id, part);
+    };
+    return text.substr(0, KeptByWidth(text, control.Text, backend.EditTextRoom(*this, id), width));
 }
 
 void TWindow::InputEnter() {

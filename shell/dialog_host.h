@@ -217,6 +217,8 @@ struct TControl {
     std::vector<std::string> Rows;  // list boxes
     int Selected = -1;              // list boxes: -1 none
     int TopIndex = 0;               // list boxes: first visible row
+    // List boxes: a quiet hint drawn in the list's area while it has no rows; never a row.
+    std::string EmptyHint;
     int VisibleRows() const { return Rect.Height() / 8; }
     bool IsButtonStyle(uint32_t buttonStyle) const {
         return Kind == TControlKind::Button && (Style & 0xF) == buttonStyle;
@@ -224,8 +226,8 @@ struct TControl {
 };
 
 // What changed, for the backend. Rows means the rows, the selection and the top row are all
-// to be read again. Focus names the control that has it now (0: none). Visible with id 0:
-// the window was closed (IsClosed()); its loop is to end.
+// to be read again; Text of a list box is its empty-list hint. Focus names the control that has it
+// now (0: none). Visible with id 0: the window was closed (IsClosed()); its loop is to end.
 enum class TAspect {
     Text,
     Enabled,
@@ -291,6 +293,8 @@ class TWindow {
     void SetFocus(int id);
     int FocusedControl() const { return FocusId; }
     void SetCaption(std::string_view caption);
+    // The hint list box `id` shows while it is empty (reported as its Text); "" for none.
+    void SetEmptyListHint(int id, std::string_view hint);
     const std::string& Caption() const { return Title; }
 
     long SendDlgItemMessage(int id, unsigned message, long wParam = 0, long lParam = 0);
@@ -316,9 +320,10 @@ class TWindow {
     // scrolling) is reported through StateChanged, once. Input to a hidden or disabled control,
     // or to a closed window, is ignored.
     // Typing into anything but an edit is a mistake of the caller and stops the program.
-    void InputType(int id, std::string_view text);  // focus moves there, text replaced
-    void InputClick(int id);                        // focus moves there, then the command
-    void InputEnter();                              // command of the default button
+    // Focus moves there and the text is replaced by what the field keeps of it (TypedTextKept).
+    void InputType(int id, std::string_view text);
+    void InputClick(int id);          // focus moves there, then the command
+    void InputEnter();                // command of the default button
     void InputEscape();               // command 2, unless a control 2 exists and is disabled
     void InputClose();                // the window's close button: as Escape; a frame closes with 2
     bool InputMnemonic(char letter);  // Alt+letter: a click; false if none
@@ -328,6 +333,11 @@ class TWindow {
     void InputFocus(int id);
     // The ID whose command Enter sends now.
     int DefaultButtonId() const;
+    // The part of `text` that edit `id` keeps when the user types it in place of its text: an
+    // edit without ES_AUTOHSCROLL takes no more than its visible width shows (KeptByWidth,
+    // measured by the backend). A backend that refuses a keystroke the host would cut asks
+    // this first.
+    std::string_view TypedTextKept(int id, std::string_view text) const;
 
     // Sends a notification through the response table, falling back to the platform's
     // defaults (command 1 closes with 1, command 2 closes with 2).
@@ -532,6 +542,10 @@ class TDialogBackend {
     // of a frame around a client of the given size.
     virtual TSize WindowSize(const TWindow& window) = 0;
     virtual TRect DesktopRect() = 0;
+    // For the visible-width rule of edit `id` of `window`: how wide `text` is in the edit's font,
+    // and how wide the area is that shows its text, both in pixels. A backend only measures.
+    virtual int EditTextWidth(const TWindow& window, int id, std::string_view text) = 0;
+    virtual int EditTextRoom(const TWindow& window, int id) = 0;
     virtual int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                                unsigned type) = 0;
     virtual bool GetSaveFileName(TOpenFileName& record) = 0;

@@ -2,6 +2,14 @@
 
 #include "shell/dialog_host.h"
 
+std::size_t CharacterEnd(std::string_view text, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && Utf8PrefixLength(text, end) < end) {
+        ++end;
+    }
+    return end;
+}
+
 std::size_t KeptByWidth(std::string_view typed, std::string_view before, int room,
                         const TTextWidth& width) {
     const int typedWidth = width(typed);
@@ -11,17 +19,12 @@ std::size_t KeptByWidth(std::string_view typed, std::string_view before, int roo
     // Typing one character after another stops at the first that does not fit: the longest
     // beginning that fits, found from the front since wider texts are the rare case.
     std::size_t kept = 0;
-    std::size_t next = 0;
-    while (next < typed.size()) {
-        std::size_t end = next + 1;
-        while (end < typed.size() && Utf8PrefixLength(typed, end) < end) {
-            ++end;
-        }
+    while (kept < typed.size()) {
+        const std::size_t end = CharacterEnd(typed, kept);
         if (width(typed.substr(0, end)) > room) {
             break;
         }
         kept = end;
-        next = end;
     }
     return kept;
 }

@@ -8,6 +8,7 @@
 //  [X] Save As: a QFileDialog from the record; the folder of the path must exist
 //  [X] Printing: the print and printer setup dialogs (PDF is a printer), a QPrinter context
 //  [X] Desktop rectangle and window sizes from the fonts and the window manager's frames
+//  [X] Edit widths: the text in the field's font, the field's contents less QLineEdit's margins
 #include "shell/qt/qt_backend.h"
 
 #include <QApplication>
@@ -15,7 +16,9 @@
 #include <QEvent>
 #include <QScreen>
 #include <QStyleFactory>
+#include <limits>
 
+#include "shell/qt/qt_controls.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_printer.h"
 #include "shell/qt/qt_save_dialog.h"
@@ -139,6 +142,25 @@ void TQtBackend::RunMessageLoop(TFrameWindow& mainWindow) {
 
 TSize TQtBackend::WindowSize(const TWindow& window) {
     return OuterWindowSize(window);
+}
+
+namespace {
+
+TEditView* EditViewOf(QWidget* widget) {
+    return dynamic_cast<TEditView*>(widget);
+}
+
+}  // namespace
+
+// An edit without a view yet is measured as taking any text: nothing is shown to be cut.
+int TQtBackend::EditTextWidth(const TWindow& window, int id, std::string_view text) {
+    const TEditView* edit = EditViewOf(ControlWidget(window, id));
+    return edit != nullptr ? edit->TextWidth(text) : 0;
+}
+
+int TQtBackend::EditTextRoom(const TWindow& window, int id) {
+    const TEditView* edit = EditViewOf(ControlWidget(window, id));
+    return edit != nullptr ? edit->TextRoom() : std::numeric_limits<int>::max();
 }
 
 TRect TQtBackend::DesktopRect() {

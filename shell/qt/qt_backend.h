@@ -43,6 +43,8 @@ class TQtBackend : public TDialogBackend {
     void RunMessageLoop(TFrameWindow& mainWindow) override;
     TSize WindowSize(const TWindow& window) override;
     TRect DesktopRect() override;
+    int EditTextWidth(const TWindow& window, int id, std::string_view text) override;
+    int EditTextRoom(const TWindow& window, int id) override;
     int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                        unsigned type) override;
     bool GetSaveFileName(TOpenFileName& record) override;

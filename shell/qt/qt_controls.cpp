@@ -45,19 +45,13 @@ class TRowDelegate : public QStyledItemDelegate {
     int Height;
 };
 
-// Refuses an edit that makes the text wider than the field when it is wider than before.
+// Refuses a keystroke or paste the host would cut: the width rule is the host's, the view
+// only measures for it.
 class TFitValidator : public QValidator {
   public:
     explicit TFitValidator(TEditView& edit) : QValidator(&edit), Edit(edit) {}
     State validate(QString& input, int&) const override {
-        if (Edit.Fits(input)) {
-            return Acceptable;
-        }
-        // Shortening a text that is too wide already is always allowed.
-        const QFontMetricsF metrics(Edit.font());
-        return metrics.horizontalAdvance(input) <= metrics.horizontalAdvance(Edit.ShownText())
-                   ? Acceptable
-                   : Invalid;
+        return Edit.KeepsWhole(input) ? Acceptable : Invalid;
     }
 
   private:
@@ -223,9 +217,6 @@ TEditView::TEditView(TControlHost& host, const TControl& control, QWidget* paren
     if (!AutoScroll) {
         setValidator(new TFitValidator(*this));
     }
-    // The text before an edit; while the validator runs, text() holds the edit already.
-    LastText = text();
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) { LastText = now; });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         TWindow* window = Host.HostWindow();
         if (window != nullptr && !Host.ShowingHostState()) {
@@ -244,10 +235,21 @@ void TEditView::Show(const TControl& control, TAspect aspect) {
     TControlView::Show(control, aspect);
 }
 
-bool TEditView::Fits(const QString& candidate) const {
-    if (AutoScroll) {
+bool TEditView::KeepsWhole(const QString& candidate) const {
+    TWindow* window = Host.HostWindow();
+    if (window == nullptr || Host.ShowingHostState()) {
         return true;
     }
+    const std::string typed = ToHostText(candidate);
+    return window->TypedTextKept(ControlId, typed).size() == typed.size();
+}
+
+int TEditView::TextWidth(std::string_view hostText) const {
+    // One pixel more for the cursor after the last character.
+    return qRound(QFontMetricsF(font()).horizontalAdvance(FromHostText(hostText))) + 1;
+}
+
+int TEditView::TextRoom() const {
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QRect contents = style()
@@ -255,8 +257,7 @@ bool TEditView::Fits(const QString& candidate) const {
                                .marginsRemoved(textMargins());
     // QLineEdit keeps two pixels each side and scrolls once text and cursor need more.
     constexpr int LineEditMargin = 2;
-    const int room = contents.width() - 2 * LineEditMargin;
-    return qRound(QFontMetricsF(font()).horizontalAdvance(candidate)) + 1 <= room;
+    return contents.width() - 2 * LineEditMargin;
 }
 
 // ---- List boxes.
@@ -276,6 +277,7 @@ TListBoxView::TListBoxView(TControlHost& host, const TControl& control, QWidget*
         setFrameShape(QFrame::NoFrame);
     }
     setItemDelegate(new TRowDelegate(RowHeight(), this));
+    Hint = FromHostText(control.EmptyHint);
     // Only the user's own scrolling is input; the ranges Qt recomputes while laying out are not.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) {
         TWindow* window = Host.HostWindow();
@@ -312,6 +314,11 @@ void TListBoxView::Show(const TControl& control, TAspect aspect) {
     switch (aspect) {
         case TAspect::Rows:
             ShowRows(control);
+            viewport()->update();
+            break;
+        case TAspect::Text:
+            Hint = FromHostText(control.EmptyHint);
+            viewport()->update();
             break;
         case TAspect::Selection:
             ShowSelection(control);
@@ -324,6 +331,20 @@ void TListBoxView::Show(const TControl& control, TAspect aspect) {
             TControlView::Show(control, aspect);
             break;
     }
+}
+
+// The hint is drawn over the empty list's area, in the colour of placeholder text, so that it
+// cannot be taken for a row.
+void TListBoxView::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!ShowsHint()) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const int margin = fontMetrics().averageCharWidth();
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignCenter | Qt::TextWordWrap, Hint);
 }
 
 // The host's rows change only by appending and by emptying, so the rows already shown stay

@@ -124,14 +124,15 @@ class TEditView : public QLineEdit, public TControlView {
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
     bool ScrollsAutomatically() const { return AutoScroll; }
-    // Whether `text` fits the field without scrolling.
-    bool Fits(const QString& text) const;
-    // The text shown before the edit now being made.
-    const QString& ShownText() const { return LastText; }
+    // Whether the host keeps all of `text` when the user types it.
+    bool KeepsWhole(const QString& text) const;
+    // What the host's width rule measures: a host text's width in the field's font, and the
+    // width the field shows text in, in pixels.
+    int TextWidth(std::string_view hostText) const;
+    int TextRoom() const;
 
   private:
     bool AutoScroll;
-    QString LastText;
 };
 
 // A list box showing exactly the rows the host counts as visible, starting at the host's top
@@ -147,6 +148,8 @@ class TListBoxView : public QListWidget, public TControlView {
     // The first row shown and the number of whole rows the view has room for.
     int FirstShownRow() const;
     int ShownRowCapacity() const;
+    // Whether the empty-list hint is drawn now: the list has none of its rows.
+    bool ShowsHint() const { return count() == 0 && !Hint.isEmpty(); }
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -155,6 +158,7 @@ class TListBoxView : public QListWidget, public TControlView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void ShowRows(const TControl& control);
@@ -165,6 +169,7 @@ class TListBoxView : public QListWidget, public TControlView {
     // The row a key moves the selection to (perhaps out of range); none for other keys.
     std::optional<int> RowForKey(const TControl& control, const QKeyEvent& event) const;
 
+    QString Hint;
     int TopRow = 0;
     bool MovingScrollBar = false;
     bool Dragging = false;

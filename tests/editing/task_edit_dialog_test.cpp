@@ -181,7 +181,8 @@ TEST_F(TaskEditDialogTest, OkStoresTheRecordLayoutAndTheClampedWorkType) {
         {"work type with blanks before it", "T", "", " 7", "T", 7, nullptr},
         {"a work type that is no number", "T", "", "x1", "T", 0, nullptr},
         {"an empty work type", "T", "", "", "T", 0, nullptr},
-        {"a work type beyond 16 bits reads 0", "T", "", "40000", "T", 0, nullptr},
+        // The field shows three digits: the fourth is not taken.
+        {"four digits keep three", "T", "", "1234", "T", 99, "Work type reset to 99"},
     };
     for (const TOkCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -259,6 +260,45 @@ TEST_F(TaskEditDialogTest, OkWithoutChangesGivesTheRecordBackByteForByte) {
         EXPECT_EQ(Run(name, workType, 10, [](TUser& u) { u.Click(IDOK); }), IDOK);
         EXPECT_EQ(std::string(name.Text), record);
         EXPECT_EQ(workType, 42);
+    }
+}
+
+struct TWidthCase {
+    int Id;
+    std::string Typed;
+    std::string Kept;
+};
+
+// The fields do not scroll, so each takes what its width shows: with the scripted backend's
+// advance of 7 pixels a character, 34 characters in line 1, 47 in line 2, 3 in the work type.
+TEST_F(TaskEditDialogTest, EachFieldTakesNoMoreThanItsWidthShows) {
+    const std::string e = "\xC3\xA9";
+    const std::vector<TWidthCase> cases = {
+        {Line1, std::string(40, 'a'), std::string(34, 'a')},
+        {Line1, std::string(34, 'a'), std::string(34, 'a')},
+        {Line1, Repeat(e, 40), Repeat(e, 34)},
+        {Line2, std::string(60, 'b'), std::string(47, 'b')},
+        {Type, "12345", "123"},
+        {Type, "-5", "-5"},
+    };
+    for (const TWidthCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TTaskName name = Record("");
+        int16_t workType = 0;
+        std::string kept;
+        Run(name, workType, 0, [&](TUser& u) {
+            Backend.ClearStateChanges();
+            u.Type(c.Id, c.Typed);
+            kept = u.Text(c.Id);
+            // The field is told when it keeps less than was typed.
+            bool told = false;
+            for (const auto& change : Backend.StateChanges()) {
+                told |= change.Id == c.Id && change.Aspect == TAspect::Text;
+            }
+            EXPECT_EQ(told, kept != c.Typed);
+            u.Escape();
+        });
+        EXPECT_EQ(kept, c.Kept);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <vector>
 
 #include "resources/templates.h"
 #include "shell/qt/qt_controls.h"
@@ -250,6 +251,81 @@ TEST_F(ControlsTest, FieldsWithoutScrollingRefuseTextWiderThanThemselves) {
         EXPECT_EQ(std::string("1234567").substr(0, kept.size()), kept);
         EXPECT_LE(month->fontMetrics().horizontalAdvance(QString::fromStdString(kept)),
                   month->width());
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
+// The task editor's fields measured in their real font: each holds what the editor keeps
+// (24 and 34 characters of ordinary letters, three digits) and refuses what it cannot show.
+TEST_F(ControlsTest, TaskEditorFieldsTakeWhatTheEditorKeepsAndNoMoreThanTheyShow) {
+    TProbeDialog dialog(nullptr, TaskEditTemplate);
+    Then([&](QWidget& window) {
+        struct TCase {
+            int Id;
+            int Typed;
+            int AtLeast;
+            const char* Digits;
+        };
+        for (const TCase& c :
+             {TCase{TaskEditLine1Edit, 80, 24, nullptr}, TCase{TaskEditLine2Edit, 120, 34, nullptr},
+              TCase{TaskEditWorkTypeEdit, 0, 0, "150"}, TCase{TaskEditWorkTypeEdit, 0, 0, "-5"}}) {
+            SCOPED_TRACE(c.Id);
+            auto* edit = As<TEditView>(dialog, c.Id);
+            ASSERT_NE(edit, nullptr);
+            Click(*edit);
+            edit->selectAll();
+            const QString typed = c.Digits != nullptr ? QString::fromLatin1(c.Digits)
+                                                      : QString(c.Typed, QLatin1Char('x'));
+            TypeText(*edit, typed);
+            const std::string kept = dialog.GetDlgItemText(c.Id);
+            EXPECT_EQ(edit->text().toStdString(), kept) << "the view and the host disagree";
+            if (c.Digits != nullptr) {
+                EXPECT_EQ(kept, c.Digits);
+            } else {
+                EXPECT_GE(kept.size(), static_cast<std::size_t>(c.AtLeast));
+                EXPECT_LT(kept.size(), static_cast<std::size_t>(c.Typed));
+                EXPECT_LE(edit->TextWidth(kept), edit->TextRoom());
+                EXPECT_GT(edit->TextWidth(kept + "x"), edit->TextRoom());
+            }
+        }
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
+// The number of colours in the middle third of the list's area, where the hint stands.
+int ColoursInTheMiddle(QWidget& viewport) {
+    const QImage image = viewport.grab().toImage();
+    std::vector<QRgb> colours;
+    for (int y = image.height() / 3; y < 2 * image.height() / 3; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) {
+                colours.push_back(pixel);
+            }
+        }
+    }
+    return static_cast<int>(colours.size());
+}
+
+TEST_F(ControlsTest, AnEmptyListShowsItsHintUntilItHasARow) {
+    TProbeDialog dialog(nullptr, MainTemplate);
+    Then([&](QWidget& window) {
+        auto* list = As<TListBoxView>(dialog, MainTaskList);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ColoursInTheMiddle(*list->viewport()), 1) << "an empty list without a hint";
+        dialog.SetEmptyListHint(MainTaskList, "No tasks yet: choose Edit, then Add.");
+        EXPECT_TRUE(list->ShowsHint());
+        EXPECT_GT(ColoursInTheMiddle(*list->viewport()), 1) << "the hint is not drawn";
+        EXPECT_EQ(dialog.SendDlgItemMessage(MainTaskList, LB_GETCOUNT), 0);
+        EXPECT_EQ(list->count(), 0) << "the hint is a row";
+
+        dialog.SendDlgItemMessage(MainTaskList, LB_ADDSTRING, 0, "Budget");
+        EXPECT_FALSE(list->ShowsHint());
+        EXPECT_EQ(ColoursInTheMiddle(*list->viewport()), 1) << "the hint stays with a row";
+        dialog.SendDlgItemMessage(MainTaskList, LB_RESETCONTENT);
+        EXPECT_TRUE(list->ShowsHint());
         Key(window, Qt::Key_Escape);
     });
     dialog.Execute();

@@ -7,9 +7,12 @@
 //  [X] Save As: scripted answers, every call recorded
 //  [X] Printing: the recording printer; a print dialog without an answer says OK
 //  [X] Desktop rectangle and window sizes from fixed base units
+//  [X] Edit widths: a fixed advance per character (the font's base unit), the field's pixels
 #include "tests/support/scripted_backend.h"
 
 #include <gtest/gtest.h>
+
+#include "shell/edit_width.h"
 
 namespace {
 
@@ -353,8 +356,7 @@ TSize TScriptedBackend::WindowSize(const TWindow& window) {
         style = frame->AttrStyle();
     } else if (window.Template() != nullptr) {
         const TDialogTemplate& dialog = *window.Template();
-        const TRect pixels = DialogUnitsToPixels({0, 0, dialog.Cx, dialog.Cy},
-                                                 dialog.PointSize == 8 ? Base8 : Base10);
+        const TRect pixels = DialogUnitsToPixels({0, 0, dialog.Cx, dialog.Cy}, BaseOf(window));
         size = {pixels.Width(), pixels.Height()};
         style = dialog.Style;
     }
@@ -363,6 +365,25 @@ TSize TScriptedBackend::WindowSize(const TWindow& window) {
         size.cy += CaptionHeight + 2 * FrameBorder;
     }
     return size;
+}
+
+TBaseUnits TScriptedBackend::BaseOf(const TWindow& window) const {
+    return window.Template() != nullptr && window.Template()->PointSize == 8 ? Base8 : Base10;
+}
+
+// A UTF-8 sequence is one character; a byte of a text that is no UTF-8 is one too.
+int TScriptedBackend::EditTextWidth(const TWindow& window, int, std::string_view text) {
+    int characters = 0;
+    for (std::size_t at = 0; at < text.size(); at = CharacterEnd(text, at)) {
+        ++characters;
+    }
+    return characters * BaseOf(window).x;
+}
+
+int TScriptedBackend::EditTextRoom(const TWindow& window, int id) {
+    const TControl& edit = window.Control(id);
+    const int pixels = DialogUnitsToPixels(edit.Rect, BaseOf(window)).Width();
+    return (edit.Style & WS_BORDER) != 0 ? pixels - 2 * EditInset : pixels;
 }
 
 int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,

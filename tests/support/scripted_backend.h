@@ -10,6 +10,7 @@
 //  [X] Save As: scripted answer
 //  [X] Printing: a recording printer with settable metrics and injectable failures
 //  [X] Desktop rectangle and window sizes from fixed base units
+//  [X] Edit widths: a fixed advance per character (the font's base unit), the field's pixels
 #pragma once
 
 #include <deque>
@@ -130,6 +131,9 @@ class TScriptedBackend : public TDialogBackend {
     TBaseUnits Base10{7, 16};  // 10 point fonts
     int CaptionHeight = 19;    // title bar of a dialog with a caption
     int FrameBorder = 4;       // each side of a modal or frame border
+    // Every character of an edit is as wide as the base unit of its dialog's font; a bordered
+    // edit shows its text inside the border and a margin on each side.
+    int EditInset = 2;
 
     // TDialogBackend
     void WindowCreated(TWindow& window) override;
@@ -140,12 +144,15 @@ class TScriptedBackend : public TDialogBackend {
     void RunMessageLoop(TFrameWindow& mainWindow) override;
     TSize WindowSize(const TWindow& window) override;
     TRect DesktopRect() override { return Desktop; }
+    int EditTextWidth(const TWindow& window, int id, std::string_view text) override;
+    int EditTextRoom(const TWindow& window, int id) override;
     int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                        unsigned type) override;
     bool GetSaveFileName(TOpenFileName& record) override;
     bool PrintDlg(TPrintDlg& record) override;
 
   private:
+    TBaseUnits BaseOf(const TWindow& window) const;
     void RunSteps(TWindow& stepsWindow, TWindow& loopWindow);
 
     std::map<std::string, std::deque<TSteps>> Steps;
