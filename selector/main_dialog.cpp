@@ -18,6 +18,7 @@ constexpr int32_t MinutesPerDay = 1440;
 constexpr int32_t LongestUnaskedMinutes = 480;
 
 constexpr const char* WelcomeTitle = "Welcome To Hourvane.  Select Your Task";
+constexpr const char* EmptyListHint = "No tasks yet: choose Edit, then Add.";
 constexpr const char* CurrentTaskTitle = "Current Task=";
 constexpr const char* ReallyThatLong = "?  Did you REALLY work that long?";
 constexpr const char* ReallyCaption = "Hourvane";
@@ -68,6 +69,8 @@ std::span<const TResponseEntry> TMainDialog::Responses() const {
 
 void TMainDialog::SetupWindow() {
     TDialog::SetupWindow();
+    // A first start meets an empty list: the hint says how a task gets there.
+    SetEmptyListHint(MainTaskList, EmptyListHint);
     if (!LoadTasks()) {
         return;
     }

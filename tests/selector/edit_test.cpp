@@ -123,6 +123,25 @@ TEST(EditCommand, AddWritesTheRecordTheEditorBuildsAtTheCommit) {
     }
 }
 
+TEST(EditCommand, AFirstStartHintsAtEditAndTheFirstTaskFillsTheList) {
+    TProgramRun run;
+    run.Clock.Set(1997, 11, 5, 9, 0, 0);
+    run.Run([&](TUser& u) {
+        TWindow& main = u.Window();
+        EXPECT_EQ(main.Control(List).EmptyHint, "No tasks yet: choose Edit, then Add.");
+        EXPECT_EQ(main.SendDlgItemMessage(List, LB_GETCOUNT), 0) << "the hint is no row";
+        run.Backend.OnDialog("TASKEDIT", [](TUser& e) {
+            e.Type(Line1, "Budget").Type(Line2, "Quarterly figures").Type(Type, "7").Enter();
+        });
+        EditChoice(run, u, 'A');
+        EXPECT_EQ(main.SendDlgItemMessage(List, LB_GETCOUNT), 1);
+        EXPECT_EQ(main.Control(List).Rows[0], "Budget - Quarterly figures");
+        u.Click(ShutDown);
+    });
+    EXPECT_EQ(run.Tasks(), Tasks({TwoLines("Budget", "Quarterly figures"), "7,0"}));
+    EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "09:00:00", 540));
+}
+
 TEST(EditCommand, AddOpensAnEmptyEditorAndShowsTheNewTaskBelowTheFormerLast) {
     // Twenty tasks: the list shows 14 rows, so where it stands after the addition shows.
     std::vector<std::string> twenty;
