@@ -311,6 +311,10 @@ void TMainDialog::CmCancel() {
     }
 }
 
+TMainDialog::~TMainDialog() {
+    FreeTaskTable();
+}
+
 void TMainDialog::CloseWithoutWriting() {
     FreeTaskTable();
     CloseWindow(IDCANCEL);

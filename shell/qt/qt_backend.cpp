@@ -11,6 +11,7 @@
 #include "shell/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QScreen>
@@ -165,4 +166,15 @@ bool TQtBackend::PrintDlg(TPrintDlg& record) {
                                  ? DefaultPrintFile()
                                  : FromHostPath(record.ProposedOutputFile);
     return RunPrintDialog(record, OwnerWidget(record.Owner), proposed, Hook);
+}
+
+// The boxes and common dialogs above the host's windows close as with Escape; the host's own
+// dialogs have closed already.
+void TQtBackend::RunEnded() {
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->reject();
+        if (QApplication::activeModalWidget() == dialog) {
+            break;
+        }
+    }
 }

@@ -47,6 +47,7 @@ class TQtBackend : public TDialogBackend {
                        unsigned type) override;
     bool GetSaveFileName(TOpenFileName& record) override;
     bool PrintDlg(TPrintDlg& record) override;
+    void RunEnded() override;
 
   private:
     void Install();
