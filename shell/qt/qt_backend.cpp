@@ -8,6 +8,7 @@
 //  [X] Save As: a QFileDialog from the record; the folder of the path must exist
 //  [X] Printing: the print and printer setup dialogs (PDF is a printer), a QPrinter context
 //  [X] Desktop rectangle and window sizes from the fonts and the window manager's frames
+//  [X] The window manager's close request to the main frame ends the run, modal or not
 #include "shell/qt/qt_backend.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_printer.h"
 #include "shell/qt/qt_save_dialog.h"
@@ -42,6 +44,7 @@ void TQtBackend::Install() {
     QApplication::setQuitOnLastWindowClosed(false);
     StartDirectory = QDir::currentPath();
     Previous = SetDialogBackend(this);
+    CloseRequests = TCloseRequestFilter::Install(*this);
 }
 
 TQtBackend::~TQtBackend() {

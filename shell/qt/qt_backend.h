@@ -11,6 +11,8 @@
 #include "shell/dialog_host.h"
 #include "shell/qt/qt_modal.h"
 
+class TCloseRequestFilter;
+
 class QApplication;
 class QWidget;
 class TWindowView;
@@ -51,6 +53,7 @@ class TQtBackend : public TDialogBackend {
 
   private:
     void Install();
+    std::unique_ptr<TCloseRequestFilter> CloseRequests;
     TWindowView* ViewOf(const TWindow* window) const;
     // The window a dialog or box belongs to, if it is on the screen.
     QWidget* OwnerWidget(const TWindow* owner) const;
