@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int SaveAsBufferSize = 256;
 constexpr const char* ProposedFileName = "hourvane.txt";
 constexpr const char* DefaultExtension = "txt";
 
@@ -37,6 +36,23 @@ constexpr unsigned WarningNoDefault = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTT
 void RestartStamp() {
     StampMinute = NowMinuteOfDay;
     RewriteStamp = 1;
+}
+
+// String 120 as the save dialog's list of description and pattern pairs: the string ends in
+// its own separator, and with every separator turned into a NUL the pairs end in two NULs.
+// False when the string cannot be loaded.
+bool LoadFilterList(char (&filter)[SaveAsBufferSize]) {
+    const int loaded = LoadString(SaveAsFilterString, filter, SaveAsBufferSize);
+    if (loaded <= 0) {
+        return false;
+    }
+    const char separator = filter[loaded - 1];
+    for (int i = 0; i < loaded; ++i) {
+        if (filter[i] == separator) {
+            filter[i] = '\0';
+        }
+    }
+    return true;
 }
 
 std::string AsTextFile(const std::vector<std::string>& rows) {
@@ -81,40 +97,18 @@ std::vector<std::string> TReportDialog::ReportRows() {
     return rows;
 }
 
+// Nothing of an earlier Save As carries over: every buffer is filled afresh each time.
 void TReportDialog::CmSaveAs() {
-    // Filled afresh every time, so that nothing of an earlier Save As carries over.
     char filter[SaveAsBufferSize] = {};
-    const int loaded = LoadString(SaveAsFilterString, filter, SaveAsBufferSize);
-    if (loaded <= 0) {
+    if (!LoadFilterList(filter)) {
         MessageBox(NoFilterString);
         return;
     }
-    // The string ends in its own separator; as NULs the pairs end in two of them.
-    const char separator = filter[loaded - 1];
-    for (int i = 0; i < loaded; ++i) {
-        if (filter[i] == separator) {
-            filter[i] = '\0';
-        }
-    }
-
     char file[SaveAsBufferSize] = {};
     char fileTitle[SaveAsBufferSize] = {};
-    std::snprintf(file, sizeof file, "%s", ProposedFileName);
-    TOpenFileName record;
-    record.Owner = this;
-    record.Filter = filter;
-    record.FilterIndex = 1;
-    record.File = file;
-    record.MaxFile = SaveAsBufferSize;
-    record.FileTitle = fileTitle;
-    record.MaxFileTitle = SaveAsBufferSize;
-    record.InitialDir = ProgramDirectory.c_str();
-    record.DefExt = DefaultExtension;
-    record.Flags = OFN_PATHMUSTEXIST;
-    if (!GetSaveFileName(record)) {
+    if (!ChooseOutputFile(filter, file, fileTitle)) {
         return;
     }
-
     // Whether a file is there is asked of the folder, not by opening it: opening a named
     // pipe to find out would wait for a writer.
     const std::string path = file;
@@ -127,6 +121,22 @@ void TReportDialog::CmSaveAs() {
     const TFileResult result =
         MayReplace(path) ? ReplaceFile(path, AsTextFile(ReportRows())) : TFileResult::OpenFailed;
     ReportFileResult(*this, result, OutputFileMessages);
+}
+
+bool TReportDialog::ChooseOutputFile(const char* filter, char* file, char* fileTitle) {
+    std::snprintf(file, SaveAsBufferSize, "%s", ProposedFileName);
+    TOpenFileName record;
+    record.Owner = this;
+    record.Filter = filter;
+    record.FilterIndex = 1;
+    record.File = file;
+    record.MaxFile = SaveAsBufferSize;
+    record.FileTitle = fileTitle;
+    record.MaxFileTitle = SaveAsBufferSize;
+    record.InitialDir = ProgramDirectory.c_str();
+    record.DefExt = DefaultExtension;
+    record.Flags = OFN_PATHMUSTEXIST;
+    return GetSaveFileName(record);
 }
 
 void TReportDialog::CmEraseAllTasks() {

@@ -11,6 +11,9 @@
 
 #include "shell/dialog_host.h"
 
+// The filter, file name and file title buffers of Save As.
+constexpr int SaveAsBufferSize = 256;
+
 class TReportDialog : public TDialog {
   public:
     TReportDialog(TWindow* parent, std::string_view templateName);
@@ -24,6 +27,11 @@ class TReportDialog : public TDialog {
 
     // The rows of the report list, as Save As and printing take them back from it.
     std::vector<std::string> ReportRows();
+
+  private:
+    // Runs the save dialog on buffers of SaveAsBufferSize bytes, proposing hourvane.txt in
+    // the program's folder; false when the user cancelled.
+    bool ChooseOutputFile(const char* filter, char* file, char* fileTitle);
 };
 
 // Runs the report dialog owned by `parent` and returns its result; the caller refreshes
