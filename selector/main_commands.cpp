@@ -4,6 +4,7 @@
 #include "corrections/really_dialog.h"
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
+#include "report/report_dialog.h"
 #include "resources/templates.h"
 #include "selector/main_dialog.h"
 
@@ -13,6 +14,11 @@ constexpr const char* ChangeSystemTime = "Do you want to change the system time?
 constexpr const char* TimeEditCaption = "Hourvane Time/Date Edit";
 
 }  // namespace
+
+void TMainDialog::CmReport() {
+    RunReport(this);
+    UpdateDisplay();
+}
 
 // Replaces this start's credit with the minutes the user says were worked.
 void TMainDialog::CmAccessTime() {
