@@ -6,6 +6,7 @@
 #include "editing/task_edit_dialog.h"
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
+#include "report/report_dialog.h"
 #include "resources/templates.h"
 #include "selector/main_dialog.h"
 
@@ -17,6 +18,11 @@ constexpr const char* SelectToRemove = "Select the task to remove";
 constexpr const char* SelectToModify = "Select the task to modify";
 
 }  // namespace
+
+void TMainDialog::CmReport() {
+    RunReport(this);
+    UpdateDisplay();
+}
 
 // Replaces this start's credit with the minutes the user says were worked.
 void TMainDialog::CmAccessTime() {

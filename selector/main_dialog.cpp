@@ -55,6 +55,7 @@ std::span<const TResponseEntry> TMainDialog::Responses() const {
         OnNotify<&TMainDialog::EvListSelChange>(MainTaskList, LBN_SELCHANGE),
         OnCommand<&TMainDialog::CmCancel>(IDCANCEL),
         OnCommand<&TMainDialog::CmShutDown>(MainShutDownButton),
+        OnCommand<&TMainDialog::CmReport>(MainReportButton),
         OnCommand<&TMainDialog::CmSortByName>(MainSortByNameButton),
         OnCommand<&TMainDialog::CmSortBySize>(MainSortBySizeButton),
         OnCommand<&TMainDialog::CmSortByType>(MainSortByTypeButton),
@@ -313,6 +314,10 @@ void TMainDialog::CmCancel() {
     } else {
         LeaveMode();
     }
+}
+
+TMainDialog::~TMainDialog() {
+    FreeTaskTable();
 }
 
 void TMainDialog::CloseWithoutWriting() {

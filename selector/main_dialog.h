@@ -30,6 +30,10 @@ class TMainDialog : public TDialog {
   public:
     TMainDialog(TWindow* parent, std::string_view templateName);
 
+    // A run ended from outside leaves the table to the dialog's end, once no handler of it
+    // runs any more.
+    ~TMainDialog() override;
+
     void SetupWindow() override;
     std::span<const TResponseEntry> Responses() const override;
 
@@ -47,6 +51,8 @@ class TMainDialog : public TDialog {
     void CmOk();
     void CmCancel();
     void CmShutDown();
+    // The report dialog, then a refresh, whatever happened in it.
+    void CmReport();
     void EvListSelChange();
     void CommitTaskChange();
     void SaveTasksAndClose();

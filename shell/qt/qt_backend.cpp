@@ -9,15 +9,18 @@
 //  [X] Printing: the print and printer setup dialogs (PDF is a printer), a QPrinter context
 //  [X] Desktop rectangle and window sizes from the fonts and the window manager's frames
 //  [X] Edit widths: the text in the field's font, the field's contents less QLineEdit's margins
+//  [X] The window manager's close request to the main frame ends the run, modal or not
 #include "shell/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QScreen>
 #include <QStyleFactory>
 #include <limits>
 
+#include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_controls.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_printer.h"
@@ -44,6 +47,7 @@ void TQtBackend::Install() {
     QApplication::setQuitOnLastWindowClosed(false);
     StartDirectory = QDir::currentPath();
     Previous = SetDialogBackend(this);
+    CloseRequests = TCloseRequestFilter::Install(*this);
 }
 
 TQtBackend::~TQtBackend() {
@@ -187,4 +191,15 @@ bool TQtBackend::PrintDlg(TPrintDlg& record) {
                                  ? DefaultPrintFile()
                                  : FromHostPath(record.ProposedOutputFile);
     return RunPrintDialog(record, OwnerWidget(record.Owner), proposed, Hook);
+}
+
+// The boxes and common dialogs above the host's windows close as with Escape; the host's own
+// dialogs have closed already.
+void TQtBackend::RunEnded() {
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->reject();
+        if (QApplication::activeModalWidget() == dialog) {
+            break;
+        }
+    }
 }

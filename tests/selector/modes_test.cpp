@@ -268,6 +268,32 @@ TEST(SelectorModes, RemovalRefusesTimeAndTheCurrentTaskAndAsksFirst) {
     }
 }
 
+// The modes the Edit command enters name the selected task on OK; OK with none leaves them.
+TEST(SelectorModes, RemoveAndModifyModesNameTheSelectionAndOkWithoutOneLeaves) {
+    for (const int16_t mode : {RemoveMode, ModifyMode}) {
+        SCOPED_TRACE(mode);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+        run.Clock.Set(1997, 11, 5, 11, 30, 0);
+        run.Run([&](TUser& u) {
+            MainOf(u).EnableCommands(false);
+            MainOf(u).SelectorMode = mode;
+            u.Click(IDOK);
+            EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
+            EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+            MainOf(u).EnableCommands(false);
+            MainOf(u).SelectorMode = mode;
+            u.Select(List, 0);
+            EXPECT_EQ(u.Text(IDOK), mode == RemoveMode ? "Remove: Budget" : "Modify: Budget");
+            u.Escape();
+            EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
+            u.Escape();
+        });
+        EXPECT_TRUE(run.Backend.Boxes().empty());
+        EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 0));
+    }
+}
+
 std::string TwentyTasks(int listTop) {
     std::string text = Header("20.0", listTop);
     for (int task = 1; task <= 20; ++task) {
