@@ -433,4 +433,44 @@ TEST(EditCommand, RemoveThroughTheEditCommandTakesATaskWithoutTimeOutOfTheFile) 
     EXPECT_EQ(run.Stamp(), StampText(2, "05.11.1997", "09:00:00", 540));
 }
 
+// A close request from outside while the Edit command's dialogs are open ends the run as
+// Cancel does: nothing is added or changed on disk, no refresh asks anything more.
+TEST(EditCommand, ACloseRequestInsideTheEditCommandsDialogsWritesNothing) {
+    struct TCase {
+        const char* Name;
+        char Choice;  // 0: the close comes in the query itself
+        std::function<void(TUser&)> InMain;
+    };
+    const auto closeFromOutside = [] { GetApplication()->GetMainWindow()->InputClose(); };
+    const std::vector<TCase> cases = {
+        {"in the query", 0, [](TUser&) {}},
+        {"in the editor of an addition", 'A', [](TUser&) {}},
+        {"in the editor of a modification", 'M', [](TUser& u) { u.DoubleClick(List, 1); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        StartWithPhoneCurrent(run, Tasks(Three()));
+        run.Run([&](TUser& u) {
+            if (c.Choice == 0) {
+                run.Backend.OnDialog("QUERY3", [&](TUser&) { closeFromOutside(); });
+                u.Click(Edit);
+                return;
+            }
+            run.Backend.OnDialog("TASKEDIT", [&](TUser& e) {
+                e.Type(Line1, "Changed").Type(Type, "150");
+                closeFromOutside();
+            });
+            EditChoice(run, u, c.Choice);
+            if (!u.Window().IsClosed()) {
+                c.InMain(u);
+            }
+        });
+        EXPECT_TRUE(RunHasEnded());
+        EXPECT_EQ(run.Tasks(), Tasks(Three()));
+        EXPECT_EQ(run.Stamp(), PhoneStamp);
+        EXPECT_TRUE(run.Backend.Boxes().empty());
+    }
+}
+
 }  // namespace
