@@ -69,26 +69,14 @@ void TMainDialog::CmEdit() {
             }
             break;
         case TEditChoice::Remove:
-            EnterEditMode(RemoveMode, SelectToRemove);
+            EnterMode(RemoveMode, SelectToRemove);
             break;
         case TEditChoice::Modify:
-            EnterEditMode(ModifyMode, SelectToModify);
+            EnterMode(ModifyMode, SelectToModify);
             break;
         case TEditChoice::None:
             break;
     }
-}
-
-// With one task or none there is nothing to pick: nothing happens, nothing is shown.
-void TMainDialog::EnterEditMode(TSelectorMode mode, const char* title) {
-    if (TaskTable.TaskCount <= 1) {
-        return;
-    }
-    SetFocus(MainTaskList);
-    EnableCommands(false);
-    SelectorMode = mode;
-    SetDlgItemText(MainTitleText, title);
-    ShowModeCaption();
 }
 
 // The editor's answer does not matter: OK has stored the edits, Cancel nothing but the work

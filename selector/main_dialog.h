@@ -97,11 +97,13 @@ class TMainDialog : public TDialog {
     void ShowAccessTime(int32_t minutes);
 
     void ShowModeCaption();
+    // Swap, remove and modify mode begin alike: the list takes the focus, the other commands
+    // go off, the title asks for the task and OK names the selected one.
+    void EnterMode(TSelectorMode mode, const char* title);
     void PickFirstSwapTask();
     void CompleteSwap();
     void CompleteRemove();
     void CompleteModify();
-    void EnterEditMode(TSelectorMode mode, const char* title);
     bool ConfirmRemoval();
     void SortWith(void (*sort)());
     // The list's top row + 1, so that the next refresh or start shows it scrolled as it is.

@@ -80,13 +80,18 @@ void TMainDialog::ShowModeCaption() {
 }
 
 void TMainDialog::CmSwapTasks() {
+    EnterMode(SwapFirstMode, SelectFirstTitle);
+}
+
+// With one task or none there is nothing to pick: nothing happens, nothing is shown.
+void TMainDialog::EnterMode(TSelectorMode mode, const char* title) {
     if (TaskTable.TaskCount <= 1) {
         return;
     }
     SetFocus(MainTaskList);
     EnableCommands(false);
-    SelectorMode = SwapFirstMode;
-    SetDlgItemText(MainTitleText, SelectFirstTitle);
+    SelectorMode = mode;
+    SetDlgItemText(MainTitleText, title);
     ShowModeCaption();
 }
 

@@ -13,22 +13,11 @@ namespace {
 
 using namespace main_ids;
 
-// The IDs of QUERY3 and TASKEDIT as the user knows them.
+// The IDs of TASKEDIT as the user knows them.
 constexpr int Line1 = 101;
 constexpr int Line2 = 102;
 constexpr int Type = 103;
 constexpr int TimeSoFar = 104;
-
-constexpr int ModeCommands[] = {ShutDown,   Report, Edit,    SortByName,  SortBySize,
-                                SortByType, Swap,   Logging, AccTimeArea, CurTimeArea};
-
-std::vector<bool> CommandsEnabled(TUser& u) {
-    std::vector<bool> enabled;
-    for (int id : ModeCommands) {
-        enabled.push_back(u.Window().Control(id).Enabled);
-    }
-    return enabled;
-}
 
 // Phone (task 3) is current since 09:00; at 11:30 it holds the 150 minutes since.
 const std::string PhoneStamp = "3\r\n05.11.1997\r\n09:00:00\r\n540\r\n";

@@ -74,6 +74,17 @@ TMainDialog& MainOf(TUser& user) {
     return static_cast<TMainDialog&>(user.Window());
 }
 
+std::vector<bool> CommandsEnabled(TUser& user) {
+    using namespace main_ids;
+    constexpr int modeCommands[] = {ShutDown,   Report, Edit,    SortByName,  SortBySize,
+                                    SortByType, Swap,   Logging, AccTimeArea, CurTimeArea};
+    std::vector<bool> enabled;
+    for (int id : modeCommands) {
+        enabled.push_back(user.Window().Control(id).Enabled);
+    }
+    return enabled;
+}
+
 std::string Header(const std::string& number, int listTop) {
     return number + std::string(40, ' ') + std::to_string(listTop) + "\r\n";
 }

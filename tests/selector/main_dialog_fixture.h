@@ -62,6 +62,8 @@ class TProgramRun {
 
 // The main dialog behind the user's steps, for the state the user cannot see.
 TMainDialog& MainOf(TUser& user);
+// Whether each command a mode switches off is enabled, in the order the dialog switches them.
+std::vector<bool> CommandsEnabled(TUser& user);
 
 // The header line of a task file: the number, 40 blanks, the top row and the line end.
 std::string Header(const std::string& number, int listTop = 1);

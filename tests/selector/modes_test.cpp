@@ -19,18 +19,6 @@ const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
 const std::string PhoneStamp = "3\n5.11.1997\n9:00:17\n540\n";
 const std::string Blanks21(21, ' ');
 
-// The commands a mode switches off, in the order the dialog switches them.
-constexpr int ModeCommands[] = {ShutDown,   Report, Edit,    SortByName,  SortBySize,
-                                SortByType, Swap,   Logging, AccTimeArea, CurTimeArea};
-
-std::vector<bool> CommandsEnabled(TUser& u) {
-    std::vector<bool> enabled;
-    for (int id : ModeCommands) {
-        enabled.push_back(u.Window().Control(id).Enabled);
-    }
-    return enabled;
-}
-
 // As the Edit command's Remove choice enters the mode.
 void EnterRemoveMode(TUser& u) {
     MainOf(u).EnableCommands(false);
