@@ -395,6 +395,8 @@ bool RunHasEnded() {
 TApplication::~TApplication() {
     if (CurrentApplication == this) {
         CurrentApplication = nullptr;
+        Ended = false;
+        StopDataWrites(false);
     }
 }
 
