@@ -396,6 +396,8 @@ bool RunHasEnded() {
 TApplication::~TApplication() {
     if (CurrentApplication == this) {
         CurrentApplication = nullptr;
+        Ended = false;
+        StopDataWrites(false);
     }
 }
 

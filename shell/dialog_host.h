@@ -451,7 +451,8 @@ TApplication* GetApplication();
 // common dialogs, the frame closes with its client (the application's CanClose is asked, the
 // client's handlers are not, and the run ends whatever CanClose answers), and until
 // the next application is constructed no dialog or box opens any more (Execute gives 2, a box
-// its No, or OK when it has no No) and the data files take no write (StopDataWrites). What a
+// its No, or OK when it has no No) and the data files take no write (StopDataWrites); the
+// application's destruction ends that too. What a
 // handler does after its dialog or box came back thus shows nothing and writes nothing.
 void EndRun();
 bool RunHasEnded();

@@ -18,6 +18,8 @@ const std::string PhoneStamp = "3\n5.11.1997\n9:00:17\n540\n";
 
 void CloseFromOutside() {
     GetApplication()->GetMainWindow()->InputClose();
+    EXPECT_TRUE(RunHasEnded());
+    EXPECT_TRUE(GetApplication()->GetMainWindow()->IsClosed());
 }
 
 TEST(SelectorCloseRequest, EndsTheRunWritingNothingInEveryModeAndInsideItsDialogs) {
@@ -77,7 +79,6 @@ TEST(SelectorCloseRequest, EndsTheRunWritingNothingInEveryModeAndInsideItsDialog
         EXPECT_EQ(run.Log(), EarlierLog);
         EXPECT_TRUE(run.Backend.Boxes().empty());
         EXPECT_TRUE(run.Clock.SetCalls.empty());
-        EXPECT_TRUE(RunHasEnded());
     }
 }
 
