@@ -430,7 +430,10 @@ TEST(EditCommand, ACloseRequestInsideTheEditCommandsDialogsWritesNothing) {
         char Choice;  // 0: the close comes in the query itself
         std::function<void(TUser&)> InMain;
     };
-    const auto closeFromOutside = [] { GetApplication()->GetMainWindow()->InputClose(); };
+    const auto closeFromOutside = [] {
+        GetApplication()->GetMainWindow()->InputClose();
+        EXPECT_TRUE(RunHasEnded());
+    };
     const std::vector<TCase> cases = {
         {"in the query", 0, [](TUser&) {}},
         {"in the editor of an addition", 'A', [](TUser&) {}},
@@ -455,7 +458,6 @@ TEST(EditCommand, ACloseRequestInsideTheEditCommandsDialogsWritesNothing) {
                 c.InMain(u);
             }
         });
-        EXPECT_TRUE(RunHasEnded());
         EXPECT_EQ(run.Tasks(), Tasks(Three()));
         EXPECT_EQ(run.Stamp(), PhoneStamp);
         EXPECT_TRUE(run.Backend.Boxes().empty());
