@@ -202,6 +202,31 @@ TEST_F(InputTest, MnemonicsClickTheirButtons) {
     }
 }
 
+// A hidden button keeps no mnemonic and leaves the others where the template puts them.
+TEST_F(InputTest, AHiddenButtonLeavesItsNeighboursInPlaceAndTakesNoMnemonic) {
+    TProbeDialog dialog(nullptr, Query3Template);
+    dialog.OnSetup = [](TProbeDialog& query) {
+        query.SetDlgItemText(IDOK, "&Add");
+        query.SetDlgItemText(Query3Button2, "&Remove");
+        query.SetDlgItemText(Query3Button3, "&Modify");
+    };
+    dialog.OnNotify = [](TProbeDialog&, int id, int) { return id != IDCANCEL; };
+    Then([&](QWidget& window) {
+        const QRect first = Widget(dialog, IDOK)->geometry();
+        const QRect third = Widget(dialog, Query3Button3)->geometry();
+        dialog.ShowWindow(Query3Button2, SW_HIDE);
+        EXPECT_FALSE(Widget(dialog, Query3Button2)->isVisible());
+        EXPECT_EQ(Widget(dialog, IDOK)->geometry(), first);
+        EXPECT_EQ(Widget(dialog, Query3Button3)->geometry(), third);
+        Key(window, Qt::Key_R, Qt::AltModifier);
+        EXPECT_TRUE(dialog.Notifications.empty());
+        Key(window, Qt::Key_M, Qt::AltModifier);
+        EXPECT_EQ(dialog.Notifications, (std::vector<TNotification>{{Query3Button3, BN_CLICKED}}));
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
 TEST_F(InputTest, AMnemonicTypedIntoAFieldIsText) {
     TProbeDialog dialog(nullptr, DateTimeTemplate);
     Then([&](QWidget& window) {
