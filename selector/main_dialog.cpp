@@ -10,6 +10,7 @@
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
+#include "shell/text_bytes.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
 constexpr const char* RemainOnTask = "REMAIN ON CURRENT TASK";
 constexpr const char* ChangeTaskTo = "Change Task To: ";
 constexpr const char* ClockRefused = "Error: Can't set the system clock";
-
-// Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
-// and the work time query takes any number of hours: the sums are formed in 64 bits and held
-// at the nearest 32-bit limit rather than wrapped into a number of the other sign.
-int32_t HeldTo32(int64_t minutes) {
-    return static_cast<int32_t>(std::clamp<int64_t>(minutes, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 int32_t& MinutesOf(int task) {
     return TaskTable.TaskMinutes[static_cast<std::size_t>(task - 1)];
@@ -54,7 +47,7 @@ std::string HoursAndMinutes(int32_t minutes) {
 std::string NamePrefix(int task) {
     const TTaskName& name = NameOf(task);
     const std::string_view record(name.Text, strnlen(name.Text, TaskNameSize - 1));
-    return std::string(record.substr(0, Utf8PrefixLength(record, TaskLine1Width)));
+    return std::string(CutText(record, TaskLine1Width));
 }
 
 TMainDialog::TMainDialog(TWindow* parent, std::string_view templateName)
@@ -137,6 +130,9 @@ void TMainDialog::UpdateClock() {
     UpdateDisplay();
 }
 
+// Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
+// and the work time query takes any number of hours: the sums are formed in 64 bits and held
+// at the nearest 32-bit limit rather than wrapped into a number of the other sign.
 void TMainDialog::UpdateDisplay() {
     SendDlgItemMessage(MainTaskList, LB_RESETCONTENT);
     for (int task = 1; task <= TaskTable.TaskCount; ++task) {
@@ -158,7 +154,7 @@ void TMainDialog::UpdateDisplay() {
 
     AlignStampToToday();
     ElapsedCorrected = 0;
-    ElapsedMinutes = HeldTo32(int64_t{NowMinuteOfDay} - StampMinute);
+    ElapsedMinutes = SaturatedInt32(int64_t{NowMinuteOfDay} - StampMinute);
 
     const std::string title = CurrentTaskTitle + DisplayName(NameOf(current));
     SetDlgItemText(MainTitleText, title);
@@ -175,7 +171,7 @@ void TMainDialog::UpdateDisplay() {
     }
     SetDlgItemText(MainAccessTimeText, HoursAndMinutes(ElapsedMinutes));
     if (!ElapsedCredited) {
-        MinutesOf(current) = HeldTo32(int64_t{MinutesOf(current)} + ElapsedMinutes);
+        MinutesOf(current) = SaturatedInt32(int64_t{MinutesOf(current)} + ElapsedMinutes);
     }
     if (TaskTable.LoggingEnabled && ElapsedCorrected) {
         AppendLogLine(*this, WorkTimeCorrectionLine(ElapsedMinutes));
@@ -200,7 +196,7 @@ void TMainDialog::AlignStampToToday() {
         return;
     }
     const int64_t days = int64_t{TodayDayNumber} - StampDayNumber;
-    StampMinute = HeldTo32(StampMinute - days * MinutesPerDay);
+    StampMinute = SaturatedInt32(StampMinute - days * MinutesPerDay);
     StampDayNumber = TodayDayNumber;
 }
 
@@ -235,7 +231,7 @@ void TMainDialog::CmOk() {
         // Staying on the task: the clock keeps running from the old stamp, so this start's
         // credit goes back.
         if (current > 0) {
-            MinutesOf(current) = HeldTo32(int64_t{MinutesOf(current)} - ElapsedMinutes);
+            MinutesOf(current) = SaturatedInt32(int64_t{MinutesOf(current)} - ElapsedMinutes);
         }
         if (RewriteStamp) {
             CommitTaskChange();

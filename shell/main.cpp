@@ -2,10 +2,12 @@
 // sure no other copy works in this folder, then runs the application.
 #include "resources/module.h"
 #include "shell/app.h"
-#include "shell/dialog_host.h"
+#include "shell/dialog_backend.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
+#include "shell/platform_constants.h"
 #include "shell/qt/qt_backend.h"
+#include "shell/resource_module.h"
 
 namespace {
 constexpr const char* AlreadyRunning =

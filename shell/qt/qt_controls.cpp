@@ -180,7 +180,8 @@ TStaticTextView::TStaticTextView(TControlHost& host, const TControl& control, QW
     : QWidget(parent),
       TControlView(host, control.Id),
       ShownText(FromHostText(control.Text)),
-      HorizontalAlignment((control.Style & 0xF) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) {
+      HorizontalAlignment((control.Style & SS_TYPEMASK) == SS_CENTER ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -496,18 +497,17 @@ TControlView* MakeControlView(const TControl& control, TControlHost& host, QWidg
         case TControlKind::Button:
             break;
     }
-    switch (control.Style & 0xF) {
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
+    switch (ButtonKind(control)) {
+        case TButtonKind::CheckBox:
             return new TCheckBoxView(host, control, parent);
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON:
+        case TButtonKind::Radio:
             return new TRadioButtonView(host, control, parent);
-        case BS_GROUPBOX:
+        case TButtonKind::GroupBox:
             return new TGroupBoxView(host, control, parent);
-        case BS_OWNERDRAW:
+        case TButtonKind::OwnerDraw:
             return new THotAreaView(host, control, parent);
-        default:
-            return new TPushButtonView(host, control, parent);
+        case TButtonKind::Push:
+            break;
     }
+    return new TPushButtonView(host, control, parent);
 }

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "shell/dialog_host.h"
+#include "shell/window.h"
 
 // What a control widget needs from the window view that holds it.
 class TControlHost {

@@ -282,7 +282,7 @@ TEST_F(TaskTableTest, DamagedFilesLoadWithoutHarm) {
          {{a61 + "\xE9", 0, 0}}},
         {"control characters dropped",
          Bytes("1.0\r\nA\tl\x01p\0h\ra\x7F\r\n1,1\r\n"),
-         {{"Alpha\x7F", 1, 1}}},
+         {{"Alpha", 1, 1}}},
         {"the last line without its line end", "1.0\r\nAbc", {{"Ab", 0, 0}}},
         {"a header line too long: its rest is the first name",
          "1.0" + std::string(37, ' ') + "9" + std::string(50, 'x') + "\r\n5,6\r\n",
