@@ -111,8 +111,9 @@ class TWindow {
     void InputEscape();               // command 2, unless a control 2 exists and is disabled
     void InputClose();                // the window's close button: as Escape; a frame closes with 2
     bool InputMnemonic(char letter);  // Alt+letter: a click; false if none
-    // A plain letter or digit typed while a button has the focus is its mnemonic too, since
-    // buttons take no characters; false when the focus is elsewhere or no control offers it.
+    // A plain letter or digit typed while a button has the focus is a mnemonic too, since
+    // buttons take no characters. Answers whether the letter was taken: true while a button has
+    // the focus, whether or not a control offers the letter; false where the focus takes text.
     bool InputLetter(char letter);
     // A key on a list box: the row it selects (held to the rows there are) is selected as a
     // click on it would, unless it is selected already.

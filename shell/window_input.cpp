@@ -311,7 +311,8 @@ bool TWindow::InputLetter(char letter) {
     if (index < 0 || ControlList[static_cast<std::size_t>(index)].Kind != TControlKind::Button) {
         return false;
     }
-    return InputMnemonic(letter);
+    InputMnemonic(letter);
+    return true;
 }
 
 void TWindow::SelectRowByKey(TControl& list, int row) {

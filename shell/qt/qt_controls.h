@@ -163,7 +163,6 @@ class TListBoxView : public QListWidget, public TControlView {
     void SelectAt(const QPoint& position);
     void SelectRow(int row, bool doubleClick);
     // The row a key moves the selection to (perhaps out of range); none for other keys.
-    std::optional<int> RowForKey(const TControl& control, const QKeyEvent& event) const;
 
     int TopRow = 0;
     bool MovingScrollBar = false;

@@ -419,6 +419,37 @@ TEST_F(DialogHostTest, GetDlgItemIntParsesLeadingBlanksMinusAndDigits) {
     EXPECT_EQ(dialog.GetDlgItemText(101), "-305");
 }
 
+TEST_F(DialogHostTest, ALetterOnAFocusedButtonIsItsMnemonicAndOnAnEditIsText) {
+    TFormDialog dialog;
+    dialog.Create();
+    dialog.SetFocus(101);
+    EXPECT_FALSE(dialog.InputLetter('g'));  // the edit takes the letter as text
+    EXPECT_FALSE(dialog.IsDlgButtonChecked(104));
+    dialog.SetFocus(122);
+    EXPECT_TRUE(dialog.InputLetter('g'));
+    EXPECT_TRUE(dialog.IsDlgButtonChecked(104));
+    EXPECT_EQ(dialog.FocusedControl(), 104);
+    EXPECT_TRUE(dialog.InputLetter('z'));  // taken, though no control offers it
+    EXPECT_EQ(dialog.FocusedControl(), 104);
+}
+
+TEST_F(DialogHostTest, ListKeysSelectAsAClickWouldAndNotifyOnlyOnAChange) {
+    TFormDialog dialog;
+    dialog.Create();
+    AddRows(dialog, 110, 5);                   // 40 units high: 5 rows shown, a page is 4
+    dialog.InputListKey(110, TListKey::Down);  // nothing selected: the top row
+    dialog.InputListKey(110, TListKey::Down);
+    dialog.InputListKey(110, TListKey::PageDown);
+    dialog.InputListKey(110, TListKey::PageDown);  // held to the last row: no change
+    dialog.InputListKey(110, TListKey::Home);
+    dialog.InputListKey(110, TListKey::Up);
+    dialog.InputListTyped(110, "R");
+    EXPECT_EQ(dialog.FocusedControl(), 110);
+    EXPECT_EQ(dialog.Log,
+              (std::vector<std::string>{"kill 101, focus 110", "selchange 0", "selchange 1",
+                                        "selchange 4", "selchange 0", "selchange 1"}));
+}
+
 TEST_F(DialogHostTest, GetDlgItemTextKeepsSizeMinusOneBytesAndWholeUtf8Sequences) {
     TFormDialog dialog;
     dialog.Create();
