@@ -635,6 +635,31 @@ TEST_F(TaskTableTest, AddTaskPreparesTheNextSlotUntilTheRoomIsGone) {
     EXPECT_EQ(TaskTable.ListTopIndex, 1);
 }
 
+// A caller's mistake with the table stops the program with a sentence, in every build, rather
+// than writing to a scratch slot or quietly doing nothing.
+TEST_F(TaskTableTest, MisuseOfTheTableStopsWithASentence) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MakeTable({{"A", 1, 1}, {"B", 2, 2}});
+    TaskTable.Names.resize(2);
+    TaskTable.WorkType.resize(2);
+    TaskTable.TaskMinutes.resize(2);
+    TaskTable.TaskCapacity = 2;
+    EXPECT_FALSE(AddTask());
+    EXPECT_DEATH(SetTaskName(NewTaskName(), "x"), "no slot was prepared");
+    EXPECT_DEATH(NewTaskWorkType() = 3, "no slot was prepared");
+    EXPECT_DEATH(CommitNewTask(), "CommitNewTask on a full table");
+    EXPECT_DEATH(RemoveTask(3), "RemoveTask\\(3\\): no such task among 2");
+    EXPECT_DEATH(SwapTasks(0, 2), "a position outside the table of 2 tasks");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(ClockServices, NoneInstalledStopsWithASentence) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TDosServices* installed = SetDosServices(nullptr);
+    EXPECT_DEATH(DosServices(), "no clock services are installed");
+    SetDosServices(installed);
+}
+
 TEST_F(TaskTableTest, RemoveTaskClosesTheGap) {
     const std::vector<TTaskRow> five = {
         {"1", 1, 0}, {"2", 2, -1}, {"3", 3, 0}, {"4", 4, 0}, {"5", 5, -5}};
