@@ -52,3 +52,18 @@ class TApplication {
 };
 // The running application; its name is the caption of a box that names none.
 TApplication* GetApplication();
+
+// Ends the run at once, as a close request from outside to the main frame does: every modal
+// dialog still running closes with 2 (innermost first), the backend closes its boxes and
+// common dialogs, the frame closes with its client (the application's CanClose is asked, the
+// client's handlers are not, and the run ends whatever CanClose answers), and until
+// the next application is constructed no dialog or box opens any more (Execute gives 2, a box
+// its No, or OK when it has no No) and the data files take no write (StopDataWrites); the
+// application's destruction ends that too. What a
+// handler does after its dialog or box came back thus shows nothing and writes nothing.
+void EndRun();
+bool RunHasEnded();
+// The modal dialogs whose loops run now, outermost first, as TDialog::Execute keeps them for
+// EndRun.
+void DialogLoopStarted(TWindow& dialog);
+void DialogLoopEnded(TWindow& dialog);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "shell/application.h"
 #include "shell/dialog_backend.h"
 #include "shell/misuse.h"
 
@@ -16,10 +17,15 @@ int TDialog::Execute() {
         Misuse("Execute on " + WindowName(*this) +
                ", which is already running: a dialog runs one modal loop at a time");
     }
+    if (RunHasEnded()) {
+        return IDCANCEL;
+    }
     Create();
     if (Live()) {
+        DialogLoopStarted(*this);
         DialogBackend().WindowShown(*this);
         DialogBackend().RunModal(*this);
+        DialogLoopEnded(*this);
         if (Live()) {
             Misuse("the backend's modal loop returned while " + WindowName(*this) +
                    " is still open");

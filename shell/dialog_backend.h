@@ -39,6 +39,9 @@ class TDialogBackend {
                                unsigned type) = 0;
     virtual bool GetSaveFileName(TOpenFileName& record) = 0;
     virtual bool PrintDlg(TPrintDlg& record) = 0;
+    // The run has ended (EndRun): any message box or common dialog still open is to close now,
+    // as with its Escape answer.
+    virtual void RunEnded() {}
 };
 // Installs `backend` (nullptr: none) and returns the one that was installed before.
 TDialogBackend* SetDialogBackend(TDialogBackend* backend);

@@ -102,6 +102,17 @@ int CopyToBuffer(std::string_view text, char* buffer, int size) {
     return static_cast<int>(length);
 }
 
+std::size_t CharacterCount(std::string_view text) {
+    if (!IsValidUtf8(text)) {
+        return text.size();
+    }
+    std::size_t characters = 0;
+    for (const char byte : text) {
+        characters += IsContinuation(static_cast<unsigned char>(byte)) ? 0 : 1;
+    }
+    return characters;
+}
+
 std::string TextAsUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes)) {
         return std::string(bytes);

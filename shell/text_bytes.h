@@ -21,6 +21,10 @@ std::string_view CutText(std::string_view text, std::size_t maxBytes);
 // then a terminator. Returns the length copied (0, and nothing written, without room).
 int CopyToBuffer(std::string_view text, char* buffer, int size);
 
+// How many characters a text shows: a UTF-8 text counts its characters, any other text one
+// character a byte.
+std::size_t CharacterCount(std::string_view text);
+
 // The text for showing: itself when it is valid UTF-8, otherwise read as Windows-1252 and given
 // as UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 code points.
 std::string TextAsUtf8(std::string_view bytes);

@@ -385,6 +385,9 @@ long TWindow::SendDlgItemMessage(int id, unsigned message, long wParam, char* bu
 }
 
 int TWindow::MessageBox(std::string_view text, const char* caption, unsigned type) {
+    if (RunHasEnded()) {
+        return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    }
     std::string title;
     if (caption != nullptr) {
         title = caption;

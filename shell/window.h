@@ -108,8 +108,17 @@ class TWindow {
     void InputType(int id, std::string_view text);  // focus moves there, text replaced
     void InputClick(int id);                        // focus moves there, then the command
     void InputEnter();                              // command of the default button
-    void InputEscape();               // command 2, unless a control 2 exists and is disabled
-    void InputClose();                // the window's close button: as Escape; a frame closes with 2
+    void InputEscape();  // command 2, unless a control 2 exists and is disabled
+    // The window's close button: as Escape. On the application's main frame it is a close
+    // request from outside (the window manager, a logout) and ends the run: see EndRun.
+    void InputClose();
+    // Space: a click of the focused button (push button, check box, radio button, hot area).
+    void InputSpace();
+    // An arrow key on a focused push button, check box or hot area, which take no arrows: the
+    // focus moves to the next (or previous) control of its group in template order that can
+    // take it, tab stop or not; a group runs from a control marked WS_GROUP to the next one.
+    // False when the focused control takes the arrow itself.
+    bool InputArrow(bool forward);
     bool InputMnemonic(char letter);  // Alt+letter: a click; false if none
     // A plain letter or digit typed while a button has the focus is a mnemonic too, since
     // buttons take no characters. Answers whether the letter was taken: true while a button has

@@ -185,11 +185,60 @@ void TWindow::InputClose() {
     if (!Live()) {
         return;
     }
+    if (GetApplication() != nullptr && GetApplication()->GetMainWindow() == this) {
+        EndRun();
+        return;
+    }
     if (DialogTemplate == nullptr) {
         CloseWindow(IDCANCEL);
         return;
     }
     InputEscape();
+}
+
+void TWindow::InputSpace() {
+    const int index = IndexOf(FocusId);
+    if (!Live() || index < 0) {
+        return;
+    }
+    TControl& control = ControlList[static_cast<std::size_t>(index)];
+    if (control.Kind == TControlKind::Button && !IsLabel(control) && control.Enabled &&
+        control.Visible) {
+        ClickButton(control);
+    }
+}
+
+bool TWindow::InputArrow(bool forward) {
+    const int index = IndexOf(FocusId);
+    if (!Live() || index < 0) {
+        return false;
+    }
+    const TControl& focused = ControlList[static_cast<std::size_t>(index)];
+    if (focused.Kind != TControlKind::Button || IsRadioButton(focused) || IsLabel(focused)) {
+        return false;
+    }
+    const int count = static_cast<int>(ControlList.size());
+    const auto at = [&](int i) -> const TControl& {
+        return ControlList[static_cast<std::size_t>(i)];
+    };
+    int first = index;
+    while (first > 0 && (at(first).Style & WS_GROUP) == 0) {
+        --first;
+    }
+    int last = index;
+    while (last + 1 < count && (at(last + 1).Style & WS_GROUP) == 0) {
+        ++last;
+    }
+    const int size = last - first + 1;
+    for (int step = 1; step < size; ++step) {
+        const int offset = forward ? step : size - step;
+        const TControl& next = at(first + (index - first + offset) % size);
+        if (CanFocus(next)) {
+            MoveFocus(next.Id, true);
+            return true;
+        }
+    }
+    return true;
 }
 
 bool TWindow::InputMnemonic(char letter) {
