@@ -45,6 +45,19 @@ TEST_F(DialogHostTest, ScriptedBackendFailsForAnUnexpectedOrIllFittingBox) {
     EXPECT_EQ(Backend.BoxTexts(), (std::vector<std::string>{"Sure?", "Error: x", "Only OK"}));
 }
 
+TEST_F(DialogHostTest, ScriptedBoxesAnsweredWithKeysGiveTheTypesDefaultAndEscapeAnswer) {
+    TFormDialog dialog;
+    dialog.Create();
+    Backend.AnswerBoxWithEnter();
+    EXPECT_EQ(dialog.MessageBox("Sure?", "Q", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO);
+    Backend.AnswerBoxWithEnter();
+    EXPECT_EQ(dialog.MessageBox("Sure?", "Q", MB_YESNO | MB_ICONQUESTION), IDYES);
+    Backend.AnswerBoxWithEscape();
+    EXPECT_EQ(dialog.MessageBox("Error: x"), IDOK);
+    Backend.AnswerBoxWithEscape();
+    EXPECT_NONFATAL_FAILURE(dialog.MessageBox("Sure?", "Q", MB_YESNO), "Escape does nothing on");
+}
+
 TEST_F(DialogHostTest, ScriptedBackendFailsForScriptLeftOverAndLateSteps) {
     EXPECT_NONFATAL_FAILURE(
         {
