@@ -4,6 +4,7 @@
 #include "editing/task_edit_dialog.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
+#include "shell/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and modify modes is the main dialog's own business; nothing here refreshes it.
 #pragma once
 
-#include "shell/dialog_host.h"
+class TWindow;
 
 enum class TEditChoice { None, Add, Remove, Modify };
 // "Hourvane Task Edit" with "&Add", "&Remove" and "&Modify"; None when the query was cancelled.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "resources/templates.h"
+#include "shell/misuse.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ void TTaskEditDialog::CmOk() {
 }
 
 int EditTask(TWindow* parent, int task) {
+    if (task < 1 || task > TaskTable.TaskCount) {
+        Misuse("EditTask(" + std::to_string(task) + "): no such task among " +
+               std::to_string(TaskTable.TaskCount));
+    }
     const auto slot = static_cast<std::size_t>(task - 1);
     TTaskEditDialog editor(parent, TaskEditTemplate, TaskTable.Names[slot],
                            TaskTable.WorkType[slot], TaskTable.TaskMinutes[slot]);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ledger/task_table.h"
-#include "shell/dialog_host.h"
+#include "shell/dialog.h"
 
 constexpr int16_t LowestWorkType = 0;
 constexpr int16_t HighestWorkType = 99;

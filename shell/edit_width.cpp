@@ -1,6 +1,6 @@
 #include "shell/edit_width.h"
 
-#include "shell/dialog_host.h"
+#include "shell/text_bytes.h"
 
 std::size_t CharacterEnd(std::string_view text, std::size_t at) {
     std::size_t end = at + 1;

@@ -302,4 +302,11 @@ TEST_F(TaskEditDialogTest, EachFieldTakesNoMoreThanItsWidthShows) {
     }
 }
 
+TEST(TaskEditDialogDeathTest, EditingATaskThatIsNotThereStopsWithASentence) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FreeTaskTable();
+    EXPECT_DEATH(EditTask(nullptr, 1), "EditTask\\(1\\): no such task among 0");
+    EXPECT_DEATH(EditTask(nullptr, 0), "no such task");
+}
+
 }  // namespace
