@@ -6,6 +6,7 @@
 
 #include "resources/templates.h"
 #include "shell/misuse.h"
+#include "shell/text_bytes.h"
 
 namespace {
 
@@ -46,8 +47,14 @@ void TTaskEditDialog::SetupWindow() {
     // A record of 25 characters or more carries line 1's blank fill, which is no part of
     // what the user typed.
     const bool filled = lines.Line1.size() + lines.Line2.size() >= TaskLine1Width;
-    SetDlgItemText(TaskEditLine1Edit, filled ? WithoutTrailingBlanks(lines.Line1) : lines.Line1);
-    SetDlgItemText(TaskEditLine2Edit, lines.Line2);
+    StoredLine1 = filled ? WithoutTrailingBlanks(lines.Line1) : lines.Line1;
+    StoredLine2 = lines.Line2;
+    // Were a name from another system edited in its own bytes, a typed line would be UTF-8 and
+    // the other Windows-1252, and the whole record would show garbled.
+    ShownLine1 = TextAsUtf8(StoredLine1);
+    ShownLine2 = TextAsUtf8(StoredLine2);
+    SetDlgItemText(TaskEditLine1Edit, ShownLine1);
+    SetDlgItemText(TaskEditLine2Edit, ShownLine2);
     SetDlgItemInt(TaskEditWorkTypeEdit, WorkTypeRef);
     char timeSoFar[64];
     std::snprintf(timeSoFar, sizeof timeSoFar, "Time So Far: %01ld hours %01d minutes",
@@ -63,12 +70,20 @@ void TTaskEditDialog::CmOk() {
         std::snprintf(message, sizeof message, WorkTypeReset, WorkTypeRef);
         MessageBox(message, WorkTypeResetCaption, MB_OK);
     }
-    char line1[Line1ReadSize];
-    char line2[Line2ReadSize];
-    GetDlgItemText(TaskEditLine1Edit, line1, Line1ReadSize);
-    const int line2Length = GetDlgItemText(TaskEditLine2Edit, line2, Line2ReadSize);
-    std::string record(line1);
-    if (line2Length > 0) {
+    std::string line1, line2;
+    if (GetDlgItemText(TaskEditLine1Edit) == ShownLine1 &&
+        GetDlgItemText(TaskEditLine2Edit) == ShownLine2) {
+        line1 = CutText(StoredLine1, Line1ReadSize - 1);
+        line2 = CutText(StoredLine2, Line2ReadSize - 1);
+    } else {
+        char buffer[Line2ReadSize];  // the larger of the two
+        GetDlgItemText(TaskEditLine1Edit, buffer, Line1ReadSize);
+        line1 = buffer;
+        GetDlgItemText(TaskEditLine2Edit, buffer, Line2ReadSize);
+        line2 = buffer;
+    }
+    std::string record = line1;
+    if (!line2.empty()) {
         record.resize(TaskLine1Width, ' ');
         record += line2;
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ledger/task_table.h"
@@ -33,6 +34,11 @@ class TTaskEditDialog : public TDialog {
     TTaskName& TaskNameRef;
     int16_t& WorkTypeRef;
     int32_t MinutesSoFar;
+    // The lines as the record holds them and as the fields show them. They differ only for a
+    // name written on another system (no UTF-8), which is shown and edited as UTF-8 and goes
+    // back byte for byte unless a line is changed.
+    std::string StoredLine1, StoredLine2;
+    std::string ShownLine1, ShownLine2;
 };
 
 // The work type held into 0..99.

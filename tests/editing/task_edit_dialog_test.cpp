@@ -302,6 +302,39 @@ TEST_F(TaskEditDialogTest, EachFieldTakesNoMoreThanItsWidthShows) {
     }
 }
 
+struct TForeignCase {
+    const char* Name;
+    std::function<void(TUser&)> Edit;
+    std::string Record;  // after OK
+};
+
+// A name written on another system is Windows-1252. It is shown and edited as UTF-8; an edited
+// name is stored in UTF-8 throughout, an untouched one keeps its bytes.
+TEST_F(TaskEditDialogTest, ANameFromAnotherSystemIsEditedAsUtf8AndKeptAsItWasOtherwise) {
+    const std::string foreign = Filled("Caf\xE9", "\xE9t\xE9 " + std::string(33, 'x'));
+    const std::string cafe = "Caf\xC3\xA9";
+    const std::vector<TForeignCase> cases = {
+        {"line 2 edited", [](TUser& u) { u.Type(Line2, "Tea"); }, Filled(cafe, "Tea")},
+        {"line 1 edited", [](TUser& u) { u.Type(Line1, "Tea"); },
+         Filled("Tea", "\xC3\xA9t\xC3\xA9 " + std::string(28, 'x'))},
+        {"untouched: its bytes, line 2 cut at 34", [](TUser&) {},
+         Filled("Caf\xE9", "\xE9t\xE9 " + std::string(30, 'x'))},
+    };
+    for (const TForeignCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTaskName name = Record(foreign);
+        int16_t workType = 3;
+        std::string shown1;
+        Run(name, workType, 0, [&](TUser& u) {
+            shown1 = u.Text(Line1);
+            c.Edit(u);
+            u.Click(IDOK);
+        });
+        EXPECT_EQ(shown1, cafe);
+        EXPECT_EQ(std::string(name.Text), c.Record);
+    }
+}
+
 TEST(TaskEditDialogDeathTest, EditingATaskThatIsNotThereStopsWithASentence) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     FreeTaskTable();
