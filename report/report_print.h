@@ -1,0 +1,30 @@
+// Printing of the report dialog's lines, page by page in the printer's default font, and of
+// the activity log as a second document, which may then be erased. It takes the lines from the
+// dialog's list box and never builds the report itself; it keeps no state of its own: the
+// print record it is given carries the chosen printer from Printer Setup to the next Print.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "shell/dialog_host.h"
+
+// Prepares the record of a report dialog: owned by `owner`, a device context returned, no page
+// range, copies left to the printer, no print-to-file choice, no printer chosen yet. A PDF
+// printer proposes "hourvane-report.pdf" in the program's folder.
+void InitPrintSetup(TPrintDlg& setup, TWindow& owner);
+// The printer setup dialog on the record; what the user chose there is where the next Print
+// starts.
+void RunPrinterSetup(TPrintDlg& setup);
+// Prints the rows of the report list of `reportDialog` on the printer the user picks, offers
+// to print the log and then to erase it, and releases the printer, so that the next Print
+// starts from the default printer again. Every failure is shown in a box owned by the dialog.
+void PrintReport(TWindow& reportDialog, TPrintDlg& setup);
+
+// The bytes of the first `characters` characters of `text` (all of it when it is shorter): a
+// UTF-8 text counts its characters, any other text one character a byte, as it is shown.
+std::size_t CharacterBytes(std::string_view text, std::size_t characters);
+// A row as a page too narrow for the report prints it: a row of 60 characters or more loses
+// its characters 26 to 60, keeping a task's first name line and its type and time columns.
+std::string NarrowRow(std::string_view row);
