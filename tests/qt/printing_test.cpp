@@ -3,44 +3,13 @@
 // poppler's tools, so that the text, the pages and the document's name are those the program
 // gave, and the text stands where the program put its top-left corner.
 #include <QFontMetrics>
-#include <QMessageBox>
-#include <QPrinter>
-#include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 
-#include "ledger/task_table.h"
-#include "report/report_print.h"
-#include "resources/templates.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_printer.h"
-#include "tests/qt/qt_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/qt/print_fixture.h"
 
 namespace {
-
-std::shared_ptr<QPrinter> PdfPrinter(const std::string& file) {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(file));
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    return printer;
-}
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString() << " did not finish";
-    EXPECT_EQ(process.exitCode(), 0)
-        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString InfoField(const QString& info, const QString& field) {
-    const QRegularExpression line(QStringLiteral("^") + field + QStringLiteral(":\\s*(.*)$"),
-                                  QRegularExpression::MultilineOption);
-    return line.match(info).captured(1).trimmed();
-}
 
 const std::vector<std::string> FirstPage = {
     "Hourvane Report",
@@ -174,91 +143,6 @@ TEST(PrinterDCTest, CallsOutOfOrderFail) {
     ASSERT_GT(dc->EndDoc(), 0);
 }
 
-// The text lines of each page of a PDF file, blanks at their ends dropped; `layout` keeps the
-// runs of blanks inside a line as measured on the fixed-pitch font.
-std::vector<QStringList> PageLines(const std::string& file, bool layout = false) {
-    QStringList arguments;
-    if (layout) {
-        arguments << QStringLiteral("-layout");
-    }
-    arguments << QString::fromStdString(file) << QStringLiteral("-");
-    std::vector<QStringList> pages;
-    for (const QString& page :
-         RunTool(QStringLiteral("pdftotext"), arguments).split(QLatin1Char('\f'))) {
-        QStringList lines;
-        for (const QString& line : page.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            QString kept = line;
-            while (kept.endsWith(QLatin1Char(' '))) {
-                kept.chop(1);
-            }
-            if (!kept.isEmpty()) {
-                lines << (layout ? kept : kept.trimmed());
-            }
-        }
-        if (!lines.isEmpty()) {
-            pages.push_back(lines);
-        }
-    }
-    return pages;
-}
-
-QStringList AsQt(const std::vector<std::string>& lines) {
-    QStringList list;
-    for (const std::string& line : lines) {
-        list << QString::fromStdString(line);
-    }
-    return list;
-}
-
-void AnswerBox(QWidget& window, QMessageBox::StandardButton expectedDefault,
-               QMessageBox::StandardButton answer, const char* text) {
-    auto* box = dynamic_cast<QMessageBox*>(&window);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().toStdString(), text);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Hourvane Report"));
-    EXPECT_EQ(box->standardButton(box->defaultButton()), expectedDefault);
-    if (answer == expectedDefault) {
-        Key(window, Qt::Key_Return);
-    } else {
-        Click(*box->button(answer));
-    }
-}
-
-// A report dialog on the Qt backend whose list holds `Rows`, printed with its own print
-// record; the print dialog starts from `printer`, as after Printer Setup, so that no test can
-// reach a real printer, and the user accepts it with Enter.
-class ReportPrintingTest : public QtBackendTest {
-  protected:
-    ReportPrintingTest() { ProgramDirectory = Folder.Path() + "/"; }
-
-    // `boxes` answer the message boxes the Print shows, in order.
-    void Print(const std::vector<std::string>& rows, std::shared_ptr<QPrinter> printer,
-               std::vector<TAction> boxes) {
-        TProbeDialog report(nullptr, ReportTemplate);
-        report.OnSetup = [&](TProbeDialog& self) {
-            for (const std::string& row : rows) {
-                self.SendDlgItemMessage(ReportList, LB_ADDSTRING, 0, row.c_str());
-            }
-        };
-        Then([&](QWidget& window) {
-            Then([](QWidget& printDialog) { Key(printDialog, Qt::Key_Return); });
-            for (TAction& box : boxes) {
-                Then(std::move(box));
-            }
-            TPrintDlg setup;
-            InitPrintSetup(setup, report);
-            setup.DevMode = std::make_shared<TQtPrinterSettings>(printer);
-            setup.DevNames = setup.DevMode;
-            PrintReport(report, setup);
-            EXPECT_EQ(setup.DC, nullptr);
-            Key(window, Qt::Key_Escape);
-        });
-        report.Execute();
-    }
-
-    TTempDir Folder;
-};
-
 TEST_F(ReportPrintingTest, AReportLongerThanAPageAndTheLogReadBackAsPrinted) {
     std::vector<std::string> rows = {"Hourvane Report"};
     for (int row = 1; row <= 120; ++row) {
@@ -278,7 +162,7 @@ TEST_F(ReportPrintingTest, AReportLongerThanAPageAndTheLogReadBackAsPrinted) {
     const std::string report = Folder.File("report.pdf");
     auto printer = PdfPrinter(report);
 
-    Print(rows, printer,
+    Print(rows, printer, AcceptWithEnter,
           {[](QWidget& box) {
                AnswerBox(box, QMessageBox::Yes, QMessageBox::Yes,
                          "Do you want to print the log file?");
@@ -296,9 +180,8 @@ TEST_F(ReportPrintingTest, AReportLongerThanAPageAndTheLogReadBackAsPrinted) {
     const std::vector<QStringList> pages = PageLines(report);
     const std::size_t expectedPages = (rows.size() + perPage - 1) / perPage;
     ASSERT_EQ(pages.size(), expectedPages);
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(report)});
-    EXPECT_EQ(InfoField(info, QStringLiteral("Pages")), QString::number(expectedPages));
-    EXPECT_EQ(InfoField(info, QStringLiteral("Title")), QStringLiteral("Hourvane Report"));
+    EXPECT_EQ(PdfInfoField(report, QStringLiteral("Pages")), QString::number(expectedPages));
+    EXPECT_EQ(PdfInfoField(report, QStringLiteral("Title")), QStringLiteral("Hourvane Report"));
     for (std::size_t page = 0; page < pages.size(); ++page) {
         const std::size_t first = page * perPage;
         const std::size_t last = std::min(rows.size(), first + perPage);
@@ -309,8 +192,7 @@ TEST_F(ReportPrintingTest, AReportLongerThanAPageAndTheLogReadBackAsPrinted) {
 
     // The log went to its own file, in pieces of 79 characters, and was then emptied.
     const std::string log = Folder.File("report-2.pdf");
-    const QString logInfo = RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(log)});
-    EXPECT_EQ(InfoField(logInfo, QStringLiteral("Title")), QStringLiteral("Hourvane Report"));
+    EXPECT_EQ(PdfInfoField(log, QStringLiteral("Title")), QStringLiteral("Hourvane Report"));
     const QString e = QString::fromUtf8("\xC3\xA9");
     EXPECT_EQ(PageLines(log), (std::vector<QStringList>{{
                                   QStringLiteral("05.11.1997 17:00:05 Shutting Down System"),
@@ -332,7 +214,7 @@ TEST_F(ReportPrintingTest, ANarrowPageDropsTheMiddleColumnsOfTheLongRows) {
     auto printer = PdfPrinter(file);
     printer->setPageSize(QPageSize(QPageSize::A5));
     Print({"Hourvane Report", "", header, rule, task, "Type   Time   Percent"}, printer,
-          {[](QWidget& window) {
+          AcceptWithEnter, {[](QWidget& window) {
               auto* box = dynamic_cast<QMessageBox*>(&window);
               ASSERT_NE(box, nullptr);
               EXPECT_EQ(box->text(),

@@ -1,0 +1,40 @@
+// A print service of the test's own: Debian's cupsd started in the foreground on a socket in a
+// temporary folder, with its configuration, spool, state and logs there too, and one raw queue
+// whose backend copies every job's data into a folder of the test. It never touches the
+// machine's own print service; it is stopped by its process id.
+#pragma once
+
+#include <sys/types.h>
+#include <optional>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+class TPrivateCups {
+  public:
+    static constexpr const char* QueueName = "hourvane-test";
+
+    TPrivateCups() = default;
+    ~TPrivateCups() { Stop(); }
+    TPrivateCups(const TPrivateCups&) = delete;
+    TPrivateCups& operator=(const TPrivateCups&) = delete;
+
+    // Starts the daemon and adds the queue as the default destination; sets CUPS_SERVER for
+    // this process and its children. Empty on success, otherwise why it could not start.
+    std::string Start();
+    void Stop();
+    const std::string& Socket() const { return SocketPath; }
+
+    struct TJob {
+        std::string Title;
+        std::string Data;
+    };
+    // The job with this number once its data has arrived, waiting at most `seconds`.
+    std::optional<TJob> WaitForJob(int number, int seconds);
+
+  private:
+    TTempDir Folder;
+    std::string SocketPath;
+    std::string Jobs;
+    pid_t Daemon = -1;
+};
