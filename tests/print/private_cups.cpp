@@ -1,6 +1,7 @@
 #include "tests/print/private_cups.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,8 @@ std::string TPrivateCups::Start() {
     const std::string files = root + "/cups-files.conf";
     Daemon = ::fork();
     if (Daemon == 0) {
+        // A test program that dies takes its print service with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::execl(Cupsd, "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
