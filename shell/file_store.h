@@ -48,6 +48,12 @@ TFileResult ReplaceFile(const std::string& path, std::string_view contents,
 TFileResult AppendLine(const std::string& path, std::string_view line,
                        TFileFailure* failure = nullptr);
 
+// Once a run has been ended from outside (the window closed while the program was asking
+// something), nothing more may reach the data files: every write, append and truncation is
+// then refused as OpenFailed (ECANCELED) without touching any file.
+void StopDataWrites(bool stop);
+bool DataWritesStopped();
+
 // Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
@@ -55,6 +61,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 TFileResult TruncateFile(const std::string& path);
 
 bool FileExists(const std::string& path);
+// Whether `path` may be replaced: nothing is there yet, or a regular file this user may
+// write (a symbolic link counts as its target). A file the user may not write is to stay as
+// it is, and a device or a named pipe is never replaced by a file. Never blocks.
+bool MayReplace(const std::string& path);
 
 // An advisory lock on a folder (flock on the folder itself), held until released or the
 // process ends.
