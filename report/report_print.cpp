@@ -6,6 +6,7 @@
 
 #include "ledger/task_table.h"
 #include "ledger/text_mode.h"
+#include "report/report_text.h"
 #include "resources/templates.h"
 #include "shell/file_store.h"
 
@@ -36,10 +37,6 @@ constexpr int ReportColumns = 72;
 constexpr std::size_t NarrowKeptColumns = 25;
 constexpr std::size_t NarrowDroppedUpTo = 60;
 constexpr std::size_t LogPieceCharacters = 79;
-
-// A report row, however wide its name: the list box holds whole rows, and a name of wide
-// characters takes more bytes than columns.
-constexpr int RowBufferSize = 256;
 
 // Where lines go on a page, in device pixels: a sixth of an inch from the left and from the
 // top, no line whose top lies below a sixth of an inch and one line above the bottom, lines
@@ -138,21 +135,12 @@ class TPrintedDocument {
     bool Drawn = false;
 };
 
-std::string ReportRow(TWindow& reportDialog, long row) {
-    char text[RowBufferSize];
-    const long length = reportDialog.SendDlgItemMessage(ReportList, LB_GETTEXT, row, text,
-                                                        static_cast<int>(sizeof text));
-    return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
-
 void PrintRows(TWindow& reportDialog, TPrintedDocument& document, bool narrow) {
-    const long rows = reportDialog.SendDlgItemMessage(ReportList, LB_GETCOUNT);
-    for (long row = 0; row < rows; ++row) {
+    for (const std::string& row : ReportListRows(reportDialog)) {
         if (!document.BreakPageWhenFull()) {
             return;
         }
-        const std::string text = ReportRow(reportDialog, row);
-        document.Draw(narrow ? NarrowRow(text) : text);
+        document.Draw(narrow ? NarrowRow(row) : row);
     }
 }
 
@@ -265,17 +253,17 @@ void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc) {
 
 }  // namespace
 
-std::size_t CharacterBytes(std::string_view text, std::size_t characters) {
-    if (!IsValidUtf8(text)) {
-        return std::min(characters, text.size());
+std::vector<std::string> ReportListRows(TWindow& reportDialog) {
+    std::vector<std::string> rows;
+    const long count = reportDialog.SendDlgItemMessage(ReportList, LB_GETCOUNT);
+    for (long row = 0; row < count; ++row) {
+        // Sized for the widest row the report can hold, so no row is ever cut.
+        char line[ReportLineBufferSize];
+        const long length =
+            reportDialog.SendDlgItemMessage(ReportList, LB_GETTEXT, row, line, sizeof line);
+        rows.emplace_back(line, length > 0 ? static_cast<std::size_t>(length) : 0);
     }
-    std::size_t counted = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && counted++ == characters) {
-            return at;
-        }
-    }
-    return text.size();
+    return rows;
 }
 
 std::string NarrowRow(std::string_view row) {

@@ -4,9 +4,9 @@
 // print record it is given carries the chosen printer from Printer Setup to the next Print.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/dialog_host.h"
 
@@ -22,9 +22,9 @@ void RunPrinterSetup(TPrintDlg& setup);
 // starts from the default printer again. Every failure is shown in a box owned by the dialog.
 void PrintReport(TWindow& reportDialog, TPrintDlg& setup);
 
-// The bytes of the first `characters` characters of `text` (all of it when it is shorter): a
-// UTF-8 text counts its characters, any other text one character a byte, as it is shown.
-std::size_t CharacterBytes(std::string_view text, std::size_t characters);
+// The rows of the report list of a dialog on the report template, as printing and Save As
+// take them back from it.
+std::vector<std::string> ReportListRows(TWindow& reportDialog);
 // A row as a page too narrow for the report prints it: a row of 60 characters or more loses
 // its characters 26 to 60, keeping a task's first name line and its type and time columns.
 std::string NarrowRow(std::string_view row);

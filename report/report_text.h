@@ -31,3 +31,6 @@ std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateSt
 // How many characters a text shows: a UTF-8 text counts its characters, any other text (a
 // name written on another system, shown as Windows-1252) one character a byte.
 std::size_t CharacterCount(std::string_view text);
+// The bytes of the first `characters` characters of `text` (all of it when it is shorter),
+// counted as CharacterCount counts them, so that a cut never splits a character.
+std::size_t CharacterBytes(std::string_view text, std::size_t characters);

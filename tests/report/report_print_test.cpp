@@ -14,8 +14,10 @@
 
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
+#include "report/report_dialog.h"
 #include "resources/module.h"
 #include "shell/file_store.h"
+#include "tests/report/report_fixture.h"
 #include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
@@ -112,6 +114,28 @@ TEST_F(ReportPrintTest, PrinterSetupChoosesWhereTheNextPrintStartsAndPrintReleas
     EXPECT_EQ(Printer().DeletedDCs, 3) << "every context released, the setup's too";
     EXPECT_EQ(Printer().Pages,
               (std::vector<std::vector<std::string>>{{"Hourvane Report"}, {"Hourvane Report"}}));
+}
+
+TEST_F(ReportPrintTest, TheReportDialogsButtonsPrintItsOwnLines) {
+    NowDate = Date2026;
+    NowTime = Time2026;
+    TaskTable = MakeTable(NamesTasks());
+    std::vector<bool> heldPrinter;
+    ChoosePrinterNoting(heldPrinter);
+    ChoosePrinterNoting(heldPrinter);
+    Backend.OnDialog("REPORT", [](TUser& user) {
+        user.Click(103).Click(102);
+        EXPECT_FALSE(user.Window().IsClosed());
+        user.Click(IDOK);
+    });
+    EXPECT_EQ(RunReport(nullptr), IDOK);
+    FreeTaskTable();
+    EXPECT_EQ(heldPrinter, (std::vector<bool>{false, true}));
+    ASSERT_EQ(Backend.PrintDlgCalls().size(), 2u);
+    EXPECT_NE(Backend.PrintDlgCalls()[0] & PD_PRINTSETUP, 0u);
+    EXPECT_EQ(Backend.PrintDlgCalls()[1], Setup.Flags) << "the record InitPrintSetup prepares";
+    // Wide names of UTF-8 letters take more bytes than columns; none is cut.
+    EXPECT_EQ(Printer().Pages, (std::vector<std::vector<std::string>>{FixtureLines("names")}));
 }
 
 TEST_F(ReportPrintTest, CancellingThePrintDialogPrintsNothing) {
@@ -273,27 +297,6 @@ TEST(NarrowRowTest, RemovesCharactersTwentySixToSixtyCountedInCharacters) {
     for (const TNarrowCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(NarrowRow(c.Row), c.Printed);
-    }
-}
-
-TEST(CharacterBytesTest, CountsCharactersOfUtf8AndBytesOfAnyOtherText) {
-    struct TCase {
-        const char* Name;
-        std::string Text;
-        std::size_t Characters;
-        std::size_t Bytes;
-    };
-    const std::vector<TCase> cases = {
-        {"ASCII", "abcdef", 4, 4},
-        {"more than there are", "abc", 10, 3},
-        {"none", "abc", 0, 0},
-        {"two-byte letters", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, 4},
-        {"a four-byte sign between", "a\xF0\x9F\x95\x90z", 2, 5},
-        {"Windows-1252", "\xE9\xE9\xE9", 2, 2},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(CharacterBytes(c.Text, c.Characters), c.Bytes);
     }
 }
 
