@@ -10,6 +10,7 @@
 #include "tests/qt/print_fixture.h"
 
 extern TPrivateCups* PrintService;
+extern TPrivateCups::TStart PrintServiceStart;
 extern std::string PrintServiceMissing;
 
 namespace {
@@ -24,6 +25,8 @@ const std::vector<std::string> Report = {
 class PrintServiceTest : public ReportPrintingTest {
   protected:
     void SetUp() override {
+        ASSERT_NE(PrintServiceStart, TPrivateCups::TStart::Failed)
+            << "the private print service did not start: " << PrintServiceMissing;
         if (PrintService == nullptr) {
             GTEST_SKIP() << "no private print service: " << PrintServiceMissing;
         }

@@ -60,12 +60,14 @@ bool Run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-std::string TPrivateCups::Start() {
+TPrivateCups::TStart TPrivateCups::Start() {
     if (::geteuid() != 0) {
-        return "cupsd runs its private instance only as root";
+        Why = "cupsd runs its private instance only as root";
+        return TStart::Unavailable;
     }
     if (::access(Cupsd, X_OK) != 0) {
-        return "cupsd is not installed (Debian's cups-daemon)";
+        Why = "cupsd is not installed (Debian's cups-daemon)";
+        return TStart::Unavailable;
     }
     const std::string root = Folder.Path();
     // The backend runs as the user lp: it must reach the job folder and write into it.
@@ -114,7 +116,8 @@ std::string TPrivateCups::Start() {
         ::_exit(127);
     }
     if (Daemon < 0) {
-        return "cupsd could not be started";
+        Why = "cupsd could not be started";
+        return TStart::Failed;
     }
     bool running = false;
     for (int attempt = 0; attempt < 200 && !running; ++attempt) {
@@ -123,14 +126,16 @@ std::string TPrivateCups::Start() {
     }
     if (!running) {
         Stop();
-        return "cupsd did not answer on " + SocketPath;
+        Why = "cupsd did not answer on " + SocketPath;
+        return TStart::Failed;
     }
     if (!Run({"/usr/sbin/lpadmin", "-p", QueueName, "-E", "-v", "keep:" + Jobs, "-m", "raw"}) ||
         !Run({"/usr/sbin/lpadmin", "-d", QueueName})) {
         Stop();
-        return "lpadmin could not add the queue";
+        Why = "lpadmin could not add the queue";
+        return TStart::Failed;
     }
-    return "";
+    return TStart::Running;
 }
 
 void TPrivateCups::Stop() {

@@ -20,8 +20,11 @@ class TPrivateCups {
     TPrivateCups& operator=(const TPrivateCups&) = delete;
 
     // Starts the daemon and adds the queue as the default destination; sets CUPS_SERVER for
-    // this process and its children. Empty on success, otherwise why it could not start.
-    std::string Start();
+    // this process and its children. Unavailable where it cannot run at all (not root, no
+    // cupsd); Failed when it should have run and did not. Reason says why.
+    enum class TStart { Running, Unavailable, Failed };
+    TStart Start();
+    const std::string& Reason() const { return Why; }
     void Stop();
     const std::string& Socket() const { return SocketPath; }
 
@@ -36,5 +39,6 @@ class TPrivateCups {
     TTempDir Folder;
     std::string SocketPath;
     std::string Jobs;
+    std::string Why;
     pid_t Daemon = -1;
 };
