@@ -164,6 +164,8 @@ TEST_F(ReportPrintTest, RowsGoDownThePageAndContinueOnTheNextAtTheSameTop) {
         {"a coarse printer", 1100, 72, 12, {15}},
         {"fifteen exactly", 24 + 12 * 15, 72, 12, {15}},
         {"one more than fits", 24 + 12 * 15 - 1, 72, 12, {14, 1}},
+        // 16-bit figures would wrap here and put every line on a page of its own.
+        {"a page taller than 16 bits of pixels", 40000, 1200, 200, {15}},
     };
     std::vector<std::string> rows;
     for (int row = 1; row <= 15; ++row) {
