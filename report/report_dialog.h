@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/dialog_host.h"
+#include "shell/common_dialogs.h"
+#include "shell/dialog.h"
 
 // The filter, file name and file title buffers of Save As.
 constexpr int SaveAsBufferSize = 256;

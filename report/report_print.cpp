@@ -9,6 +9,9 @@
 #include "report/report_text.h"
 #include "resources/templates.h"
 #include "shell/file_store.h"
+#include "shell/platform_constants.h"
+#include "shell/text_bytes.h"
+#include "shell/window.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/dialog_host.h"
+#include "shell/common_dialogs.h"
+
+class TWindow;
 
 // Prepares the record of a report dialog: owned by `owner`, a device context returned, no page
 // range, copies left to the printer, no print-to-file choice, no printer chosen yet. A PDF

@@ -1,22 +1,14 @@
 #include "report/report_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "shell/dialog_host.h"
-
 namespace {
 
 constexpr int WorkTypeCount = 100;
-
-// In a UTF-8 text every byte but a continuation byte begins a character.
-bool StartsCharacter(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-}
 
 constexpr const char* TaskHeader =
     "Task Name                                                   Type    Time";
@@ -82,26 +74,6 @@ void AddHeading(std::vector<std::string>& lines, const TDateStamp& date, const T
 }
 
 }  // namespace
-
-std::size_t CharacterCount(std::string_view text) {
-    if (!IsValidUtf8(text)) {
-        return text.size();
-    }
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
-}
-
-std::size_t CharacterBytes(std::string_view text, std::size_t characters) {
-    if (!IsValidUtf8(text)) {
-        return std::min(characters, text.size());
-    }
-    std::size_t counted = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (StartsCharacter(text[at]) && counted++ == characters) {
-            return at;
-        }
-    }
-    return text.size();
-}
 
 std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateStamp& date,
                                           const TTimeStamp& time) {

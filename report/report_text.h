@@ -11,6 +11,7 @@
 
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
+#include "shell/text_bytes.h"
 
 // The name column of a task line, in characters.
 constexpr std::size_t ReportNameColumns = 60;
@@ -27,10 +28,3 @@ constexpr int ReportLineBufferSize = static_cast<int>(MaxReportLineBytes) + 1;
 // The lines of the report, without line ends, for the table and the date and time given.
 std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateStamp& date,
                                           const TTimeStamp& time);
-
-// How many characters a text shows: a UTF-8 text counts its characters, any other text (a
-// name written on another system, shown as Windows-1252) one character a byte.
-std::size_t CharacterCount(std::string_view text);
-// The bytes of the first `characters` characters of `text` (all of it when it is shorter),
-// counted as CharacterCount counts them, so that a cut never splits a character.
-std::size_t CharacterBytes(std::string_view text, std::size_t characters);
