@@ -1,6 +1,5 @@
 #include "report/report_print.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -270,8 +269,8 @@ std::vector<std::string> ReportListRows(TWindow& reportDialog) {
 }
 
 std::string NarrowRow(std::string_view row) {
-    if (CharacterBytes(row, NarrowDroppedUpTo - 1) == row.size()) {
-        return std::string(row);  // shorter than 60 characters
+    if (CharacterCount(row) < NarrowDroppedUpTo) {
+        return std::string(row);
     }
     std::string narrow(row.substr(0, CharacterBytes(row, NarrowKeptColumns)));
     narrow += row.substr(CharacterBytes(row, NarrowDroppedUpTo));
