@@ -1,19 +1,47 @@
 // The program's entry: wires the Qt backend, the system's clock and the resources, makes
 // sure no other copy works in this folder, then runs the application.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "resources/module.h"
 #include "shell/app.h"
 #include "shell/dialog_host.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
+#include "shell/launch.h"
 #include "shell/qt/qt_backend.h"
 
 namespace {
 constexpr const char* AlreadyRunning =
     "Hourvane is already running in this directory.\rFinish that copy first.";
-}
+constexpr const char* NoDataFolder = "Hourvane can't use its data folder.\r";
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // The help and the version need no display and touch no file, so they come before Qt.
+    std::string folderFailure;
+    switch (ReadCommandLine(argc, argv)) {
+        case TStartRequest::Help:
+            std::fputs(HelpText(ModuleDescription).c_str(), stdout);
+            return 0;
+        case TStartRequest::Version:
+            std::printf("%s\n", ModuleDescription);
+            return 0;
+        case TStartRequest::RunInDataFolder:
+            folderFailure =
+                EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
+            break;
+        case TStartRequest::Run:
+            break;
+    }
     TQtBackend backend(argc, argv);
+    if (!folderFailure.empty()) {
+        std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
+        DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
+                                       MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
     TSystemDosServices services;
     SetDosServices(&services);
     SetResourceModule(&ProgramModule());

@@ -143,8 +143,12 @@ def case_package(build, app_id, version, scratch):
            "the package holds %r" % sorted(installed_files(root)))
     check_staged(root, app_id, version)
 
+    binary = os.path.join(root, "usr", "bin", "hourvane")
+    printed = run([binary, "--version"], env={"PATH": "/usr/bin:/bin"}).stdout
+    expect(printed == "Hourvane %s\n" % version, "--version printed %r" % printed)
+
     # The packaged binary, not the build's, starts a run under Xvfb and ends with Escape.
-    session = Session(os.path.join(root, "usr", "bin", "hourvane"))
+    session = Session(binary)
     try:
         proc = session.start("2026-12-22 11:30:00")
         session.keys(session.window("^Hourvane$"), "Escape")
