@@ -24,7 +24,6 @@ constexpr const char* ReallyCaption = "Hourvane";
 constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
 constexpr const char* RemainOnTask = "REMAIN ON CURRENT TASK";
 constexpr const char* ChangeTaskTo = "Change Task To: ";
-constexpr const char* ClockRefused = "Error: Can't set the system clock";
 
 // Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
 // and the work time query takes any number of hours: the sums are formed in 64 bits and held
@@ -123,7 +122,7 @@ bool TMainDialog::ClockIsBehindStamp() const {
 
 void TMainDialog::SetClockFromReading() {
     if (!SetSystemClock(NowDate, NowTime)) {
-        MessageBox(ClockRefused);
+        MessageBox(ClockRefusalText());
     }
 }
 

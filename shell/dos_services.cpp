@@ -26,26 +26,6 @@ TNow ReadNow() {
     return now;
 }
 
-// mktime quietly turns 31 April into 1 May and a time in the gap of a daylight-saving change
-// into the hour after it; the user asked for the fields as given, so a normalised answer
-// means the moment does not exist and the setting is refused.
-bool SetLocal(tm wanted, long nanoseconds) {
-    const tm asked = wanted;
-    wanted.tm_isdst = -1;
-    errno = 0;
-    const time_t seconds = mktime(&wanted);
-    if (seconds == static_cast<time_t>(-1) && errno != 0) {
-        return false;
-    }
-    if (wanted.tm_year != asked.tm_year || wanted.tm_mon != asked.tm_mon ||
-        wanted.tm_mday != asked.tm_mday || wanted.tm_hour != asked.tm_hour ||
-        wanted.tm_min != asked.tm_min || wanted.tm_sec != asked.tm_sec) {
-        return false;
-    }
-    const timespec stamp{seconds, nanoseconds};
-    return clock_settime(CLOCK_REALTIME, &stamp) == 0;
-}
-
 bool SameFile(const char* a, const char* b) {
     struct stat sa {};
     struct stat sb {};
@@ -128,6 +108,33 @@ std::string TSystemDosServices::CurrentDirectory() {
     return SystemCurrentDirectory();
 }
 
+// mktime quietly turns 31 April into 1 May and a time in the gap of a daylight-saving change
+// into the hour after it; the user asked for the fields as given, so a normalised answer
+// means the moment does not exist and the setting is refused.
+bool TSystemDosServices::SetLocal(tm wanted, long nanoseconds) {
+    Refusal = TClockRefusal::Other;
+    const tm asked = wanted;
+    wanted.tm_isdst = -1;
+    errno = 0;
+    const time_t seconds = mktime(&wanted);
+    if (seconds == static_cast<time_t>(-1) && errno != 0) {
+        return false;
+    }
+    if (wanted.tm_year != asked.tm_year || wanted.tm_mon != asked.tm_mon ||
+        wanted.tm_mday != asked.tm_mday || wanted.tm_hour != asked.tm_hour ||
+        wanted.tm_min != asked.tm_min || wanted.tm_sec != asked.tm_sec) {
+        return false;
+    }
+    const timespec stamp{seconds, nanoseconds};
+    if (clock_settime(CLOCK_REALTIME, &stamp) == 0) {
+        return true;
+    }
+    if (errno == EPERM) {
+        Refusal = TClockRefusal::NotPermitted;
+    }
+    return false;
+}
+
 bool TSystemDosServices::SetDate(const TDosDate& date) {
     TNow now = ReadNow();
     now.Local.tm_year = date.Year - 1900;
@@ -138,6 +145,7 @@ bool TSystemDosServices::SetDate(const TDosDate& date) {
 
 bool TSystemDosServices::SetTime(const TDosTime& time) {
     if (time.Hundredths > 99) {
+        Refusal = TClockRefusal::Other;
         return false;
     }
     TNow now = ReadNow();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 struct TDosDate {
@@ -21,6 +22,10 @@ struct TDosTime {
     bool operator==(const TDosTime&) const = default;
 };
 
+// Why the system refused the last setting of the date or the time: the user lacks the
+// privilege, or anything else (a moment that does not exist, a clock that cannot be set).
+enum class TClockRefusal { NotPermitted, Other };
+
 class TDosServices {
   public:
     virtual ~TDosServices() = default;
@@ -29,6 +34,8 @@ class TDosServices {
     // Each answers whether the system accepted the setting.
     virtual bool SetDate(const TDosDate& date) = 0;
     virtual bool SetTime(const TDosTime& time) = 0;
+    // Meaningful after SetDate or SetTime answered false.
+    virtual TClockRefusal LastClockRefusal() const { return TClockRefusal::Other; }
     // The working directory, without a trailing slash unless it is "/"; "." when the
     // directory has no name any more (it was removed).
     virtual std::string CurrentDirectory() = 0;
@@ -57,5 +64,10 @@ class TSystemDosServices : public TDosServices {
     TDosTime GetTime() override;
     bool SetDate(const TDosDate& date) override;
     bool SetTime(const TDosTime& time) override;
+    TClockRefusal LastClockRefusal() const override { return Refusal; }
     std::string CurrentDirectory() override;
+
+  private:
+    bool SetLocal(tm wanted, long nanoseconds);
+    TClockRefusal Refusal = TClockRefusal::Other;
 };
