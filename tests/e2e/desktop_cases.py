@@ -1,5 +1,5 @@
 """End-to-end cases of what the desktop sees of the main window: the hints of a fixed-size
-window, and the desktop's dark palette."""
+window, the desktop's dark palette and a style the user names."""
 
 import os
 import re
@@ -85,7 +85,34 @@ def case_dark_palette(s):
     expect(s.wait(proc) == 0, "exit code")
 
 
+def case_named_style(s):
+    """A style named with -style (either spelling) or QT_STYLE_OVERRIDE is used; Fusion is not
+    forced over it."""
+    s.write("hourvane.tsk", task_file(TASKS))
+
+    def drawn(args=(), env_changes=None):
+        proc = s.start("2026-12-22 11:30:00", args=args, env_changes=env_changes)
+        window = s.window("^Hourvane$")
+        s.keys(window)
+        picture = xwd_image.grab(s.display, window)
+        s.keys(window, "Escape")
+        expect(s.wait(proc) == 0, "exit code with %r %r" % (args, env_changes))
+        # The buttons below the clock texts, whose seconds may differ from run to run.
+        first = picture.height * 5 // 8
+        return picture.rgb[3 * picture.width * first:]
+
+    fusion = drawn()
+    expect(drawn(env_changes={"QT_STYLE_OVERRIDE": "Fusion"}) == fusion,
+           "naming Fusion changes the picture")
+    windows = drawn(args=["-style", "Windows"])
+    expect(windows != fusion, "-style Windows draws as Fusion does")
+    expect(drawn(args=["-style=Windows"]) == windows, "-style=Windows differs from -style Windows")
+    expect(drawn(env_changes={"QT_STYLE_OVERRIDE": "Windows"}) == windows,
+           "QT_STYLE_OVERRIDE=Windows differs from -style Windows")
+
+
 CASES = {
+    "named_style": case_named_style,
     "fixed_size_hints": case_fixed_size_hints,
     "dark_palette": case_dark_palette,
 }
