@@ -88,9 +88,11 @@ class Session:
     def snapshot(self):
         return {n: self.read(n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
 
-    def start(self, fake_time, args=(), env_changes=None, cwd=None):
-        """Starts the binary with `args` in `cwd` (the data folder when None); `env_changes`
-        sets variables of its environment, or removes those given as None."""
+    def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None):
+        """Starts the program at fake_time; frozen stops its clock there, so that the seconds
+        the program reads are known exactly. `args` go to the program, which runs in `cwd`
+        (the data folder when None); `env_changes` sets variables of its environment, or
+        removes those given as None."""
         if self.as_nobody:
             for path in (self.dir, self.runtime):
                 for base, dirs, files in os.walk(path):
@@ -111,7 +113,8 @@ class Session:
             else:
                 env[name] = value
         # The fake clock applies to the program alone, not to the tool that drops root.
-        command = ["env", "FAKETIME=@" + fake_time, "FAKETIME_DONT_FAKE_MONOTONIC=1",
+        clock = ("" if frozen else "@") + fake_time
+        command = ["env", "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1",
                    "LD_PRELOAD=" + libfaketime(), self.binary] + list(args)
         if self.as_nobody:
             command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
