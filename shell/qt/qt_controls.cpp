@@ -216,14 +216,22 @@ void TRadioButtonView::Show(const TControl& control, TAspect aspect) {
     TControlView::Show(control, aspect);
 }
 
+namespace {
+
+// A check box's or radio button's label, focus frame included, ends before its last column.
+void FitLabel(QAbstractButton& button) {
+    button.setFont(FittingFont(
+        button, [&](const QFont& font) { return LabelRight(button, font) < button.width(); }));
+}
+
+}  // namespace
+
 void TCheckBoxView::FitText() {
-    setFont(FittingFont(*this,
-                        [this](const QFont& font) { return LabelRight(*this, font) < width(); }));
+    FitLabel(*this);
 }
 
 void TRadioButtonView::FitText() {
-    setFont(FittingFont(*this,
-                        [this](const QFont& font) { return LabelRight(*this, font) < width(); }));
+    FitLabel(*this);
 }
 
 // ---- Group boxes and static texts.
