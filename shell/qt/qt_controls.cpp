@@ -488,10 +488,8 @@ void TListBoxView::paintEvent(QPaintEvent* event) {
     row.setLeft(0);
     row.setRight(viewport()->width() - 1);
     const bool selected = current.isValid() && selectionModel()->isSelected(current);
-    QPainter painter(viewport());
-    painter.setPen(QPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text), 1,
-                        Qt::DotLine));
-    painter.drawRect(row.adjusted(0, 0, -1, -1));
+    DrawFocusFrame(*viewport(), row.adjusted(0, 0, -1, -1),
+                   palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
 }
 
 void TListBoxView::updateGeometries() {
