@@ -42,7 +42,7 @@ def expected_files(app_id):
         "usr/share/applications/%s.desktop" % app_id,
         "usr/share/metainfo/%s.metainfo.xml" % app_id,
         "usr/share/icons/hicolor/scalable/apps/%s.svg" % app_id,
-        "usr/share/man/man1/hourvane.1",
+        "usr/share/man/man1/hourvane.1.gz",
     ])
 
 
@@ -67,7 +67,7 @@ def check_staged(root, app_id, version):
     share = os.path.join(root, "usr", "share")
     desktop = os.path.join(share, "applications", app_id + ".desktop")
     metainfo = os.path.join(share, "metainfo", app_id + ".metainfo.xml")
-    manual = os.path.join(share, "man", "man1", "hourvane.1")
+    manual = os.path.join(share, "man", "man1", "hourvane.1.gz")
 
     run(["desktop-file-validate", desktop])
     run(["appstreamcli", "validate", "--no-net", metainfo])
