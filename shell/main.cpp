@@ -16,6 +16,12 @@ namespace {
 constexpr const char* AlreadyRunning =
     "Hourvane is already running in this directory.\rFinish that copy first.";
 constexpr const char* NoDataFolder = "Hourvane can't use its data folder.\r";
+
+// The exit status of printing `text`: a full disk or a closed pipe is no success.
+int Printed(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -23,11 +29,9 @@ int main(int argc, char* argv[]) {
     std::string folderFailure;
     switch (ReadCommandLine(argc, argv)) {
         case TStartRequest::Help:
-            std::fputs(HelpText(ModuleDescription).c_str(), stdout);
-            return 0;
+            return Printed(HelpText(ModuleDescription));
         case TStartRequest::Version:
-            std::printf("%s\n", ModuleDescription);
-            return 0;
+            return Printed(std::string(ModuleDescription) + "\n");
         case TStartRequest::RunInDataFolder:
             folderFailure =
                 EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));

@@ -3,6 +3,7 @@
 import os
 import re
 import shlex
+import subprocess
 import time
 
 from e2e_session import Failure, expect, task_file
@@ -49,6 +50,11 @@ def case_help_and_version(s):
     expect(files_below(s.dir) == [], "files appeared: %r" % files_below(s.dir))
     expect(files_below(s.runtime) == home_before,
            "the home folder changed: %r" % files_below(s.runtime))
+    # Text that could not be written is no success.
+    with open("/dev/full", "w") as full:
+        status = subprocess.run([s.binary, "--version"], stdout=full, stderr=subprocess.DEVNULL,
+                                env={"PATH": "/usr/bin:/bin"}, timeout=30).returncode
+    expect(status == 1, "--version into a full device ended with %d" % status)
 
 
 def case_launcher_data_folder(s):
