@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "shell/qt/qt_text.h"
@@ -297,19 +298,32 @@ TStaticTextView::TStaticTextView(TControlHost& host, const TControl& control, QW
 void TStaticTextView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
         ShownText = FromHostText(control.Text);
+        FitText();
         update();
     }
     TControlView::Show(control, aspect);
+}
+
+int TStaticTextView::DrawingFlags() const {
+    return static_cast<int>(HorizontalAlignment) | Qt::AlignTop | Qt::TextWordWrap |
+           Qt::TextShowMnemonic;
+}
+
+// Wrapped at words, the text takes no more lines than the control has room for, and no word
+// is wider than the control.
+void TStaticTextView::FitText() {
+    setFont(FittingFont(*this, [this](const QFont& font) {
+        const QRect needed = QFontMetrics(font).boundingRect(
+            QRect(0, 0, width(), std::numeric_limits<int>::max() / 2), DrawingFlags(), ShownText);
+        return needed.width() <= width() && needed.height() <= height();
+    }));
 }
 
 void TStaticTextView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(rect(),
-                     static_cast<int>(HorizontalAlignment) | Qt::AlignTop | Qt::TextWordWrap |
-                         Qt::TextShowMnemonic,
-                     ShownText);
+    painter.drawText(rect(), DrawingFlags(), ShownText);
 }
 
 // ---- Edits.

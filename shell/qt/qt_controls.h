@@ -118,8 +118,11 @@ class TStaticTextView : public QWidget, public TControlView {
     TStaticTextView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
+    void FitText() override;
     const QString& Text() const { return ShownText; }
     Qt::Alignment Alignment() const { return HorizontalAlignment; }
+    // How the text is drawn: aligned, from the top, wrapped at words.
+    int DrawingFlags() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

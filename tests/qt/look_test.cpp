@@ -35,7 +35,8 @@ bool ColumnIs(const QImage& image, int x, int fromY, int toY, QRgb color) {
 
 // Each text stays inside its control: a group box title ends before the box's right lines,
 // which run up to the top line; check boxes and radio buttons leave their last columns blank;
-// a button's text keeps clear of the focus frame inside it. No text shrinks below three
+// a static text, wrapped at words, fits its box; a button's text keeps clear of the focus
+// frame inside it. No text shrinks below three
 // quarters of its dialog's font.
 TEST_F(LookTest, EveryTextStaysInsideItsControl) {
     for (const TDialogTemplate& dialogTemplate : ProgramTemplates()) {
@@ -70,6 +71,12 @@ TEST_F(LookTest, EveryTextStaysInsideItsControl) {
                     EXPECT_TRUE(ColumnIs(image, x, 0, widget.height(), background.rgb()))
                         << "the label reaches column " << x << " of " << widget.width();
                 }
+            } else if (auto* text = dynamic_cast<TStaticTextView*>(control)) {
+                SCOPED_TRACE(text->Text().toStdString());
+                const QRect needed = text->fontMetrics().boundingRect(
+                    QRect(0, 0, text->width(), 10000), text->DrawingFlags(), text->Text());
+                EXPECT_LE(needed.width(), text->width());
+                EXPECT_LE(needed.height(), text->height());
             } else if (auto* button = dynamic_cast<TPushButtonView*>(control)) {
                 SCOPED_TRACE(button->text().toStdString());
                 const int text = button->fontMetrics().horizontalAdvance(
@@ -78,6 +85,24 @@ TEST_F(LookTest, EveryTextStaysInsideItsControl) {
             }
         }
     }
+}
+
+// A text the program sets that is a little too wide for its field is drawn a little smaller,
+// on one line, rather than cut off.
+TEST_F(LookTest, ATextSlightlyTooWideIsDrawnSmallerWhole) {
+    TProbeDialog dialog(nullptr, MainTemplate);
+    dialog.Create();
+    auto* title = dynamic_cast<TStaticTextView*>(
+        dynamic_cast<TWindowView*>(Backend.WindowWidget(dialog))->Control(MainTitleText));
+    ASSERT_NE(title, nullptr);
+    const QFontMetrics full(title->parentWidget()->font());
+    std::string text = "Current Task=Budget";
+    while (full.horizontalAdvance(QString::fromStdString(text)) < title->width() * 21 / 20) {
+        text += " Budget";
+    }
+    dialog.SetDlgItemText(MainTitleText, text.c_str());
+    EXPECT_LT(title->fontInfo().pixelSize(), QFontInfo(title->parentWidget()->font()).pixelSize());
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->Text()), title->width());
 }
 
 struct TFocusShot {
