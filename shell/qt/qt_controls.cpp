@@ -309,13 +309,13 @@ int TStaticTextView::DrawingFlags() const {
            Qt::TextShowMnemonic;
 }
 
-// Wrapped at words, the text takes no more lines than the control has room for, and no word
-// is wider than the control.
+// Wrapped at words, the text takes no more lines than the control has room for (one at the
+// least), and no word is wider than the control.
 void TStaticTextView::FitText() {
     setFont(FittingFont(*this, [this](const QFont& font) {
-        const QRect needed = QFontMetrics(font).boundingRect(
-            QRect(0, 0, width(), std::numeric_limits<int>::max() / 2), DrawingFlags(), ShownText);
-        return needed.width() <= width() && needed.height() <= height();
+        const TTextExtent extent =
+            WrappedExtent(QFontMetrics(font), width(), DrawingFlags(), ShownText);
+        return extent.Width <= width() && extent.Lines <= extent.LinesIn(height());
     }));
 }
 
@@ -324,6 +324,14 @@ void TStaticTextView::paintEvent(QPaintEvent*) {
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(rect(), DrawingFlags(), ShownText);
+}
+
+TTextExtent WrappedExtent(const QFontMetrics& metrics, int width, int flags, const QString& text) {
+    // The bounding rectangle reaches a pixel or so below its last line.
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2), flags, text);
+    const int spacing = std::max(1, metrics.lineSpacing());
+    return {needed.width(), (needed.height() + spacing / 2) / spacing, spacing};
 }
 
 // ---- Edits.

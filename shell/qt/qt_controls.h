@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include "shell/dialog_host.h"
@@ -185,6 +186,16 @@ class TListBoxView : public QListWidget, public TControlView {
     bool MovingScrollBar = false;
     bool Dragging = false;
 };
+
+// The width and the number of lines of a text wrapped at words to `width`.
+struct TTextExtent {
+    int Width = 0;
+    int Lines = 0;
+    int LineSpacing = 1;
+    // How many lines a box of `height` pixels has room for: one at the least.
+    int LinesIn(int height) const { return std::max(1, height / LineSpacing); }
+};
+TTextExtent WrappedExtent(const QFontMetrics& metrics, int width, int flags, const QString& text);
 
 // How far the label of a check box or radio button reaches, focus frame included, in `font`.
 int LabelRight(const QAbstractButton& button, const QFont& font);

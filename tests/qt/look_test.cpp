@@ -73,10 +73,12 @@ TEST_F(LookTest, EveryTextStaysInsideItsControl) {
                 }
             } else if (auto* text = dynamic_cast<TStaticTextView*>(control)) {
                 SCOPED_TRACE(text->Text().toStdString());
-                const QRect needed = text->fontMetrics().boundingRect(
-                    QRect(0, 0, text->width(), 10000), text->DrawingFlags(), text->Text());
-                EXPECT_LE(needed.width(), text->width());
-                EXPECT_LE(needed.height(), text->height());
+                const TTextExtent extent = WrappedExtent(text->fontMetrics(), text->width(),
+                                                         text->DrawingFlags(), text->Text());
+                EXPECT_LE(extent.Width, text->width());
+                EXPECT_LE(extent.Lines, extent.LinesIn(text->height()));
+                // No text of a template shrinks: each fits at its dialog's size.
+                EXPECT_EQ(widget.fontInfo().pixelSize(), view->fontInfo().pixelSize());
             } else if (auto* button = dynamic_cast<TPushButtonView*>(control)) {
                 SCOPED_TRACE(button->text().toStdString());
                 const int text = button->fontMetrics().horizontalAdvance(
