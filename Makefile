@@ -10,16 +10,20 @@ SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
-.PHONY: run test deps build build-asan bench install package format clean
+.PHONY: run test deps configure build build-asan bench install package format clean
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOURVANE_WERROR=ON >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: none of the tests is built before it starts.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target hourvane
 	@$(BUILD)/hourvane
 
 build-asan: deps
@@ -31,12 +35,15 @@ test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -LE no-sanitize
 
-# DESTDIR=/scratch/root stages the files below that root instead of the system's.
-install: build
+# What is installed, without the tests. DESTDIR=/scratch/root stages the files below that root.
+INSTALLED := hourvane desktop_icons manual_page
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package in $(BUILD)/package/, installing below /usr.
-package: build
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
 	@cd $(BUILD) && cpack -G DEB
 
 bench: deps

@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
 #include <vector>
+
+#include "shell/misuse.h"
 
 namespace {
 
@@ -24,6 +25,33 @@ TNow ReadNow() {
     clock_gettime(CLOCK_REALTIME, &now.Stamp);
     localtime_r(&now.Stamp.tv_sec, &now.Local);
     return now;
+}
+
+// mktime quietly turns 31 April into 1 May and a time in the gap of a daylight-saving change
+// into the hour after it; the user asked for the fields as given, so a normalised answer
+// means the moment does not exist and the setting is refused. `refusal` tells why it was.
+bool SetLocal(tm wanted, long nanoseconds, TClockRefusal& refusal) {
+    refusal = TClockRefusal::Other;
+    const tm asked = wanted;
+    wanted.tm_isdst = -1;
+    errno = 0;
+    const time_t seconds = mktime(&wanted);
+    if (seconds == static_cast<time_t>(-1) && errno != 0) {
+        return false;
+    }
+    if (wanted.tm_year != asked.tm_year || wanted.tm_mon != asked.tm_mon ||
+        wanted.tm_mday != asked.tm_mday || wanted.tm_hour != asked.tm_hour ||
+        wanted.tm_min != asked.tm_min || wanted.tm_sec != asked.tm_sec) {
+        return false;
+    }
+    const timespec stamp{seconds, nanoseconds};
+    if (clock_settime(CLOCK_REALTIME, &stamp) == 0) {
+        return true;
+    }
+    if (errno == EPERM) {
+        refusal = TClockRefusal::NotPermitted;
+    }
+    return false;
 }
 
 bool SameFile(const char* a, const char* b) {
@@ -61,21 +89,6 @@ std::string WithoutTrailingSlashes(std::string path) {
     return path;
 }
 
-}  // namespace
-
-TDosServices* SetDosServices(TDosServices* services) {
-    TDosServices* previous = Installed;
-    Installed = services;
-    return previous;
-}
-
-TDosServices& DosServices() {
-    assert(Installed != nullptr &&
-           "No clock services installed: shell/main.cpp installs TSystemDosServices, a test "
-           "constructs a TFakeDosServices first.");
-    return *Installed;
-}
-
 TDosDate SystemDate() {
     const TNow now = ReadNow();
     TDosDate date;
@@ -96,65 +109,6 @@ TDosTime SystemTime() {
     return time;
 }
 
-TDosDate TSystemDosServices::GetDate() {
-    return SystemDate();
-}
-
-TDosTime TSystemDosServices::GetTime() {
-    return SystemTime();
-}
-
-std::string TSystemDosServices::CurrentDirectory() {
-    return SystemCurrentDirectory();
-}
-
-// mktime quietly turns 31 April into 1 May and a time in the gap of a daylight-saving change
-// into the hour after it; the user asked for the fields as given, so a normalised answer
-// means the moment does not exist and the setting is refused.
-bool TSystemDosServices::SetLocal(tm wanted, long nanoseconds) {
-    Refusal = TClockRefusal::Other;
-    const tm asked = wanted;
-    wanted.tm_isdst = -1;
-    errno = 0;
-    const time_t seconds = mktime(&wanted);
-    if (seconds == static_cast<time_t>(-1) && errno != 0) {
-        return false;
-    }
-    if (wanted.tm_year != asked.tm_year || wanted.tm_mon != asked.tm_mon ||
-        wanted.tm_mday != asked.tm_mday || wanted.tm_hour != asked.tm_hour ||
-        wanted.tm_min != asked.tm_min || wanted.tm_sec != asked.tm_sec) {
-        return false;
-    }
-    const timespec stamp{seconds, nanoseconds};
-    if (clock_settime(CLOCK_REALTIME, &stamp) == 0) {
-        return true;
-    }
-    if (errno == EPERM) {
-        Refusal = TClockRefusal::NotPermitted;
-    }
-    return false;
-}
-
-bool TSystemDosServices::SetDate(const TDosDate& date) {
-    TNow now = ReadNow();
-    now.Local.tm_year = date.Year - 1900;
-    now.Local.tm_mon = date.Month - 1;
-    now.Local.tm_mday = date.Day;
-    return SetLocal(now.Local, now.Stamp.tv_nsec);
-}
-
-bool TSystemDosServices::SetTime(const TDosTime& time) {
-    if (time.Hundredths > 99) {
-        Refusal = TClockRefusal::Other;
-        return false;
-    }
-    TNow now = ReadNow();
-    now.Local.tm_hour = time.Hour;
-    now.Local.tm_min = time.Minute;
-    now.Local.tm_sec = time.Second;
-    return SetLocal(now.Local, time.Hundredths * 10'000'000L);
-}
-
 std::string SystemCurrentDirectory() {
     // Through a symbolic link the user knows the folder by the link's name; keep it.
     const char* pwd = std::getenv("PWD");
@@ -171,4 +125,61 @@ std::string SystemCurrentDirectory() {
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
+}
+
+}  // namespace
+
+TDosServices* SetDosServices(TDosServices* services) {
+    TDosServices* previous = Installed;
+    Installed = services;
+    return previous;
+}
+
+TDosServices& DosServices() {
+    if (Installed == nullptr) {
+        Misuse(
+            "no clock services are installed: shell/main.cpp installs TSystemDosServices, a "
+            "test constructs a TFakeDosServices first");
+    }
+    return *Installed;
+}
+
+TDosDate TSystemReadings::GetDate() {
+    return SystemDate();
+}
+
+TDosTime TSystemReadings::GetTime() {
+    return SystemTime();
+}
+
+std::string TSystemReadings::CurrentDirectory() {
+    return SystemCurrentDirectory();
+}
+
+bool TSystemReadings::SetDate(const TDosDate&) {
+    return false;
+}
+
+bool TSystemReadings::SetTime(const TDosTime&) {
+    return false;
+}
+
+bool TSystemDosServices::SetDate(const TDosDate& date) {
+    TNow now = ReadNow();
+    now.Local.tm_year = date.Year - 1900;
+    now.Local.tm_mon = date.Month - 1;
+    now.Local.tm_mday = date.Day;
+    return SetLocal(now.Local, now.Stamp.tv_nsec, Refusal);
+}
+
+bool TSystemDosServices::SetTime(const TDosTime& time) {
+    if (time.Hundredths > 99) {
+        Refusal = TClockRefusal::Other;
+        return false;
+    }
+    TNow now = ReadNow();
+    now.Local.tm_hour = time.Hour;
+    now.Local.tm_min = time.Minute;
+    now.Local.tm_sec = time.Second;
+    return SetLocal(now.Local, time.Hundredths * 10'000'000L, Refusal);
 }

@@ -2,15 +2,19 @@
 // sure no other copy works in this folder, then runs the application.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "resources/module.h"
 #include "shell/app.h"
-#include "shell/dialog_host.h"
+#include "shell/dialog_backend.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
 #include "shell/launch.h"
+#include "shell/platform_constants.h"
 #include "shell/qt/qt_backend.h"
+#include "shell/qt/qt_display.h"
+#include "shell/resource_module.h"
 
 namespace {
 constexpr const char* AlreadyRunning =
@@ -26,18 +30,21 @@ int Printed(const std::string& text) {
 
 int main(int argc, char* argv[]) {
     // The help and the version need no display and touch no file, so they come before Qt.
+    const TStartRequest request = ReadCommandLine(argc, argv);
+    if (request == TStartRequest::Help) {
+        return Printed(HelpText(ModuleDescription));
+    }
+    if (request == TStartRequest::Version) {
+        return Printed(std::string(ModuleDescription) + "\n");
+    }
+    // Before Qt starts, and before any file is looked at.
+    if (const std::optional<std::string> missing = MissingDisplay(); missing.has_value()) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
     std::string folderFailure;
-    switch (ReadCommandLine(argc, argv)) {
-        case TStartRequest::Help:
-            return Printed(HelpText(ModuleDescription));
-        case TStartRequest::Version:
-            return Printed(std::string(ModuleDescription) + "\n");
-        case TStartRequest::RunInDataFolder:
-            folderFailure =
-                EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
-            break;
-        case TStartRequest::Run:
-            break;
+    if (request == TStartRequest::RunInDataFolder) {
+        folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
     }
     TQtBackend backend(argc, argv);
     if (!folderFailure.empty()) {

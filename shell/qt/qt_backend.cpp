@@ -24,6 +24,7 @@
 #include "shell/qt/qt_save_dialog.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_window_view.h"
+#include "shell/qt/qt_x11_colormap.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void TQtBackend::Install(bool styleNamed) {
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
     QApplication::setQuitOnLastWindowClosed(false);
     StartDirectory = QDir::currentPath();
+    UseDefaultColormapForWindows(*QCoreApplication::instance());
     Previous = SetDialogBackend(this);
     CloseRequests = TCloseRequestFilter::Install(*this);
 }
