@@ -1,6 +1,7 @@
 // The program's entry: wires the Qt backend, the system's clock and the resources, makes
 // sure no other copy works in this folder, then runs the application.
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "shell/dialog_backend.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
+#include "shell/launch.h"
 #include "shell/platform_constants.h"
 #include "shell/qt/qt_backend.h"
 #include "shell/qt/qt_display.h"
@@ -17,15 +19,40 @@
 namespace {
 constexpr const char* AlreadyRunning =
     "Hourvane is already running in this directory.\rFinish that copy first.";
+constexpr const char* NoDataFolder = "Hourvane can't use its data folder.\r";
+
+// The exit status of printing `text`: a full disk or a closed pipe is no success.
+int Printed(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
 }
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // The help and the version need no display and touch no file, so they come before Qt.
+    const TStartRequest request = ReadCommandLine(argc, argv);
+    if (request == TStartRequest::Help) {
+        return Printed(HelpText(ModuleDescription));
+    }
+    if (request == TStartRequest::Version) {
+        return Printed(std::string(ModuleDescription) + "\n");
+    }
     // Before Qt starts, and before any file is looked at.
     if (const std::optional<std::string> missing = MissingDisplay(); missing.has_value()) {
         std::fprintf(stderr, "%s\n", missing->c_str());
         return 1;
     }
+    std::string folderFailure;
+    if (request == TStartRequest::RunInDataFolder) {
+        folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
+    }
     TQtBackend backend(argc, argv);
+    if (!folderFailure.empty()) {
+        std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
+        DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
+                                       MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
     TSystemDosServices services;
     SetDosServices(&services);
     SetResourceModule(&ProgramModule());

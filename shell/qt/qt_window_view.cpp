@@ -9,6 +9,7 @@
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_modal.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_window_hints.h"
 
 namespace {
 
@@ -117,6 +118,9 @@ TSize OuterWindowSize(const TWindow& window) {
 
 TWindowView::TWindowView(TWindow& window, QWidget* owner)
     : QWidget(owner, FlagsFor(window)), Window(&window) {
+    // The focused control is always shown as focused, not only once the keyboard has moved
+    // the focus: the list has it from the start.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     const uint32_t style = StyleOf(window);
     setWindowTitle(WindowTitleText(window.Caption()));
     if (window.Template() != nullptr) {
@@ -209,6 +213,7 @@ void TWindowView::ShowWindow(bool modal) {
     const TRect rect = Window->GetWindowRect();
     move(rect.left, rect.top);
     Placed = false;
+    GiveFixedSizeHints(*this);
     show();
     raise();
     activateWindow();

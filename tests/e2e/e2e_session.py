@@ -88,9 +88,11 @@ class Session:
     def snapshot(self):
         return {n: self.read(n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
 
-    def start(self, fake_time, frozen=False):
+    def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None):
         """Starts the program at fake_time; frozen stops its clock there, so that the seconds
-        the program reads are known exactly."""
+        the program reads are known exactly. `args` go to the program, which runs in `cwd`
+        (the data folder when None); `env_changes` sets variables of its environment, or
+        removes those given as None."""
         if self.as_nobody:
             for path in (self.dir, self.runtime):
                 for base, dirs, files in os.walk(path):
@@ -105,14 +107,19 @@ class Session:
             "LANG": "C.UTF-8",
             "QT_QPA_PLATFORM": "xcb",
         }
+        for name, value in (env_changes or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         # The fake clock applies to the program alone, not to the tool that drops root.
         clock = ("" if frozen else "@") + fake_time
         command = ["env", "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                   "LD_PRELOAD=" + libfaketime(), self.binary]
+                   "LD_PRELOAD=" + libfaketime(), self.binary] + list(args)
         if self.as_nobody:
             command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
                        "--clear-groups", "--"] + command
-        proc = subprocess.Popen(command, cwd=self.dir, env=env,
+        proc = subprocess.Popen(command, cwd=cwd or self.dir, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.procs.append(proc)
         return proc
