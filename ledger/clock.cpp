@@ -22,6 +22,13 @@ TTimeStamp NowTime;
 int32_t NowMinuteOfDay = 0;
 int32_t StampMinute = 0;
 uint8_t RewriteStamp = 0;
+int32_t CreditedMinutes = 0;
+
+void RestartStamp() {
+    StampMinute = NowMinuteOfDay;
+    RewriteStamp = 1;
+    CreditedMinutes = 0;
+}
 
 char WeekdayText[10] = {};
 const char* const WeekdayNames[7] = {"Saturday",  "Sunday",   "Monday", "Tuesday",

@@ -29,6 +29,14 @@ extern int32_t StampMinute;
 // writes no log line): after the table resets of the report, and when the current task has
 // moved in the list since the start.
 extern uint8_t RewriteStamp;
+// The minutes this start has added to the current task, as corrected since. A display-only
+// refresh of the main dialog derives the shown minutes from the clock again, so every take-back
+// (staying on the task, a new clock reading, a second correction) uses this instead.
+extern int32_t CreditedMinutes;
+// The time from here on is counted from this moment and the next commit rewrites the stamp
+// without a task change (so without a log line); this start's credit went with the minutes
+// that were reset.
+void RestartStamp();
 
 // Filled by every DayNumber call with the weekday name of its date.
 extern char WeekdayText[10];

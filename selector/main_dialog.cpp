@@ -72,6 +72,7 @@ void TMainDialog::SetupWindow() {
         SetClockFromReading();
     }
     RewriteStamp = 0;
+    CreditedMinutes = 0;
     SelectorMode = NormalMode;
     UpdateClock();
 }
@@ -163,6 +164,7 @@ void TMainDialog::UpdateDisplay() {
     ShowAccessTime(ElapsedMinutes);
     if (!ElapsedCredited) {
         CreditCurrentTask(ElapsedMinutes);
+        CreditedMinutes = ElapsedMinutes;
     }
     if (TaskTable.LoggingEnabled && ElapsedCorrected) {
         AppendLogLine(*this, WorkTimeCorrectionLine(ElapsedMinutes));
@@ -255,7 +257,7 @@ void TMainDialog::CommitChoice() {
         // Staying on the task: the clock keeps running from the old stamp, so this start's
         // credit goes back.
         if (current > 0) {
-            CreditCurrentTask(-int64_t{ElapsedMinutes});
+            CreditCurrentTask(-int64_t{CreditedMinutes});
         }
         if (RewriteStamp) {
             CommitTaskChange();

@@ -79,8 +79,7 @@ struct TOutcomeCase {
 
 void ZeroTimes(TUser& u) {
     ZeroAllMinutes();
-    StampMinute = NowMinuteOfDay;
-    RewriteStamp = 1;
+    RestartStamp();
     MainOf(u).UpdateDisplay();
 }
 
