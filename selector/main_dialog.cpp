@@ -76,7 +76,9 @@ void TMainDialog::SetupWindow() {
     if (!LoadTasks()) {
         return;
     }
-    LoadStamp();
+    if (!LoadStamp()) {
+        return;
+    }
     ReadClock();
     StampTask = TaskTable.CurrentTask;
     NowMinuteOfDay = MinuteOfDay(NowTime);
@@ -101,19 +103,27 @@ bool TMainDialog::LoadTasks() {
     return false;
 }
 
-void TMainDialog::LoadStamp() {
+// A stamp file that is there but cannot be read is refused as the task file is: replacing it
+// at the commit would lose the minutes since that stamp.
+bool TMainDialog::LoadStamp() {
     const TStamp stamp = LoadStampFile(TaskTable.TaskCount);
+    if (stamp.Refusal != nullptr) {
+        MessageBox(stamp.Refusal);
+        CloseWithoutWriting();
+        return false;
+    }
     TaskTable.CurrentTask = stamp.Loaded ? stamp.Task : 0;
     StampDayNumber = stamp.Loaded ? stamp.DayNumber : 0;
     if (!stamp.Loaded) {
         StampMinute = 0;
-        return;
+        return true;
     }
     StampDate = stamp.Date;
     StampTime = stamp.Time;
     StampMinute = stamp.Minute;
     StampMinuteOfDay = stamp.Minute;
     std::memcpy(StampWeekday, stamp.Weekday, sizeof StampWeekday);
+    return true;
 }
 
 bool TMainDialog::ClockIsBehindStamp() const {
@@ -264,19 +274,36 @@ void TMainDialog::CmShutDown() {
 }
 
 // Each writer shows its own failure and the commit goes on: the dialog closes in every case.
+// The stamp and the task file are both written and synced before either is put in place,
+// and then renamed back to back, so that a crash cannot leave a new stamp beside the old
+// minutes; the messages follow in the order of the steps.
 void TMainDialog::CommitTaskChange() {
-    SaveStampFile(*this, SelectedTask);
+    TReplacement stamp;
+    PrepareStampFile(stamp, SelectedTask);
+    TFileResult logged = TFileResult::Ok;
     if (TaskTable.LoggingEnabled && !RewriteStamp) {
-        LogTaskChange(*this, SelectedTask);
+        logged = WriteTaskChange(SelectedTask);
     }
-    SaveTasksAndClose();
+    TakeListTopIndex();
+    TReplacement tasks;
+    PrepareTaskFile(tasks);
+    CommitReplacements({&stamp, &tasks});
+    ReportStampFile(*this, stamp.Result());
+    ReportLogResult(*this, logged);
+    ReportTaskFile(*this, tasks.Result());
+    CmCancel();
 }
 
 void TMainDialog::SaveTasksAndClose() {
-    TaskTable.ListTopIndex =
-        static_cast<int16_t>(SendDlgItemMessage(MainTaskList, LB_GETTOPINDEX) + 1);
+    TakeListTopIndex();
     SaveTaskFile(*this);
     CmCancel();
+}
+
+// The next start shows the list scrolled the same way.
+void TMainDialog::TakeListTopIndex() {
+    TaskTable.ListTopIndex =
+        static_cast<int16_t>(SendDlgItemMessage(MainTaskList, LB_GETTOPINDEX) + 1);
 }
 
 void TMainDialog::CmCancel() {

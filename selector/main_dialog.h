@@ -51,7 +51,8 @@ class TMainDialog : public TDialog {
 
   private:
     bool LoadTasks();
-    void LoadStamp();
+    bool LoadStamp();
+    void TakeListTopIndex();
     bool ClockIsBehindStamp() const;
     void ShowNoCurrentTask();
     void AlignStampToToday();

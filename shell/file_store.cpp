@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,6 +137,20 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A link in a folder that others may write could have been planted there to turn a save (or a
+// read) onto any file of the user, so there it is followed only when it belongs to the user or
+// to the folder's owner, as the kernel's rule for sticky folders has it.
+bool MayFollowLink(const std::string& link, const struct stat& linkInfo) {
+    if (linkInfo.st_uid == ::geteuid()) {
+        return true;
+    }
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) {
+        return false;
+    }
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || linkInfo.st_uid == folder.st_uid;
+}
+
 // The file that is really to be replaced: `path` itself, or the end of its chain of
 // symbolic links, named through the real path of its folder so that the temporary lands
 // beside it and the rename replaces it rather than the link.
@@ -156,6 +171,10 @@ bool ResolveTarget(const std::string& path, std::string& target, int& error) {
         }
         if (hops == 40) {
             error = ELOOP;
+            return false;
+        }
+        if (!MayFollowLink(current, info)) {
+            error = EACCES;
             return false;
         }
         std::vector<char> link(PATH_MAX + 1);
@@ -205,16 +224,66 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-TFileResult ReplaceFile(const std::string& path, std::string_view contents, TFileFailure* failure) {
-    std::string target;
-    int error = 0;
-    if (!ResolveTarget(path, target, error)) {
-        return Fail(failure, TFileResult::OpenFailed, TFileStep::Resolve, error);
+namespace {
+
+// Whether `target` (no link) may be replaced: absent, or a regular file the user may write.
+bool MayReplace(const std::string& target, int& error) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) {
+        return errno == ENOENT || ((error = errno), false);
     }
-    const std::string folder = FolderOf(target);
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// Syncs the folder that holds `target`; false with errno set when that fails.
+bool SyncFolderOf(const std::string& target) {
+    const int folderFd = SysOpen(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return false;
+    }
+    const bool synced = SysFsync(folderFd) == 0;
+    const int syncError = errno;
+    ::close(folderFd);
+    errno = syncError;
+    return synced;
+}
+
+}  // namespace
+
+TReplacement::~TReplacement() {
+    if (!Temporary.empty()) {
+        ::unlink(Temporary.c_str());
+    }
+}
+
+TFileResult TReplacement::Prepare(const std::string& path, std::string_view contents) {
+    if (!Temporary.empty()) {
+        ::unlink(Temporary.c_str());
+        Temporary.clear();
+    }
+    auto fail = [&](TFileResult result, TFileStep step, int error) {
+        Outcome = Fail(&Failed, result, step, error);
+        return Outcome;
+    };
+    int error = 0;
+    if (!ResolveTarget(path, Target, error)) {
+        return fail(TFileResult::OpenFailed, TFileStep::Resolve, error);
+    }
+    if (!MayReplace(Target, error)) {
+        return fail(TFileResult::OpenFailed, TFileStep::Access, error);
+    }
+    const std::string folder = FolderOf(Target);
 
     struct stat old {};
-    const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    const bool hadOld = ::stat(Target.c_str(), &old) == 0;
     const mode_t mode = hadOld ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
     const std::string pattern = folder + "/.hourvane.XXXXXX";
@@ -222,14 +291,14 @@ TFileResult ReplaceFile(const std::string& path, std::string_view contents, TFil
     temporary.push_back('\0');
     const int fd = SysMakeTemporary(temporary);
     if (fd < 0) {
-        return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, errno);
+        return fail(TFileResult::OpenFailed, TFileStep::Create, errno);
     }
     auto abandon = [&](TFileResult result, TFileStep step, int stepError, bool open) {
         if (open) {
             ::close(fd);
         }
         ::unlink(temporary.data());
-        return Fail(failure, result, step, stepError);
+        return fail(result, step, stepError);
     };
 
     if (!WriteAll(fd, contents)) {
@@ -249,26 +318,95 @@ TFileResult ReplaceFile(const std::string& path, std::string_view contents, TFil
     if (SysClose(fd) != 0) {
         return abandon(TFileResult::CloseFailed, TFileStep::Close, errno, false);
     }
-    if (SysRename(temporary.data(), target.c_str()) != 0) {
-        return abandon(TFileResult::WriteFailed, TFileStep::Rename, errno, false);
-    }
-
-    // The rename is done; from here the new file stays whatever happens.
-    const int folderFd = SysOpen(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        return Fail(failure, TFileResult::CloseFailed, TFileStep::SyncFolder, errno);
-    }
-    const bool synced = SysFsync(folderFd) == 0;
-    const int syncError = errno;
-    ::close(folderFd);
-    if (!synced) {
-        return Fail(failure, TFileResult::CloseFailed, TFileStep::SyncFolder, syncError);
-    }
-    return Fail(failure, TFileResult::Ok, TFileStep::None, 0);
+    Temporary = temporary.data();
+    return fail(TFileResult::Ok, TFileStep::None, 0);
 }
 
+void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
+    // Nothing but the renames between the first and the last, so that a crash leaves each
+    // file old or new and a mixed set only in the gap between two renames.
+    std::vector<TReplacement*> renamed;
+    for (TReplacement* replacement : replacements) {
+        if (replacement->Temporary.empty()) {
+            continue;
+        }
+        if (SysRename(replacement->Temporary.c_str(), replacement->Target.c_str()) == 0) {
+            renamed.push_back(replacement);
+        } else {
+            const int error = errno;
+            ::unlink(replacement->Temporary.c_str());
+            replacement->Outcome =
+                Fail(&replacement->Failed, TFileResult::WriteFailed, TFileStep::Rename, error);
+        }
+        replacement->Temporary.clear();
+    }
+    // The new files are in place and stay whatever happens now. A folder shared by several
+    // files is synced once.
+    std::vector<std::pair<std::string, int>> folders;  // folder, errno of its sync
+    for (TReplacement* replacement : renamed) {
+        const std::string folder = FolderOf(replacement->Target);
+        auto seen = std::find_if(folders.begin(), folders.end(),
+                                 [&](const auto& entry) { return entry.first == folder; });
+        if (seen == folders.end()) {
+            folders.emplace_back(folder, SyncFolderOf(replacement->Target) ? 0 : errno);
+            seen = folders.end() - 1;
+        }
+        if (seen->second != 0) {
+            replacement->Outcome = Fail(&replacement->Failed, TFileResult::CloseFailed,
+                                        TFileStep::SyncFolder, seen->second);
+        }
+    }
+}
+
+TFileResult ReplaceFile(const std::string& path, std::string_view contents, TFileFailure* failure) {
+    TReplacement replacement;
+    replacement.Prepare(path, contents);
+    CommitReplacements({&replacement});
+    if (failure != nullptr) {
+        *failure = replacement.Failure();
+    }
+    return replacement.Result();
+}
+
+namespace {
+
+// Opens a data file (its links already followed) without blocking on a named pipe or a
+// device, and keeps it only when it is a regular file; ENOENT when there is none.
+int OpenRegular(const std::string& path, int flags) {
+    const int fd =
+        SysOpen(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    // Regular files never block; the flag is dropped so that writes behave as always.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
 TFileResult AppendLine(const std::string& path, std::string_view line, TFileFailure* failure) {
-    const int fd = SysOpen(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    std::string target;
+    int error = 0;
+    if (!ResolveTarget(path, target, error)) {
+        return Fail(failure, TFileResult::OpenFailed, TFileStep::Resolve, error);
+    }
+    bool created = false;
+    int fd = OpenRegular(target, O_WRONLY | O_APPEND);
+    if (fd < 0 && errno == ENOENT) {
+        fd = OpenRegular(target, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {
+            fd = OpenRegular(target, O_WRONLY | O_APPEND);  // another writer was quicker
+        }
+    }
     if (fd < 0) {
         return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, errno);
     }
@@ -288,6 +426,8 @@ TFileResult AppendLine(const std::string& path, std::string_view line, TFileFail
         TFileStep step = TFileStep::Write;
         if (::ftruncate(fd, before.st_size) != 0) {
             step = TFileStep::CutBack;
+        } else if (created) {
+            ::unlink(target.c_str());  // no log existed before this append
         }
         ::close(fd);
         return Fail(failure, TFileResult::WriteFailed, step, error);
@@ -298,10 +438,17 @@ TFileResult AppendLine(const std::string& path, std::string_view line, TFileFail
     return Fail(failure, TFileResult::Ok, TFileStep::None, 0);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = SysOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
+TReadResult ReadDataFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    std::string target;
+    int error = 0;
+    if (!ResolveTarget(path, target, error)) {
+        return error == ENOENT ? TReadResult::Missing : TReadResult::Unreadable;
+    }
+    // The link was judged above; the file itself is opened as the target it leads to.
+    const int fd = OpenRegular(target, O_RDONLY);
     if (fd < 0) {
-        return std::nullopt;
+        return errno == ENOENT ? TReadResult::Missing : TReadResult::Unreadable;
     }
     struct stat info {};
     std::size_t room = 64 * 1024;
@@ -309,7 +456,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         // One read for the whole file, and one more that finds its end.
         room = static_cast<std::size_t>(info.st_size) + 1;
     }
-    std::string bytes(room, '\0');
+    bytes.assign(room, '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {
@@ -321,7 +468,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
                 continue;
             }
             ::close(fd);
-            return std::nullopt;
+            bytes.clear();
+            return TReadResult::Unreadable;
         }
         if (got == 0) {
             break;
@@ -330,6 +478,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
     ::close(fd);
     bytes.resize(used);
+    return TReadResult::Read;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::string bytes;
+    if (ReadDataFile(path, bytes) != TReadResult::Read) {
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -1,10 +1,12 @@
 // The data-file layer: whole files replaced atomically (temporary file in the same folder,
 // every write checked, fsync, rename over the old file, fsync of the folder), lines appended
 // with one write each, files read whole, and the one-copy-per-folder lock. A failure leaves
-// the old file as it was. It does not know any file format.
+// the old file as it was. Opening never blocks and takes only regular files; a file the user
+// may not write is never replaced. It does not know any file format.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ enum class TFileResult {
 enum class TFileStep {
     None,
     Resolve,      // following a symbolic link or finding the real folder
+    Access,       // the file is there but is no regular file or may not be written
     Create,       // the temporary file, or the file itself
     Write,        // a write (short writes are retried, EINTR too)
     Sync,         // fsync of the temporary file
@@ -40,15 +43,51 @@ struct TFileFailure {
 // removes the temporary: OpenFailed for the temporary, WriteFailed for a write, fsync, fchmod
 // or the rename, CloseFailed for its close. A failed fsync of the folder after the rename is
 // CloseFailed with the new file already in place (it may not survive a crash).
+// A file that is not a regular file, or that the user may not write, is OpenFailed
+// (step Access) and stays as it is, as writing it in place would have failed.
 TFileResult ReplaceFile(const std::string& path, std::string_view contents,
                         TFileFailure* failure = nullptr);
 
+// ReplaceFile in two steps, so that several files can be prepared first and then put in
+// place back to back: Prepare does everything up to the rename (a failure there is final and
+// leaves the old file); CommitReplacements renames each prepared replacement over its file,
+// one right after the other, and then syncs their folders. A replacement dropped before its
+// commit removes its temporary.
+class TReplacement {
+  public:
+    TReplacement() = default;
+    ~TReplacement();
+    TReplacement(const TReplacement&) = delete;
+    TReplacement& operator=(const TReplacement&) = delete;
+
+    TFileResult Prepare(const std::string& path, std::string_view contents);
+    // Prepare's result until the commit, then the commit's (Ok when in place).
+    TFileResult Result() const { return Outcome; }
+    const TFileFailure& Failure() const { return Failed; }
+
+  private:
+    friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
+    std::string Temporary;  // empty unless prepared and not yet committed
+    std::string Target;
+    TFileResult Outcome = TFileResult::OpenFailed;
+    TFileFailure Failed;
+};
+// Replacements that are not prepared (Result not Ok) are left alone.
+void CommitReplacements(std::initializer_list<TReplacement*> replacements);
+
 // Appends one line (already ending in its line end) with a single write to a file opened
-// with O_APPEND, creating it. A short write is a failure and is cut back off the file.
+// with O_APPEND, creating it. A short write is a failure and is cut back off the file; a file
+// this append created and could not fill is removed again. A file that is not a regular file
+// is OpenFailed.
 TFileResult AppendLine(const std::string& path, std::string_view line,
                        TFileFailure* failure = nullptr);
 
-// Reads a whole file; nullopt when it cannot be opened or read.
+// Reads a whole regular file without blocking on it. Missing when there is no file (or only a
+// link to none); Unreadable when something is there that cannot be opened or read, or that is
+// no regular file.
+enum class TReadResult { Read, Missing, Unreadable };
+TReadResult ReadDataFile(const std::string& path, std::string& bytes);
+// ReadDataFile's bytes; nullopt when it is Missing or Unreadable.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Empties a file, creating it when missing.
