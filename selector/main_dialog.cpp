@@ -275,19 +275,21 @@ void TMainDialog::CmShutDown() {
 
 // Each writer shows its own failure and the commit goes on: the dialog closes in every case.
 // The stamp and the task file are both written and synced before either is put in place,
-// and then renamed back to back, so that a crash cannot leave a new stamp beside the old
-// minutes; the messages follow in the order of the steps.
+// then renamed back to back (a run killed between the two renames is completed at the next
+// start), and the log line follows once they are in place, so that a crash never leaves a
+// new stamp beside the old minutes nor a line for a change that did not happen. The messages
+// come in the order of the steps.
 void TMainDialog::CommitTaskChange() {
     TReplacement stamp;
     PrepareStampFile(stamp, SelectedTask);
-    TFileResult logged = TFileResult::Ok;
-    if (TaskTable.LoggingEnabled && !RewriteStamp) {
-        logged = WriteTaskChange(SelectedTask);
-    }
     TakeListTopIndex();
     TReplacement tasks;
     PrepareTaskFile(tasks);
     CommitReplacements({&stamp, &tasks});
+    TFileResult logged = TFileResult::Ok;
+    if (TaskTable.LoggingEnabled && !RewriteStamp) {
+        logged = WriteTaskChange(SelectedTask);
+    }
     ReportStampFile(*this, stamp.Result());
     ReportLogResult(*this, logged);
     ReportTaskFile(*this, tasks.Result());

@@ -243,6 +243,92 @@ bool MayReplace(const std::string& target, int& error) {
     return true;
 }
 
+constexpr std::string_view TemporaryPrefix = ".hourvane.";
+constexpr std::string_view WaitingPrefix = ".hourvane.next.";
+
+// FNV-1a over a file's name and its contents: what binds a waiting file to the contents the
+// first file of its commit was given.
+unsigned long long SealOf(std::string_view name, std::string_view contents) {
+    unsigned long long hash = 14695981039346656037ull;
+    auto mix = [&](std::string_view bytes) {
+        for (const char c : bytes) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+    };
+    mix(name);
+    mix(std::string_view("\0", 1));
+    mix(contents);
+    return hash;
+}
+
+std::string Hex(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += digits[static_cast<unsigned char>(c) >> 4];
+        hex += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return hex;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+    auto value = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    if (hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = value(hex[i]);
+        const int low = value(hex[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+// ".hourvane.next.<first's name>.<seal>.<own name>", the names in hexadecimal.
+std::string WaitingName(std::string_view first, unsigned long long seal, std::string_view own) {
+    char sealText[24];
+    std::snprintf(sealText, sizeof sealText, "%016llx", seal);
+    return std::string(WaitingPrefix) + Hex(first) + "." + sealText + "." + Hex(own);
+}
+
+struct TWaiting {
+    std::string Name;   // of the waiting file itself
+    std::string First;  // the file whose contents the seal is of
+    std::string Own;    // the file it replaces
+    unsigned long long Seal = 0;
+};
+
+std::optional<TWaiting> ParseWaitingName(std::string_view name) {
+    if (name.substr(0, WaitingPrefix.size()) != WaitingPrefix) {
+        return std::nullopt;
+    }
+    const std::string_view whole = name;
+    name.remove_prefix(WaitingPrefix.size());
+    const std::size_t dot1 = name.find('.');
+    const std::size_t dot2 = dot1 == std::string_view::npos ? dot1 : name.find('.', dot1 + 1);
+    if (dot2 == std::string_view::npos || dot2 - dot1 != 17) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> first = FromHex(name.substr(0, dot1));
+    const std::optional<std::string> own = FromHex(name.substr(dot2 + 1));
+    const std::optional<std::string> seal = FromHex(name.substr(dot1 + 1, 16));
+    if (!first || !own || !seal || first->empty() || own->empty() ||
+        first->find('/') != std::string::npos || own->find('/') != std::string::npos) {
+        return std::nullopt;
+    }
+    TWaiting waiting{std::string(whole), *first, *own, 0};
+    for (const char c : *seal) {
+        waiting.Seal = (waiting.Seal << 8) | static_cast<unsigned char>(c);
+    }
+    return waiting;
+}
+
 // Syncs the folder that holds `target`; false with errno set when that fails.
 bool SyncFolderOf(const std::string& target) {
     const int folderFd = SysOpen(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -319,17 +405,39 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
         return abandon(TFileResult::CloseFailed, TFileStep::Close, errno, false);
     }
     Temporary = temporary.data();
+    Followed = Target != path;
+    Seal = SealOf(NameOf(Target), contents);
     return fail(TFileResult::Ok, TFileStep::None, 0);
 }
 
 void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
-    // Nothing but the renames between the first and the last, so that a crash leaves each
-    // file old or new and a mixed set only in the gap between two renames.
-    std::vector<TReplacement*> renamed;
+    std::vector<TReplacement*> prepared;
     for (TReplacement* replacement : replacements) {
-        if (replacement->Temporary.empty()) {
-            continue;
+        if (!replacement->Temporary.empty()) {
+            prepared.push_back(replacement);
         }
+    }
+    // The files after the first wait under names that the next start can complete them from
+    // once the first is in place; only files named directly in one folder, which that start
+    // tidies.
+    if (prepared.size() > 1) {
+        const TReplacement& first = *prepared.front();
+        const std::string folder = FolderOf(first.Target);
+        const bool oneFolder = std::all_of(
+            prepared.begin(), prepared.end(),
+            [&](const TReplacement* r) { return !r->Followed && FolderOf(r->Target) == folder; });
+        for (std::size_t i = 1; oneFolder && i < prepared.size(); ++i) {
+            TReplacement& later = *prepared[i];
+            const std::string waiting =
+                folder + "/" + WaitingName(NameOf(first.Target), first.Seal, NameOf(later.Target));
+            if (SysRename(later.Temporary.c_str(), waiting.c_str()) == 0) {
+                later.Temporary = waiting;
+            }
+        }
+    }
+    // Nothing but the renames between the first and the last.
+    std::vector<TReplacement*> renamed;
+    for (TReplacement* replacement : prepared) {
         if (SysRename(replacement->Temporary.c_str(), replacement->Target.c_str()) == 0) {
             renamed.push_back(replacement);
         } else {
@@ -535,21 +643,42 @@ void RemoveStaleTemporaries(const std::string& directory) {
     if (folder == nullptr) {
         return;
     }
-    constexpr std::string_view prefix = ".hourvane.";
     std::vector<std::string> stale;
+    std::vector<TWaiting> waiting;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) {
+        if (name.size() <= TemporaryPrefix.size() ||
+            name.substr(0, TemporaryPrefix.size()) != TemporaryPrefix) {
             continue;
         }
         struct stat info {};
-        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
-            stale.emplace_back(name);
+        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        stale.emplace_back(name);
+        // Only the user's own file may become one of the user's data files.
+        const std::optional<TWaiting> parsed = ParseWaitingName(name);
+        if (parsed && info.st_uid == ::geteuid() && info.st_nlink == 1) {
+            waiting.push_back(*parsed);
+        }
+    }
+    const std::string base = directory == "/" ? "" : directory;
+    bool completed = false;
+    for (const TWaiting& w : waiting) {
+        // The first file of its commit was put in place when it holds what it was given.
+        std::string firstBytes;
+        if (ReadDataFile(base + "/" + w.First, firstBytes) == TReadResult::Read &&
+            SealOf(w.First, firstBytes) == w.Seal &&
+            ::renameat(::dirfd(folder), w.Name.c_str(), ::dirfd(folder), w.Own.c_str()) == 0) {
+            completed = true;
         }
     }
     for (const std::string& name : stale) {
-        ::unlinkat(::dirfd(folder), name.c_str(), 0);
+        ::unlinkat(::dirfd(folder), name.c_str(), 0);  // gone already when it was completed
+    }
+    if (completed) {
+        ::fsync(::dirfd(folder));
     }
     ::closedir(folder);
 }

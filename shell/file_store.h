@@ -49,10 +49,14 @@ TFileResult ReplaceFile(const std::string& path, std::string_view contents,
                         TFileFailure* failure = nullptr);
 
 // ReplaceFile in two steps, so that several files can be prepared first and then put in
-// place back to back: Prepare does everything up to the rename (a failure there is final and
+// place together: Prepare does everything up to the rename (a failure there is final and
 // leaves the old file); CommitReplacements renames each prepared replacement over its file,
 // one right after the other, and then syncs their folders. A replacement dropped before its
 // commit removes its temporary.
+// When several files of one folder are committed, the rename of the first is the moment the
+// whole set is in place: the others wait under names bound to the first file's new contents,
+// and a run killed between the renames is completed by RemoveStaleTemporaries at the next
+// start, so that a crash never leaves a mixed set.
 class TReplacement {
   public:
     TReplacement() = default;
@@ -69,6 +73,8 @@ class TReplacement {
     friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
     std::string Temporary;  // empty unless prepared and not yet committed
     std::string Target;
+    bool Followed = false;        // Target is the end of a symbolic link
+    unsigned long long Seal = 0;  // of the name and the contents, for a commit of several
     TFileResult Outcome = TFileResult::OpenFailed;
     TFileFailure Failed;
 };
@@ -115,7 +121,9 @@ class TDirectoryLock {
     int Fd = -1;
 };
 
-// Removes the ".hourvane.*" temporary files that a killed run left in `directory`.
+// Removes the ".hourvane.*" temporary files that a killed run left in `directory`, after
+// putting in place the files of a commit that was killed after its first rename (see
+// CommitReplacements). Called at the start, while the folder's lock is held.
 void RemoveStaleTemporaries(const std::string& directory);
 
 // The seam for tests: the n-th call (1-based, counted from Arm) of the given kind fails
