@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@ struct TArmed {
     int Nth = 0;
     int Seen = 0;
     int Error = 0;
+    bool Persistent = false;  // every call from the n-th on fails
+    bool Crash = false;       // the n-th call ends the process instead
 };
 
 TArmed Armed[5];
@@ -34,10 +37,17 @@ TArmed& ArmedFor(TFileCall call) {
 }
 
 bool Fires(TArmed& armed) {
-    if (!armed.Active || ++armed.Seen != armed.Nth) {
+    if (!armed.Active) {
         return false;
     }
-    armed.Active = false;
+    ++armed.Seen;
+    if (armed.Persistent ? armed.Seen < armed.Nth : armed.Seen != armed.Nth) {
+        return false;
+    }
+    if (armed.Crash) {
+        ::raise(SIGKILL);
+    }
+    armed.Active = armed.Persistent;
     errno = armed.Error;
     return true;
 }
@@ -683,8 +693,13 @@ void RemoveStaleTemporaries(const std::string& directory) {
     ::closedir(folder);
 }
 
-void ArmFileFailure(TFileCall call, int nth, int error) {
-    ArmedFor(call) = {.Active = nth > 0, .Nth = nth, .Seen = 0, .Error = error};
+void ArmFileFailure(TFileCall call, int nth, int error, bool persistent) {
+    ArmedFor(call) = {
+        .Active = nth > 0, .Nth = nth, .Seen = 0, .Error = error, .Persistent = persistent};
+}
+
+void ArmFileCrash(TFileCall call, int nth) {
+    ArmedFor(call) = {.Active = nth > 0, .Nth = nth, .Seen = 0, .Error = 0, .Crash = true};
 }
 
 void ArmShortWrite(int nth, std::size_t bytes) {

@@ -131,8 +131,13 @@ void RemoveStaleTemporaries(const std::string& directory);
 // The opens of ReplaceFile (its mkstemp, then the folder's open after the rename), AppendLine,
 // ReadWholeFile and TruncateFile count as Open; the folder's fsync counts as Fsync. The lock
 // is no part of the seam. Each kind holds one armed failure; arming it again replaces it.
+// With `persistent`, every call of the kind from the n-th on fails, as on a disk that has
+// gone bad.
 enum class TFileCall { Open, Write, Fsync, Rename, Close };
-void ArmFileFailure(TFileCall call, int nth, int error);
+void ArmFileFailure(TFileCall call, int nth, int error, bool persistent = false);
+// The n-th call of the kind ends the process with SIGKILL before it is made, as a crash at
+// that moment would; for tests that make the calls in a child process.
+void ArmFileCrash(TFileCall call, int nth);
 // The n-th write (counted from Arm like the others) writes only its first `bytes` bytes and
 // reports that, as a write into an almost full file system does.
 void ArmShortWrite(int nth, std::size_t bytes);
