@@ -369,7 +369,9 @@ int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
                                      const std::string& caption, unsigned type) {
     TRecordedBox box{text, caption, type, owner, TemplateName(owner), IDOK};
     const bool yesNo = (type & 0xF) == MB_YESNO;
-    if (Answers.empty()) {
+    if (Answers.empty() && OkBoxesAnswered && (type & 0xF) == MB_OK) {
+        box.Answer = IDOK;
+    } else if (Answers.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
                       << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
         box.Answer = yesNo ? IDNO : IDOK;

@@ -95,6 +95,9 @@ class TScriptedBackend : public TDialogBackend {
     void OnDialog(const std::string& templateName, TSteps steps);
     // The answer of the next message box (IDOK, IDYES, IDNO).
     void AnswerBox(int answer);
+    // Boxes with only an OK button are answered OK once the queued answers are used up, for
+    // tests whose point is which boxes a run shows (they are recorded all the same).
+    void AnswerOkBoxes() { OkBoxesAnswered = true; }
     void OnSaveAs(TSaveAsAnswer answer);
     // The next print dialog; without one, it answers OK with the recording printer.
     void OnPrintDlg(TPrintDlgAnswer answer);
@@ -150,6 +153,7 @@ class TScriptedBackend : public TDialogBackend {
 
     std::map<std::string, std::deque<TSteps>> Steps;
     std::deque<int> Answers;
+    bool OkBoxesAnswered = false;
     std::deque<TSaveAsAnswer> SaveAsAnswers;
     std::deque<TPrintDlgAnswer> PrintAnswers;
     std::vector<TRecordedBox> RecordedBoxes;
