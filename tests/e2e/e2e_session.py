@@ -88,8 +88,10 @@ class Session:
     def snapshot(self):
         return {n: self.read(n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
 
-    def start(self, fake_time):
-        if self.as_nobody:
+    def start(self, fake_time, own_files=True):
+        """Starts the program; as root it first gives the folder and its files to the user it
+        runs as, unless the case has set their owners itself (own_files=False)."""
+        if self.as_nobody and own_files:
             for path in (self.dir, self.runtime):
                 for base, dirs, files in os.walk(path):
                     for entry in [base] + [os.path.join(base, x) for x in files]:

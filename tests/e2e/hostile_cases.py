@@ -1,0 +1,310 @@
+"""End-to-end cases of hostile folders and files: what the user may not write, what cannot be
+read, what is no regular file, what another user planted, a file of another tool, a full disk.
+Each case checks the boxes shown, the files byte for byte afterwards, and that the run ends
+within seconds (nothing waits on a named pipe)."""
+
+import os
+import re
+import stat
+import subprocess
+import time
+
+from e2e_session import NOBODY, Failure, expect, stamp_file, task_file
+
+TASKS = [("Budget", 1, 100), ("Mail", 2, 50), ("Phone", 3, 0)]
+STAMP = stamp_file(1, 22, 12, 2026, 9, 0)
+NOW = "2026-12-22 11:30:00"
+OTHER = 12345  # another user of the machine
+SKIPPED = 77
+
+
+def needs_root(s):
+    if not s.as_nobody:
+        print("skipped: giving files to other users needs root")
+        raise SystemExit(SKIPPED)
+
+
+def give_all(s):
+    """The folder, its files and the runtime folder to the user the program runs as."""
+    if not s.as_nobody:
+        return
+    for path in (s.dir, s.runtime):
+        for base, dirs, files in os.walk(path):
+            for entry in [base] + [os.path.join(base, x) for x in files + dirs]:
+                os.lchown(entry, NOBODY, NOBODY)
+
+
+def path(s, name):
+    return os.path.join(s.dir, name)
+
+
+def describe(s, name):
+    """A data file as it is compared: its bytes, or what else is there."""
+    p = path(s, name)
+    if not os.path.lexists(p):
+        return None
+    info = os.lstat(p)
+    if stat.S_ISFIFO(info.st_mode):
+        return "<named pipe>"
+    if stat.S_ISLNK(info.st_mode):
+        return "<link to %s>" % os.readlink(p)
+    with open(p, "rb") as f:
+        return f.read().decode("latin-1")
+
+
+def snapshot(s):
+    return {n: describe(s, n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
+
+
+def temporaries(s):
+    return [n for n in os.listdir(s.dir) if n.startswith(".hourvane.")]
+
+
+def windows_of(s, proc):
+    return s.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split()
+
+
+def answer_boxes(s, proc, main=None, timeout=15):
+    """Answers every box the run shows with Enter until it ends; the number of boxes."""
+    deadline = time.time() + timeout
+    boxes = 0
+    while proc.poll() is None:
+        if time.time() > deadline:
+            raise Failure("the run did not end within %d seconds" % timeout)
+        others = [w for w in windows_of(s, proc) if w != main]
+        if others:
+            s.keys(others[-1], "Return")
+            boxes += 1
+            time.sleep(0.3)
+        else:
+            time.sleep(0.1)
+    return boxes
+
+
+def refused_at_start(s, what):
+    """The run shows one box before any window and ends writing nothing."""
+    before = snapshot(s)
+    proc = s.start(NOW, own_files=False)
+    boxes = answer_boxes(s, proc)
+    expect(boxes == 1, "%s: %d boxes shown, one expected" % (what, boxes))
+    expect(snapshot(s) == before, "%s: files changed: %r" % (what, snapshot(s)))
+    expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
+
+
+def commit_with_failure(s, boxes_expected, logging=False):
+    """Down and Enter choose Mail; the commit shows `boxes_expected` boxes and the run ends."""
+    proc = s.start(NOW, own_files=False)
+    main = s.window("^Hourvane$")
+    s.keys(main, "Down", "Return")
+    boxes = answer_boxes(s, proc, main)
+    expect(boxes == boxes_expected, "%d boxes shown, %d expected" % (boxes, boxes_expected))
+    expect(s.wait(proc) == 0, "exit code")
+    expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
+
+
+def new_stamp(s):
+    return re.fullmatch(r"2\r\n22\.12\.2026\r\n11:30:0\d\r\n690\r\n", describe(s, "hourvane.prv") or "")
+
+
+CREDITED = task_file([("Budget", 1, 250), ("Mail", 2, 50), ("Phone", 3, 0)])
+
+
+def case_read_only_task_file(s):
+    """Item 1: a read-only task file in a writable folder is not replaced."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    os.chmod(path(s, "hourvane.tsk"), 0o444)
+    commit_with_failure(s, 1)
+    expect(describe(s, "hourvane.tsk") == task_file(TASKS), "task file replaced")
+    expect(stat.S_IMODE(os.stat(path(s, "hourvane.tsk")).st_mode) == 0o444, "mode changed")
+    expect(new_stamp(s), "the stamp is still written: %r" % describe(s, "hourvane.prv"))
+
+
+def case_another_users_task_file(s):
+    """Item 1: a task file of another user does not become the user's own."""
+    needs_root(s)
+    s.write("hourvane.tsk", task_file(TASKS))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    os.chown(path(s, "hourvane.tsk"), OTHER, OTHER)
+    os.chmod(path(s, "hourvane.tsk"), 0o644)
+    commit_with_failure(s, 1)
+    info = os.stat(path(s, "hourvane.tsk"))
+    expect(info.st_uid == OTHER, "owner changed to %d" % info.st_uid)
+    expect(describe(s, "hourvane.tsk") == task_file(TASKS), "task file replaced")
+
+
+def case_read_only_stamp_and_log(s):
+    """Item 1: a read-only stamp file and a read-only log stay as they are."""
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", STAMP)
+    s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
+    give_all(s)
+    os.chmod(path(s, "hourvane.prv"), 0o444)
+    os.chmod(path(s, "hourvane.log"), 0o444)
+    commit_with_failure(s, 2)
+    expect(describe(s, "hourvane.prv") == STAMP, "stamp replaced")
+    expect(describe(s, "hourvane.log") == "22.12.2026 09:00:00 Budget\r\n", "log appended to")
+    expect(describe(s, "hourvane.tsk") == task_file(
+        [("Budget", 1, 250), ("Mail", 2, 50), ("Phone", 3, 0)], logging=True),
+        "the task file is still written: %r" % describe(s, "hourvane.tsk"))
+
+
+def case_unreadable_stamp_file(s):
+    """Item 2: a stamp file that cannot be read ends the run writing nothing."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    os.chmod(path(s, "hourvane.prv"), 0o000)
+    refused_at_start(s, "mode 000 stamp")
+
+
+def case_named_pipes(s):
+    """Item 3: a named pipe for the task file or the stamp file is refused without waiting on
+    it; one for the log gets its message at the commit."""
+    for name in ("hourvane.tsk", "hourvane.prv"):
+        for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log"):
+            if os.path.lexists(path(s, n)):
+                os.unlink(path(s, n))
+        s.write("hourvane.tsk", task_file(TASKS))
+        s.write("hourvane.prv", STAMP)
+        os.unlink(path(s, name))
+        os.mkfifo(path(s, name), 0o666)
+        give_all(s)
+        refused_at_start(s, "named pipe " + name)
+    os.unlink(path(s, "hourvane.prv"))
+    s.write("hourvane.prv", STAMP)
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    os.mkfifo(path(s, "hourvane.log"), 0o666)
+    give_all(s)
+    commit_with_failure(s, 1)
+    expect(describe(s, "hourvane.log") == "<named pipe>", "the log pipe was replaced")
+    expect(new_stamp(s), "stamp: %r" % describe(s, "hourvane.prv"))
+
+
+def case_long_name_line(s):
+    """Item 4: a name line of 77 characters keeps 62 and the later records stay in place."""
+    long_name = "L" * 77
+    s.write("hourvane.tsk", task_file([(long_name, 4, 10)] + TASKS))
+    s.write("hourvane.prv", stamp_file(2, 22, 12, 2026, 9, 0))
+    give_all(s)
+    proc = s.start(NOW, own_files=False)
+    s.keys(s.window("^Hourvane$"), "alt+s")
+    expect(s.wait(proc) == 0, "exit code")
+    expected = task_file([("L" * 62, 4, 10), ("Budget", 1, 250), ("Mail", 2, 50),
+                          ("Phone", 3, 0)])
+    expect(describe(s, "hourvane.tsk") == expected,
+           "task file: %r" % describe(s, "hourvane.tsk"))
+
+
+def case_random_bytes_task_file(s):
+    """Item 5: random bytes named hourvane.tsk are refused, not overwritten."""
+    with open(path(s, "hourvane.tsk"), "wb") as f:
+        f.write(bytes((i * 97 + 13) % 256 for i in range(3000)))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    refused_at_start(s, "random bytes")
+
+
+def case_full_disk_first_append(s):
+    """Item 7: a first append on a full disk leaves no empty log behind."""
+    needs_root(s)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "hourvane-e2e",
+                       s.dir]).returncode != 0:
+        print("skipped: cannot mount a small tmpfs here")
+        raise SystemExit(SKIPPED)
+    try:
+        s.write("hourvane.tsk", task_file(TASKS, logging=True))
+        s.write("hourvane.prv", STAMP)
+        give_all(s)
+        fd = os.open(os.path.join(s.dir, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+        for size in (4096, 1):
+            try:
+                while os.write(fd, b"f" * size) > 0:
+                    pass
+            except OSError:
+                pass
+        os.close(fd)
+        before = snapshot(s)
+        commit_with_failure(s, 3)
+        expect(snapshot(s) == before, "files changed on a full disk: %r" % snapshot(s))
+        expect(describe(s, "hourvane.log") is None, "an empty log was left behind")
+    finally:
+        subprocess.run(["umount", "-l", s.dir])
+
+
+def planted(s, name, owner, target):
+    """A link `name` in the shared folder (mode 1777) to `target`, belonging to `owner`."""
+    link = path(s, name)
+    os.symlink(target, link)
+    os.lchown(link, owner, owner)
+
+
+def users_own_file(s, name, text):
+    p = os.path.join(s.runtime, name)
+    with open(p, "wb") as f:
+        f.write(text)
+    os.chown(p, NOBODY, NOBODY)
+    return p
+
+
+def case_planted_links(s):
+    """Another user's links in a 1777 folder do not lead a read or a save to the user's own
+    files; the user's own link there is still followed."""
+    needs_root(s)
+    profile = b"# the user's own profile\n"
+    for name in ("hourvane.tsk", "hourvane.prv"):
+        for n in os.listdir(s.dir):
+            os.unlink(path(s, n))
+        give_all(s)
+        os.chown(s.dir, 0, 0)
+        os.chmod(s.dir, 0o1777)
+        target = users_own_file(s, "profile", profile)
+        for other in ("hourvane.tsk", "hourvane.prv"):
+            if other != name:
+                s.write(other, task_file(TASKS) if other == "hourvane.tsk" else STAMP)
+                os.chown(path(s, other), NOBODY, NOBODY)
+        planted(s, name, OTHER, target)
+        refused_at_start(s, "planted " + name)
+        with open(target, "rb") as f:
+            expect(f.read() == profile, "the link's target was touched")
+        expect(os.readlink(path(s, name)) == target, "the link was changed")
+
+    for n in os.listdir(s.dir):
+        os.unlink(path(s, n))
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    os.chown(s.dir, 0, 0)
+    os.chmod(s.dir, 0o1777)
+    target = users_own_file(s, "profile", profile)
+    planted(s, "hourvane.log", OTHER, target)
+    commit_with_failure(s, 1)
+    with open(target, "rb") as f:
+        expect(f.read() == profile, "the log link's target was appended to")
+
+    # The user's own link in the same folder leads the save to its target, and stays a link.
+    os.unlink(path(s, "hourvane.log"))
+    tasks = users_own_file(s, "tasks", task_file(TASKS).encode("latin-1"))
+    os.unlink(path(s, "hourvane.tsk"))
+    planted(s, "hourvane.tsk", NOBODY, tasks)
+    s.write("hourvane.prv", STAMP)
+    os.chown(path(s, "hourvane.prv"), NOBODY, NOBODY)
+    commit_with_failure(s, 0)
+    expect(os.readlink(path(s, "hourvane.tsk")) == tasks, "the user's own link was replaced")
+    with open(tasks, "rb") as f:
+        expect(f.read().decode("latin-1") == CREDITED, "the target holds the saved table")
+
+
+CASES = {
+    "read_only_task_file": case_read_only_task_file,
+    "another_users_task_file": case_another_users_task_file,
+    "read_only_stamp_and_log": case_read_only_stamp_and_log,
+    "unreadable_stamp_file": case_unreadable_stamp_file,
+    "named_pipes": case_named_pipes,
+    "long_name_line": case_long_name_line,
+    "random_bytes_task_file": case_random_bytes_task_file,
+    "full_disk_first_append": case_full_disk_first_append,
+    "planted_links": case_planted_links,
+}
