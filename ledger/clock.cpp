@@ -207,12 +207,16 @@ TStamp LoadStampFile(int taskCount) {
     return ParseStamp(bytes, taskCount);
 }
 
-void PrepareStampFile(TReplacement& file, int16_t task) {
+std::string StampFileText(int16_t task) {
     char contents[96];
     std::snprintf(contents, sizeof contents, "%d\r\n%02d.%02d.%04d\r\n%02d:%02d:%02d\r\n%ld\r\n",
                   task, NowDate.Day, NowDate.Month, NowDate.Year, NowTime.Hour, NowTime.Minute,
                   NowTime.Second, static_cast<long>(NowMinuteOfDay));
-    file.Prepare(ProgramDirectory + StampFileName, contents);
+    return contents;
+}
+
+void PrepareStampFile(TReplacement& file, int16_t task) {
+    file.Prepare(ProgramDirectory + StampFileName, StampFileText(task));
 }
 
 void ReportStampFile(TWindow& owner, TFileResult result) {

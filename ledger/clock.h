@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "shell/dos_services.h"
@@ -82,6 +83,8 @@ TStamp ParseStamp(std::string_view bytes, int taskCount);
 // as a whole (a failed write keeps the old stamp); failures are shown in boxes owned by
 // `owner`.
 void SaveStampFile(TWindow& owner, int16_t task);
+// The bytes SaveStampFile writes for `task` and the clock reading as it stands.
+std::string StampFileText(int16_t task);
 // SaveStampFile in its two steps, for a commit that puts several files in place together.
 void PrepareStampFile(TReplacement& file, int16_t task);
 void ReportStampFile(TWindow& owner, TFileResult result);

@@ -7,9 +7,9 @@
 //   commit_kill [--rounds N] [--in-place] [--quiet]
 //
 // --in-place commits with the truncate-in-place writer the file layer replaced (a negative
-// control: its torn files must be found). The exit code is 0 when every round kept its files
-// whole and at most one round in a thousand left a mixed pair; with --in-place, 0 when torn
-// files were found.
+// control: the check must find its torn files or mixed pairs). The exit code is 0 when every
+// round kept its files whole, no temporary was left and at most one round in a thousand left
+// a mixed pair; with --in-place, 0 when that check failed.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,7 +35,7 @@
 namespace {
 
 constexpr int TaskList = 110;
-constexpr int Tasks = 200;  // a table of a few kilobytes, written in several pieces in place
+constexpr int Tasks = 1000;  // a table of some 25 KB, written in many pieces in place
 
 std::string OldTasks() {
     std::string text = "-" + std::to_string(Tasks) + ".1" + std::string(40, ' ') + "1\r\n";
@@ -104,11 +104,7 @@ void WriteInPlace(const std::string& path, const std::string& bytes) {
         }
         // The same commit in the same order with the old writer.
         TMainDialog& dialog = MainOf(u);
-        char stamp[96];
-        std::snprintf(stamp, sizeof stamp, "%d\r\n%02d.%02d.%04d\r\n%02d:%02d:%02d\r\n%ld\r\n",
-                      dialog.SelectedTask, NowDate.Day, NowDate.Month, NowDate.Year, NowTime.Hour,
-                      NowTime.Minute, NowTime.Second, static_cast<long>(NowMinuteOfDay));
-        WriteInPlace(ProgramDirectory + "hourvane.prv", stamp);
+        WriteInPlace(ProgramDirectory + "hourvane.prv", StampFileText(dialog.SelectedTask));
         WriteTaskChange(dialog.SelectedTask);
         WriteInPlace(ProgramDirectory + "hourvane.tsk", TaskFileText());
         u.Escape();
@@ -217,7 +213,9 @@ int main(int argc, char* argv[]) {
     }
 
     std::mt19937 random(std::random_device{}());
-    std::uniform_real_distribution<double> moment(0.0, span);
+    // Half as long again, so that the kills reach past the end of commits slower than the
+    // middle one.
+    std::uniform_real_distribution<double> moment(0.0, span * 1.5);
     int killed = 0, torn = 0, mixed = 0, leftovers = 0, allOld = 0, allNew = 0;
     for (int i = 0; i < rounds; ++i) {
         WriteOld(folder);
@@ -245,16 +243,13 @@ int main(int argc, char* argv[]) {
     }
     RemoveFolder(folder);
 
-    const bool mixedRare = mixed * 1000 <= rounds;
-    if (!quiet || (inPlace ? torn == 0 : (torn > 0 || leftovers > 0 || !mixedRare))) {
+    const bool kept = torn == 0 && leftovers == 0 && mixed * 1000 <= rounds;
+    if (!quiet || kept == inPlace) {
         std::printf(
             "%s writer, commit of %.0f us: %d rounds, %d killed; old %d, new %d, "
             "mixed pair %d, torn file %d, temporaries left %d\n",
             inPlace ? "in-place" : "replacing", span, rounds, killed, allOld, allNew, mixed, torn,
             leftovers);
     }
-    if (inPlace) {
-        return torn > 0 ? 0 : 1;
-    }
-    return torn == 0 && leftovers == 0 && mixedRare ? 0 : 1;
+    return kept != inPlace ? 0 : 1;
 }
