@@ -608,7 +608,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 TFileResult TruncateFile(const std::string& path) {
-    const int fd = SysOpen(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string target;
+    int error = 0;
+    if (!ResolveTarget(path, target, error)) {
+        return TFileResult::OpenFailed;
+    }
+    const int fd = OpenRegular(target, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) {
         return TFileResult::OpenFailed;
     }

@@ -96,7 +96,7 @@ TReadResult ReadDataFile(const std::string& path, std::string& bytes);
 // ReadDataFile's bytes; nullopt when it is Missing or Unreadable.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// Empties a file, creating it when missing.
+// Empties a file, creating it when missing; what is no regular file is OpenFailed.
 TFileResult TruncateFile(const std::string& path);
 
 bool FileExists(const std::string& path);

@@ -475,6 +475,8 @@ TEST_F(FileStoreTest, TruncateFileEmptiesOrCreates) {
     EXPECT_EQ(TruncateFile(Dir.File("other.log")), TFileResult::OpenFailed);
     ArmFileFailure(TFileCall::Close, 1, EIO);
     EXPECT_EQ(TruncateFile(Dir.File("hourvane.log")), TFileResult::CloseFailed);
+    ASSERT_EQ(mkfifo(Dir.File("pipe.log").c_str(), 0600), 0);
+    EXPECT_EQ(TruncateFile(Dir.File("pipe.log")), TFileResult::OpenFailed);  // and no wait
 }
 
 TEST_F(FileStoreTest, ADirectoryLockRefusesASecondHolderUntilReleased) {
