@@ -237,7 +237,7 @@ mode_t CurrentUmask() {
 namespace {
 
 // Whether `target` (no link) may be replaced: absent, or a regular file the user may write.
-bool MayReplace(const std::string& target, int& error) {
+bool MayReplaceTarget(const std::string& target, int& error) {
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0) {
         return errno == ENOENT || ((error = errno), false);
@@ -373,7 +373,7 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
     if (!ResolveTarget(path, Target, error)) {
         return fail(TFileResult::OpenFailed, TFileStep::Resolve, error);
     }
-    if (!MayReplace(Target, error)) {
+    if (!MayReplaceTarget(Target, error)) {
         return fail(TFileResult::OpenFailed, TFileStep::Access, error);
     }
     const std::string folder = FolderOf(Target);
@@ -623,6 +623,13 @@ TFileResult TruncateFile(const std::string& path) {
 bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
+}
+
+bool MayReplace(const std::string& path) {
+    // The same judgement as ReplaceFile's, links included.
+    std::string target;
+    int error = 0;
+    return ResolveTarget(path, target, error) && MayReplaceTarget(target, error);
 }
 
 TDirectoryLock::~TDirectoryLock() {

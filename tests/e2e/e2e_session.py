@@ -88,9 +88,10 @@ class Session:
     def snapshot(self):
         return {n: self.read(n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
 
-    def start(self, fake_time, own_files=True):
-        """Starts the program; as root it first gives the folder and its files to the user it
-        runs as, unless the case has set their owners itself (own_files=False)."""
+    def start(self, fake_time, frozen=False, own_files=True):
+        """Starts the program at fake_time; frozen stops its clock there, so that the seconds
+        the program reads are known exactly. As root it first gives the folder and its files to
+        the user it runs as, unless the case has set their owners itself (own_files=False)."""
         if self.as_nobody and own_files:
             for path in (self.dir, self.runtime):
                 for base, dirs, files in os.walk(path):
@@ -106,7 +107,8 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
         }
         # The fake clock applies to the program alone, not to the tool that drops root.
-        command = ["env", "FAKETIME=@" + fake_time, "FAKETIME_DONT_FAKE_MONOTONIC=1",
+        clock = ("" if frozen else "@") + fake_time
+        command = ["env", "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1",
                    "LD_PRELOAD=" + libfaketime(), self.binary]
         if self.as_nobody:
             command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
