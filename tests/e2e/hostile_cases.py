@@ -1,13 +1,16 @@
 """End-to-end cases of hostile folders and files: what the user may not write, what cannot be
 read, what is no regular file, what another user planted, a file of another tool, a full disk.
-Each case checks the boxes shown, the files byte for byte afterwards, and that the run ends
-within seconds (nothing waits on a named pipe)."""
+Each case checks the text of every box shown (read off its pixels with tesseract), the files
+byte for byte afterwards, and that the run ends within seconds (nothing waits on a named pipe)."""
 
 import os
 import re
 import stat
+import struct
 import subprocess
+import tempfile
 import time
+import zlib
 
 from e2e_session import NOBODY, Failure, expect, stamp_file, task_file
 
@@ -64,40 +67,81 @@ def windows_of(s, proc):
     return s.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split()
 
 
-def answer_boxes(s, proc, main=None, timeout=15):
-    """Answers every box the run shows with Enter until it ends; the number of boxes."""
+def png_of_xwd(data):
+    """The PNG of a window dump (xwd, 24-bit TrueColor as Xvfb keeps it)."""
+    fields = struct.unpack(">25I", data[:100])
+    header, width, height, byte_order = fields[0], fields[4], fields[5], fields[7]
+    line, colours = fields[12], fields[19]
+    start = header + colours * 12
+    rows = []
+    for y in range(height):
+        row = bytearray(b"\0")
+        pixels = data[start + y * line:start + y * line + width * 4]
+        for x in range(0, width * 4, 4):
+            p = pixels[x:x + 4]
+            row += bytes((p[2], p[1], p[0]) if byte_order == 0 else (p[1], p[2], p[3]))
+        rows.append(bytes(row))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+
+
+def box_text(s, window):
+    """The text a box shows, as read off its pixels (its caption is empty, and Qt offers the
+    text nowhere else)."""
+    dump = subprocess.run(["xwd", "-silent", "-id", window, "-display", s.display],
+                          capture_output=True, timeout=20).stdout
+    with tempfile.NamedTemporaryFile(suffix=".png") as image:
+        image.write(png_of_xwd(dump))
+        image.flush()
+        text = subprocess.run(["tesseract", image.name, "-"], capture_output=True,
+                              text=True, timeout=60).stdout
+    lines = [" ".join(l.replace("\u2019", "'").split()) for l in text.splitlines()]
+    return next((l for l in lines if l.startswith("Error")), " / ".join(l for l in lines if l))
+
+
+def answer_boxes(s, proc, main=None, timeout=20):
+    """Answers every box the run shows with Enter until it ends; the texts of the boxes."""
     deadline = time.time() + timeout
-    boxes = 0
+    texts = []
     while proc.poll() is None:
         if time.time() > deadline:
             raise Failure("the run did not end within %d seconds" % timeout)
         others = [w for w in windows_of(s, proc) if w != main]
         if others:
+            time.sleep(0.5)  # drawn
+            texts.append(box_text(s, others[-1]))
             s.keys(others[-1], "Return")
-            boxes += 1
             time.sleep(0.3)
         else:
             time.sleep(0.1)
-    return boxes
+    return texts
 
 
-def refused_at_start(s, what):
+def expect_boxes(texts, expected):
+    expect(texts == [" ".join(e.split()) for e in expected],
+           "boxes shown: %r, expected %r" % (texts, expected))
+
+
+def refused_at_start(s, what, message):
     """The run shows one box before any window and ends writing nothing."""
     before = snapshot(s)
     proc = s.start(NOW, own_files=False)
-    boxes = answer_boxes(s, proc)
-    expect(boxes == 1, "%s: %d boxes shown, one expected" % (what, boxes))
+    expect_boxes(answer_boxes(s, proc), [message])
     expect(snapshot(s) == before, "%s: files changed: %r" % (what, snapshot(s)))
     expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
 
 
-def commit_with_failure(s, boxes_expected, logging=False):
-    """Down and Enter choose Mail; the commit shows `boxes_expected` boxes and the run ends."""
+def commit_with_failure(s, messages):
+    """Down and Enter choose Mail; the commit shows these boxes and the run ends."""
     proc = s.start(NOW, own_files=False)
     main = s.window("^Hourvane$")
     s.keys(main, "Down", "Return")
-    boxes = answer_boxes(s, proc, main)
-    expect(boxes == boxes_expected, "%d boxes shown, %d expected" % (boxes, boxes_expected))
+    expect_boxes(answer_boxes(s, proc, main), messages)
     expect(s.wait(proc) == 0, "exit code")
     expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
 
@@ -115,7 +159,7 @@ def case_read_only_task_file(s):
     s.write("hourvane.prv", STAMP)
     give_all(s)
     os.chmod(path(s, "hourvane.tsk"), 0o444)
-    commit_with_failure(s, 1)
+    commit_with_failure(s, ["Error: Can't open HOURVANE.TSK for output"])
     expect(describe(s, "hourvane.tsk") == task_file(TASKS), "task file replaced")
     expect(stat.S_IMODE(os.stat(path(s, "hourvane.tsk")).st_mode) == 0o444, "mode changed")
     expect(new_stamp(s), "the stamp is still written: %r" % describe(s, "hourvane.prv"))
@@ -129,7 +173,7 @@ def case_another_users_task_file(s):
     give_all(s)
     os.chown(path(s, "hourvane.tsk"), OTHER, OTHER)
     os.chmod(path(s, "hourvane.tsk"), 0o644)
-    commit_with_failure(s, 1)
+    commit_with_failure(s, ["Error: Can't open HOURVANE.TSK for output"])
     info = os.stat(path(s, "hourvane.tsk"))
     expect(info.st_uid == OTHER, "owner changed to %d" % info.st_uid)
     expect(describe(s, "hourvane.tsk") == task_file(TASKS), "task file replaced")
@@ -143,7 +187,8 @@ def case_read_only_stamp_and_log(s):
     give_all(s)
     os.chmod(path(s, "hourvane.prv"), 0o444)
     os.chmod(path(s, "hourvane.log"), 0o444)
-    commit_with_failure(s, 2)
+    commit_with_failure(s, ["Error: Can't open HOURVANE.PRV for output",
+                            "Error:  Can't open HOURVANE.LOG for output"])
     expect(describe(s, "hourvane.prv") == STAMP, "stamp replaced")
     expect(describe(s, "hourvane.log") == "22.12.2026 09:00:00 Budget\r\n", "log appended to")
     expect(describe(s, "hourvane.tsk") == task_file(
@@ -157,7 +202,7 @@ def case_unreadable_stamp_file(s):
     s.write("hourvane.prv", STAMP)
     give_all(s)
     os.chmod(path(s, "hourvane.prv"), 0o000)
-    refused_at_start(s, "mode 000 stamp")
+    refused_at_start(s, "mode 000 stamp", "Error: Can't read HOURVANE.PRV")
 
 
 def case_named_pipes(s):
@@ -172,13 +217,13 @@ def case_named_pipes(s):
         os.unlink(path(s, name))
         os.mkfifo(path(s, name), 0o666)
         give_all(s)
-        refused_at_start(s, "named pipe " + name)
+        refused_at_start(s, "named pipe " + name, "Error: Can't read " + name.upper())
     os.unlink(path(s, "hourvane.prv"))
     s.write("hourvane.prv", STAMP)
     s.write("hourvane.tsk", task_file(TASKS, logging=True))
     os.mkfifo(path(s, "hourvane.log"), 0o666)
     give_all(s)
-    commit_with_failure(s, 1)
+    commit_with_failure(s, ["Error:  Can't open HOURVANE.LOG for output"])
     expect(describe(s, "hourvane.log") == "<named pipe>", "the log pipe was replaced")
     expect(new_stamp(s), "stamp: %r" % describe(s, "hourvane.prv"))
 
@@ -204,7 +249,7 @@ def case_random_bytes_task_file(s):
         f.write(bytes((i * 97 + 13) % 256 for i in range(3000)))
     s.write("hourvane.prv", STAMP)
     give_all(s)
-    refused_at_start(s, "random bytes")
+    refused_at_start(s, "random bytes", "Error: HOURVANE.TSK is not a task file")
 
 
 def case_full_disk_first_append(s):
@@ -227,7 +272,9 @@ def case_full_disk_first_append(s):
                 pass
         os.close(fd)
         before = snapshot(s)
-        commit_with_failure(s, 3)
+        commit_with_failure(s, ["Error: Couldn't write to HOURVANE.PRV correctly",
+                                "Error: Couldn't write to HOURVANE.LOG correctly",
+                                "Error: Couldn't write to HOURVANE.TSK correctly"])
         expect(snapshot(s) == before, "files changed on a full disk: %r" % snapshot(s))
         expect(describe(s, "hourvane.log") is None, "an empty log was left behind")
     finally:
@@ -266,7 +313,7 @@ def case_planted_links(s):
                 s.write(other, task_file(TASKS) if other == "hourvane.tsk" else STAMP)
                 os.chown(path(s, other), NOBODY, NOBODY)
         planted(s, name, OTHER, target)
-        refused_at_start(s, "planted " + name)
+        refused_at_start(s, "planted " + name, "Error: Can't read " + name.upper())
         with open(target, "rb") as f:
             expect(f.read() == profile, "the link's target was touched")
         expect(os.readlink(path(s, name)) == target, "the link was changed")
@@ -280,7 +327,7 @@ def case_planted_links(s):
     os.chmod(s.dir, 0o1777)
     target = users_own_file(s, "profile", profile)
     planted(s, "hourvane.log", OTHER, target)
-    commit_with_failure(s, 1)
+    commit_with_failure(s, ["Error:  Can't open HOURVANE.LOG for output"])
     with open(target, "rb") as f:
         expect(f.read() == profile, "the log link's target was appended to")
 
@@ -291,7 +338,7 @@ def case_planted_links(s):
     planted(s, "hourvane.tsk", NOBODY, tasks)
     s.write("hourvane.prv", STAMP)
     os.chown(path(s, "hourvane.prv"), NOBODY, NOBODY)
-    commit_with_failure(s, 0)
+    commit_with_failure(s, [])
     expect(os.readlink(path(s, "hourvane.tsk")) == tasks, "the user's own link was replaced")
     with open(tasks, "rb") as f:
         expect(f.read().decode("latin-1") == CREDITED, "the target holds the saved table")
