@@ -232,15 +232,12 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether `target` (no link) may be replaced: absent, or a regular file the user may write.
 bool MayReplaceTarget(const std::string& target, int& error) {
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0) {
-        return errno == ENOENT || ((error = errno), false);
+        error = errno;
+        return error == ENOENT;  // a new file
     }
     if (!S_ISREG(info.st_mode)) {
         error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
