@@ -9,8 +9,8 @@
 #include "corrections/really_dialog.h"
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
-#include "report/report_dialog.h"
 #include "resources/templates.h"
+#include "shell/text_bytes.h"
 
 namespace {
 
@@ -23,31 +23,10 @@ constexpr const char* CurrentTaskTitle = "Current Task=";
 constexpr const char* ReallyThatLong = "?  Did you REALLY work that long?";
 constexpr const char* ReallyCaption = "Hourvane";
 constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
-constexpr const char* RemainOnTask = "REMAIN ON CURRENT TASK";
-constexpr const char* ChangeTaskTo = "Change Task To: ";
 constexpr const char* ClockRefused = "Error: Can't set the system clock";
-
-// Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
-// and the work time query takes any number of hours: the sums are formed in 64 bits and held
-// at the nearest 32-bit limit rather than wrapped into a number of the other sign.
-int32_t HeldTo32(int64_t minutes) {
-    return static_cast<int32_t>(std::clamp<int64_t>(minutes, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-int32_t& MinutesOf(int task) {
-    return TaskTable.TaskMinutes[static_cast<std::size_t>(task - 1)];
-}
 
 const TTaskName& NameOf(int task) {
     return TaskTable.Names[static_cast<std::size_t>(task - 1)];
-}
-
-std::string HoursAndMinutes(int32_t minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", static_cast<long>(minutes / 60),
-                  static_cast<long>(minutes % 60));
-    return text;
 }
 
 }  // namespace
@@ -55,7 +34,7 @@ std::string HoursAndMinutes(int32_t minutes) {
 std::string NamePrefix(int task) {
     const TTaskName& name = NameOf(task);
     const std::string_view record(name.Text, strnlen(name.Text, TaskNameSize - 1));
-    return std::string(record.substr(0, Utf8PrefixLength(record, TaskLine1Width)));
+    return std::string(CutText(record, TaskLine1Width));
 }
 
 TMainDialog::TMainDialog(TWindow* parent, std::string_view templateName)
@@ -69,6 +48,13 @@ std::span<const TResponseEntry> TMainDialog::Responses() const {
         OnCommand<&TMainDialog::CmCancel>(IDCANCEL),
         OnCommand<&TMainDialog::CmShutDown>(MainShutDownButton),
         OnCommand<&TMainDialog::CmReport>(MainReportButton),
+        OnCommand<&TMainDialog::CmSortByName>(MainSortByNameButton),
+        OnCommand<&TMainDialog::CmSortBySize>(MainSortBySizeButton),
+        OnCommand<&TMainDialog::CmSortByType>(MainSortByTypeButton),
+        OnCommand<&TMainDialog::CmSwapTasks>(MainSwapTasksButton),
+        OnCommand<&TMainDialog::CmLogging>(MainLoggingCheck),
+        OnCommand<&TMainDialog::CmCurrentTime>(MainCurrentTimeArea),
+        OnCommand<&TMainDialog::CmAccessTime>(MainAccessTimeArea),
     };
     return table;
 }
@@ -89,7 +75,7 @@ void TMainDialog::SetupWindow() {
         SetClockFromReading();
     }
     RewriteStamp = 0;
-    SelectorMode = 0;
+    SelectorMode = NormalMode;
     UpdateClock();
 }
 
@@ -166,11 +152,11 @@ void TMainDialog::UpdateDisplay() {
 
     SelectedTask = static_cast<int16_t>(current);
     SendDlgItemMessage(MainTaskList, LB_SETCURSEL, current - 1);
-    SetDlgItemText(IDOK, RemainOnTask);
+    SetDlgItemText(IDOK, RemainOnTaskCaption);
 
     AlignStampToToday();
     ElapsedCorrected = 0;
-    ElapsedMinutes = HeldTo32(int64_t{NowMinuteOfDay} - StampMinute);
+    ElapsedMinutes = SaturatedInt32(int64_t{NowMinuteOfDay} - StampMinute);
 
     const std::string title = CurrentTaskTitle + DisplayName(NameOf(current));
     SetDlgItemText(MainTitleText, title);
@@ -185,14 +171,29 @@ void TMainDialog::UpdateDisplay() {
     if (!ElapsedCredited && ElapsedMinutes > LongestUnaskedMinutes) {
         ConfirmLongElapsedTime(title);
     }
-    SetDlgItemText(MainAccessTimeText, HoursAndMinutes(ElapsedMinutes));
+    ShowAccessTime(ElapsedMinutes);
     if (!ElapsedCredited) {
-        MinutesOf(current) = HeldTo32(int64_t{MinutesOf(current)} + ElapsedMinutes);
+        CreditCurrentTask(ElapsedMinutes);
     }
     if (TaskTable.LoggingEnabled && ElapsedCorrected) {
         AppendLogLine(*this, WorkTimeCorrectionLine(ElapsedMinutes));
     }
     ElapsedCredited = 1;
+}
+
+// Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
+// and the work time query takes any number of hours: the sums are formed in 64 bits and held
+// at the nearest 32-bit limit rather than wrapped into a number of the other sign.
+void TMainDialog::CreditCurrentTask(int64_t minutes) {
+    int32_t& total = TaskTable.TaskMinutes[static_cast<std::size_t>(TaskTable.CurrentTask - 1)];
+    total = SaturatedInt32(total + minutes);
+}
+
+void TMainDialog::ShowAccessTime(int32_t minutes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", static_cast<long>(minutes / 60),
+                  static_cast<long>(minutes % 60));
+    SetDlgItemText(MainAccessTimeText, text);
 }
 
 void TMainDialog::ShowNoCurrentTask() {
@@ -212,7 +213,7 @@ void TMainDialog::AlignStampToToday() {
         return;
     }
     const int64_t days = int64_t{TodayDayNumber} - StampDayNumber;
-    StampMinute = HeldTo32(StampMinute - days * MinutesPerDay);
+    StampMinute = SaturatedInt32(StampMinute - days * MinutesPerDay);
     StampDayNumber = TodayDayNumber;
 }
 
@@ -225,29 +226,47 @@ void TMainDialog::ConfirmLongElapsedTime(const std::string& title) {
     }
 }
 
-void TMainDialog::EvListSelChange() {
-    const long row = SendDlgItemMessage(MainTaskList, LB_GETCURSEL);
-    if (row < 0) {
-        return;
-    }
-    SelectedTask = static_cast<int16_t>(row + 1);
-    if (SelectorMode == 0) {
-        SetDlgItemText(IDOK, SelectedTask == TaskTable.CurrentTask
-                                 ? std::string(RemainOnTask)
-                                 : ChangeTaskTo + NamePrefix(SelectedTask));
+void TMainDialog::CmOk() {
+    switch (SelectorMode) {
+        case NormalMode:
+            CommitChoice();
+            break;
+        case SwapFirstMode:
+            PickFirstSwapTask();
+            break;
+        case SwapSecondMode:
+            if (SelectedTask == 0 || SelectedTask == SwapFirst) {
+                LeaveMode();
+            } else {
+                CompleteSwap();
+            }
+            break;
+        case RemoveMode:
+            if (SelectedTask == 0) {
+                LeaveMode();
+            } else {
+                CompleteRemove();
+            }
+            break;
+        case ModifyMode:
+            if (SelectedTask == 0) {
+                LeaveMode();
+            } else {
+                CompleteModify();
+            }
+            break;
+        default:
+            break;
     }
 }
 
-void TMainDialog::CmOk() {
-    if (SelectorMode != 0) {
-        return;
-    }
+void TMainDialog::CommitChoice() {
     const int current = TaskTable.CurrentTask;
     if (SelectedTask == current) {
         // Staying on the task: the clock keeps running from the old stamp, so this start's
         // credit goes back.
         if (current > 0) {
-            MinutesOf(current) = HeldTo32(int64_t{MinutesOf(current)} - ElapsedMinutes);
+            CreditCurrentTask(-int64_t{ElapsedMinutes});
         }
         if (RewriteStamp) {
             CommitTaskChange();
@@ -275,11 +294,6 @@ void TMainDialog::CmShutDown() {
     CommitTaskChange();
 }
 
-void TMainDialog::CmReport() {
-    RunReport(this);
-    UpdateDisplay();
-}
-
 // Each writer shows its own failure and the commit goes on: the dialog closes in every case.
 // The stamp and the task file are both written and synced before either is put in place,
 // then renamed back to back (a run killed between the two renames is completed at the next
@@ -289,7 +303,7 @@ void TMainDialog::CmReport() {
 void TMainDialog::CommitTaskChange() {
     TReplacement stamp;
     PrepareStampFile(stamp, SelectedTask);
-    TakeListTopIndex();
+    RememberListTop();
     TReplacement tasks;
     PrepareTaskFile(tasks);
     CommitReplacements({&stamp, &tasks});
@@ -304,21 +318,22 @@ void TMainDialog::CommitTaskChange() {
 }
 
 void TMainDialog::SaveTasksAndClose() {
-    TakeListTopIndex();
+    RememberListTop();
     SaveTaskFile(*this);
     CmCancel();
 }
 
-// The next start shows the list scrolled the same way.
-void TMainDialog::TakeListTopIndex() {
-    TaskTable.ListTopIndex =
-        static_cast<int16_t>(SendDlgItemMessage(MainTaskList, LB_GETTOPINDEX) + 1);
+// In a mode, Cancel (and Escape) only leaves the mode.
+void TMainDialog::CmCancel() {
+    if (SelectorMode == NormalMode) {
+        CloseWithoutWriting();
+    } else {
+        LeaveMode();
+    }
 }
 
-void TMainDialog::CmCancel() {
-    if (SelectorMode == 0) {
-        CloseWithoutWriting();
-    }
+TMainDialog::~TMainDialog() {
+    FreeTaskTable();
 }
 
 void TMainDialog::CloseWithoutWriting() {

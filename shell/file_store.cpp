@@ -28,6 +28,8 @@ struct TArmed {
     bool Crash = false;       // the n-th call ends the process instead
 };
 
+bool WritesStopped = false;
+
 TArmed Armed[5];
 TArmed ArmedShortWrite;
 std::size_t ShortWriteBytes = 0;
@@ -351,6 +353,14 @@ bool SyncFolderOf(const std::string& target) {
 
 }  // namespace
 
+void StopDataWrites(bool stop) {
+    WritesStopped = stop;
+}
+
+bool DataWritesStopped() {
+    return WritesStopped;
+}
+
 TReplacement::~TReplacement() {
     if (!Temporary.empty()) {
         ::unlink(Temporary.c_str());
@@ -366,6 +376,9 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
         Outcome = Fail(&Failed, result, step, error);
         return Outcome;
     };
+    if (WritesStopped) {
+        return fail(TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
+    }
     int error = 0;
     if (!ResolveTarget(path, Target, error)) {
         return fail(TFileResult::OpenFailed, TFileStep::Resolve, error);
@@ -420,9 +433,17 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
 void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
     std::vector<TReplacement*> prepared;
     for (TReplacement* replacement : replacements) {
-        if (!replacement->Temporary.empty()) {
-            prepared.push_back(replacement);
+        if (replacement->Temporary.empty()) {
+            continue;
         }
+        if (WritesStopped) {  // since the replacement was prepared
+            ::unlink(replacement->Temporary.c_str());
+            replacement->Temporary.clear();
+            replacement->Outcome =
+                Fail(&replacement->Failed, TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
+            continue;
+        }
+        prepared.push_back(replacement);
     }
     // The files after the first wait under names that the next start can complete them from
     // once the first is in place; only files named directly in one folder, which that start
@@ -508,6 +529,9 @@ int OpenRegular(const std::string& path, int flags) {
 }  // namespace
 
 TFileResult AppendLine(const std::string& path, std::string_view line, TFileFailure* failure) {
+    if (WritesStopped) {
+        return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
+    }
     std::string target;
     int error = 0;
     if (!ResolveTarget(path, target, error)) {
@@ -605,6 +629,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 TFileResult TruncateFile(const std::string& path) {
+    if (WritesStopped) {
+        return TFileResult::OpenFailed;
+    }
     std::string target;
     int error = 0;
     if (!ResolveTarget(path, target, error)) {

@@ -88,6 +88,12 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements);
 TFileResult AppendLine(const std::string& path, std::string_view line,
                        TFileFailure* failure = nullptr);
 
+// Once a run has been ended from outside (the window closed while the program was asking
+// something), nothing more may reach the data files: every write, append and truncation is
+// then refused as OpenFailed (ECANCELED) without touching any file.
+void StopDataWrites(bool stop);
+bool DataWritesStopped();
+
 // Reads a whole regular file without blocking on it. Missing when there is no file (or only a
 // link to none); Unreadable when something is there that cannot be opened or read, or that is
 // no regular file.

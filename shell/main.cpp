@@ -1,11 +1,18 @@
 // The program's entry: wires the Qt backend, the system's clock and the resources, makes
 // sure no other copy works in this folder, then runs the application.
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include "resources/module.h"
 #include "shell/app.h"
-#include "shell/dialog_host.h"
+#include "shell/dialog_backend.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
+#include "shell/platform_constants.h"
 #include "shell/qt/qt_backend.h"
+#include "shell/qt/qt_display.h"
+#include "shell/resource_module.h"
 
 namespace {
 constexpr const char* AlreadyRunning =
@@ -13,6 +20,11 @@ constexpr const char* AlreadyRunning =
 }
 
 int main(int argc, char* argv[]) {
+    // Before Qt starts, and before any file is looked at.
+    if (const std::optional<std::string> missing = MissingDisplay(); missing.has_value()) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
     TQtBackend backend(argc, argv);
     TSystemDosServices services;
     SetDosServices(&services);

@@ -8,8 +8,12 @@
 #include <map>
 #include <memory>
 
-#include "shell/dialog_host.h"
+#include "shell/common_dialogs.h"
+#include "shell/dialog_backend.h"
 #include "shell/qt/qt_modal.h"
+#include "shell/window.h"
+
+class TCloseRequestFilter;
 
 class QApplication;
 class QWidget;
@@ -47,9 +51,11 @@ class TQtBackend : public TDialogBackend {
                        unsigned type) override;
     bool GetSaveFileName(TOpenFileName& record) override;
     bool PrintDlg(TPrintDlg& record) override;
+    void RunEnded() override;
 
   private:
     void Install();
+    std::unique_ptr<TCloseRequestFilter> CloseRequests;
     TWindowView* ViewOf(const TWindow* window) const;
     // The window a dialog or box belongs to, if it is on the screen.
     QWidget* OwnerWidget(const TWindow* owner) const;

@@ -395,7 +395,7 @@ class TProbeApp : public TApplication {
     std::unique_ptr<TProbeFrame> Frame;
 };
 
-TEST_F(DialogsTest, TheFrameHasACaptionOnlyAndItsCloseIsTheClientsCancel) {
+TEST_F(DialogsTest, TheFrameHasACaptionOnlyAndItsCloseEndsTheRun) {
     TProbeApp application;
     Then([&](QWidget& window) {
         const Qt::WindowFlags flags = window.windowFlags();
@@ -424,10 +424,12 @@ TEST_F(DialogsTest, TheFrameHasACaptionOnlyAndItsCloseIsTheClientsCancel) {
         window.close();
     });
     EXPECT_EQ(application.Run(), 0);
-    EXPECT_EQ(application.Client->Notifications,
-              (std::vector<TNotification>{{IDCANCEL, BN_CLICKED}}));
+    // A close from outside ends the run whatever the client is doing; its handlers are not
+    // asked, since in a mode Cancel would only leave the mode.
+    EXPECT_TRUE(application.Client->Notifications.empty());
     EXPECT_EQ(application.Client->Result(), IDCANCEL);
     EXPECT_TRUE(application.Frame->IsClosed());
+    EXPECT_TRUE(RunHasEnded());
 }
 
 }  // namespace
