@@ -344,6 +344,39 @@ def case_planted_links(s):
         expect(f.read().decode("latin-1") == CREDITED, "the target holds the saved table")
 
 
+def case_planted_link_save_as(s):
+    """Save As of the report onto another user's link in a 1777 folder: the link is not
+    followed, the user's file it points to stays as it is."""
+    needs_root(s)
+    from report_cases import gone, new_window, open_report, save_as
+    profile = b"# the user's own profile\n"
+    s.write("hourvane.tsk", task_file(TASKS))
+    give_all(s)
+    os.chown(s.dir, 0, 0)
+    os.chmod(s.dir, 0o1777)
+    target = users_own_file(s, "profile", profile)
+    planted(s, "hourvane.txt", OTHER, target)
+    proc = s.start(NOW, own_files=False)
+    main = s.window("^Hourvane$")
+    report = open_report(s, main)
+    save_as(s, report)
+    question = new_window(s, "^File Exists$", [])
+    s.keys(question, "alt+y")
+    error = new_window(s, "^Hourvane Report$", [report])
+    time.sleep(0.5)
+    expect_boxes([box_text(s, error)], ["Error opening output file"])
+    s.keys(error, "Return")
+    gone(s, error)
+    s.keys(report, "Escape")
+    gone(s, report)
+    s.keys(main, "Escape")
+    expect(s.wait(proc) == 0, "exit code")
+    with open(target, "rb") as f:
+        expect(f.read() == profile, "Save As replaced the link's target")
+    expect(os.readlink(path(s, "hourvane.txt")) == target, "the link was changed")
+    expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
+
+
 CASES = {
     "read_only_task_file": case_read_only_task_file,
     "another_users_task_file": case_another_users_task_file,
@@ -354,4 +387,5 @@ CASES = {
     "random_bytes_task_file": case_random_bytes_task_file,
     "full_disk_first_append": case_full_disk_first_append,
     "planted_links": case_planted_links,
+    "planted_link_save_as": case_planted_link_save_as,
 }
