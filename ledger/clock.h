@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/dos_services.h"
+#include "shell/file_store.h"
 
 class TWindow;
 
@@ -78,6 +79,10 @@ struct TStamp {
     int32_t Minute = 0;  // minute of day as read: StampMinute and StampMinuteOfDay
     int32_t DayNumber = 0;
     char Weekday[10] = {};
+    // Set when something is there that cannot be read or is no regular file: taking it as no
+    // stamp would replace it at the commit and lose the minutes since it, so the caller shows
+    // this text and ends the run writing nothing.
+    const char* Refusal = nullptr;
 };
 // Reads ProgramDirectory + "hourvane.prv". A task number outside 0..taskCount yields task 0
 // and keeps the rest of the stamp.
@@ -89,3 +94,8 @@ TStamp ParseStamp(std::string_view bytes, int taskCount);
 // as a whole (a failed write keeps the old stamp); failures are shown in boxes owned by
 // `owner`.
 void SaveStampFile(TWindow& owner, int16_t task);
+// The bytes SaveStampFile writes for `task` and the clock reading as it stands.
+std::string StampFileText(int16_t task);
+// SaveStampFile in its two steps, for a commit that puts several files in place together.
+void PrepareStampFile(TReplacement& file, int16_t task);
+void ReportStampFile(TWindow& owner, TFileResult result);
