@@ -33,7 +33,8 @@ void TMainDialog::CmAccessTime() {
     if (worked == ElapsedMinutes) {
         return;
     }
-    CreditCurrentTask(int64_t{worked} - ElapsedMinutes);
+    CreditCurrentTask(int64_t{worked} - CreditedMinutes);
+    CreditedMinutes = worked;
     ElapsedMinutes = worked;
     ShowAccessTime(worked);
     if (TaskTable.LoggingEnabled) {
@@ -54,7 +55,7 @@ void TMainDialog::CmCurrentTime() {
         SetClockFromReading();
     }
     if (TaskTable.CurrentTask > 0) {
-        CreditCurrentTask(-int64_t{ElapsedMinutes});
+        CreditCurrentTask(-int64_t{CreditedMinutes});
     }
     UpdateClock();
 }

@@ -12,12 +12,19 @@ std::string_view Variable(const char* name) {
     return value != nullptr ? std::string_view(value) : std::string_view();
 }
 
-// An X display that accepts the connection, tried the way Qt's xcb platform will.
+// An X display that accepts the connection, tried the way Qt's xcb platform will. An accepted
+// connection stays open for the rest of the process: were it the server's only client, closing
+// it would make the server reset, and Qt's own connection a moment later could meet the reset
+// and be refused.
 bool AcceptsConnection() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool accepted = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return accepted;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    static xcb_connection_t* const held = connection;
+    (void)held;
+    return true;
 }
 
 }  // namespace
