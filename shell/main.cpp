@@ -5,14 +5,29 @@
 #include "shell/dialog_host.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
+#include "shell/platform_choice.h"
 #include "shell/qt/qt_backend.h"
+
+#include <cstdlib>
+#include <span>
 
 namespace {
 constexpr const char* AlreadyRunning =
     "Hourvane is already running in this directory.\rFinish that copy first.";
+
+// Qt reads the platform from the environment when it starts.
+void ChooseQtPlatform(int argc, char* argv[]) {
+    const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
+    const std::string platform =
+        QtPlatformName(ChoosePlatform(CurrentDisplayEnvironment(), arguments));
+    if (!platform.empty()) {
+        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    }
 }
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    ChooseQtPlatform(argc, argv);
     TQtBackend backend(argc, argv);
     TSystemDosServices services;
     SetDosServices(&services);
