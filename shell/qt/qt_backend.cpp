@@ -20,6 +20,7 @@
 #include "shell/qt/qt_printer.h"
 #include "shell/qt/qt_save_dialog.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_title_bar.h"
 #include "shell/qt/qt_window_view.h"
 
 TQtBackend::TQtBackend(int& argc, char** argv)
@@ -40,6 +41,7 @@ void TQtBackend::Install() {
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
     QApplication::setQuitOnLastWindowClosed(false);
     StartDirectory = QDir::currentPath();
+    OwnTitleBars = PlatformTitleBarsIgnoreFlags();
     Previous = SetDialogBackend(this);
 }
 
@@ -84,7 +86,7 @@ QWidget* TQtBackend::OwnerWidget(const TWindow* owner) const {
 }
 
 void TQtBackend::WindowCreated(TWindow& window) {
-    auto* view = new TWindowView(window, OwnerWidget(window.Parent()));
+    auto* view = new TWindowView(window, OwnerWidget(window.Parent()), OwnTitleBars);
     Views[&window] = view;
     if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
         if (TWindowView* client = ViewOf(frame->ClientWindow()); client != nullptr) {
@@ -138,7 +140,7 @@ void TQtBackend::RunMessageLoop(TFrameWindow& mainWindow) {
 }
 
 TSize TQtBackend::WindowSize(const TWindow& window) {
-    return OuterWindowSize(window);
+    return OuterWindowSize(window, OwnTitleBars);
 }
 
 TRect TQtBackend::DesktopRect() {
