@@ -88,12 +88,24 @@ class Session:
     def snapshot(self):
         return {n: self.read(n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
 
-    def start(self, fake_time):
+    def as_user(self, command):
+        """The command as it runs for the user the program runs as."""
+        if not self.as_nobody:
+            return command
+        return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
+                "--clear-groups", "--"] + command
+
+    def own_runtime(self):
+        """Hands the data and runtime folders to the user the program runs as."""
         if self.as_nobody:
             for path in (self.dir, self.runtime):
                 for base, dirs, files in os.walk(path):
                     for entry in [base] + [os.path.join(base, x) for x in files]:
                         os.chown(entry, NOBODY, NOBODY)
+
+    def start(self, fake_time, environment=None, arguments=()):
+        """environment: variables to change for this run; None removes one."""
+        self.own_runtime()
         env = {
             "PATH": "/usr/bin:/bin",
             "DISPLAY": self.display,
@@ -103,13 +115,12 @@ class Session:
             "LANG": "C.UTF-8",
             "QT_QPA_PLATFORM": "xcb",
         }
+        env.update(environment or {})
+        env = {name: value for name, value in env.items() if value is not None}
         # The fake clock applies to the program alone, not to the tool that drops root.
         command = ["env", "FAKETIME=@" + fake_time, "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                   "LD_PRELOAD=" + libfaketime(), self.binary]
-        if self.as_nobody:
-            command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
-                       "--clear-groups", "--"] + command
-        proc = subprocess.Popen(command, cwd=self.dir, env=env,
+                   "LD_PRELOAD=" + libfaketime(), self.binary] + list(arguments)
+        proc = subprocess.Popen(self.as_user(command), cwd=self.dir, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.procs.append(proc)
         return proc
