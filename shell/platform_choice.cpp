@@ -1,6 +1,11 @@
 #include "shell/platform_choice.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -24,7 +29,8 @@ bool NamesPlatform(std::span<const char* const> arguments) {
 }  // namespace
 
 TDisplayEnvironment CurrentDisplayEnvironment() {
-    return {Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("QT_QPA_PLATFORM")};
+    return {Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("QT_QPA_PLATFORM"),
+            Variable("XDG_RUNTIME_DIR")};
 }
 
 TPlatformChoice ChoosePlatform(const TDisplayEnvironment& environment,
@@ -52,4 +58,32 @@ std::string QtPlatformName(TPlatformChoice choice) {
             break;
     }
     return "";
+}
+
+std::string WaylandSocketPath(const TDisplayEnvironment& environment) {
+    const std::string& name = environment.WaylandDisplay;
+    if (name.empty() || name.front() == '/') {
+        return name;
+    }
+    if (environment.RuntimeFolder.empty()) {
+        return "";
+    }
+    return environment.RuntimeFolder + "/" + name;
+}
+
+bool WaylandDisplayAnswers(const std::string& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool answered =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return answered;
 }
