@@ -7,13 +7,13 @@ void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& m
         case TFileResult::Ok:
             break;
         case TFileResult::OpenFailed:
-            owner.MessageBox(messages.CantOpen);
+            owner.MessageBox(messages.CantOpen, messages.Caption);
             break;
         case TFileResult::WriteFailed:
-            owner.MessageBox(messages.CouldntWrite);
+            owner.MessageBox(messages.CouldntWrite, messages.Caption);
             break;
         case TFileResult::CloseFailed:
-            owner.MessageBox(messages.DidntClose);
+            owner.MessageBox(messages.DidntClose, messages.Caption);
             break;
     }
 }

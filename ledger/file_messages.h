@@ -1,6 +1,6 @@
 // The messages by which each writer of a data file reports what failed: one box, owned by the
-// caller's window, with an OK button and no caption. It does not decide what a writer does
-// next; every writer lets its caller go on.
+// caller's window, with an OK button and the writer's caption (none unless it names one). It does
+// not decide what a writer does next; every writer lets its caller go on.
 #pragma once
 
 #include "shell/file_store.h"
@@ -11,6 +11,7 @@ struct TFileMessages {
     const char* CantOpen;
     const char* CouldntWrite;
     const char* DidntClose;
+    const char* Caption = nullptr;  // nullptr: the application's name
 };
 
 void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages);

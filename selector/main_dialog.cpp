@@ -9,6 +9,7 @@
 #include "corrections/really_dialog.h"
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
+#include "report/report_dialog.h"
 #include "resources/templates.h"
 
 namespace {
@@ -67,6 +68,7 @@ std::span<const TResponseEntry> TMainDialog::Responses() const {
         OnNotify<&TMainDialog::EvListSelChange>(MainTaskList, LBN_SELCHANGE),
         OnCommand<&TMainDialog::CmCancel>(IDCANCEL),
         OnCommand<&TMainDialog::CmShutDown>(MainShutDownButton),
+        OnCommand<&TMainDialog::CmReport>(MainReportButton),
     };
     return table;
 }
@@ -261,6 +263,11 @@ void TMainDialog::CmShutDown() {
     SelectedTask = 0;
     RewriteStamp = 0;
     CommitTaskChange();
+}
+
+void TMainDialog::CmReport() {
+    RunReport(this);
+    UpdateDisplay();
 }
 
 // Each writer shows its own failure and the commit goes on: the dialog closes in every case.

@@ -31,6 +31,8 @@ class TMainDialog : public TDialog {
     void CmOk();
     void CmCancel();
     void CmShutDown();
+    // The report dialog, then a refresh, whatever happened in it.
+    void CmReport();
     void EvListSelChange();
     void CommitTaskChange();
     void SaveTasksAndClose();

@@ -55,6 +55,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 TFileResult TruncateFile(const std::string& path);
 
 bool FileExists(const std::string& path);
+// Whether `path` may be replaced: nothing is there yet, or a regular file this user may
+// write (a symbolic link counts as its target). A file the user may not write is to stay as
+// it is, and a device or a named pipe is never replaced by a file. Never blocks.
+bool MayReplace(const std::string& path);
 
 // An advisory lock on a folder (flock on the folder itself), held until released or the
 // process ends.

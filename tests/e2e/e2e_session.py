@@ -103,8 +103,10 @@ class Session:
                     for entry in [base] + [os.path.join(base, x) for x in files]:
                         os.chown(entry, NOBODY, NOBODY)
 
-    def start(self, fake_time, environment=None, arguments=()):
-        """environment: variables to change for this run; None removes one."""
+    def start(self, fake_time, environment=None, arguments=(), frozen=False):
+        """Starts the program at fake_time; frozen stops its clock there, so that the seconds
+        the program reads are known exactly. environment: variables to change for this run
+        (None removes one); arguments: the program's command line."""
         self.own_runtime()
         env = {
             "PATH": "/usr/bin:/bin",
@@ -118,7 +120,8 @@ class Session:
         env.update(environment or {})
         env = {name: value for name, value in env.items() if value is not None}
         # The fake clock applies to the program alone, not to the tool that drops root.
-        command = ["env", "FAKETIME=@" + fake_time, "FAKETIME_DONT_FAKE_MONOTONIC=1",
+        clock = ("" if frozen else "@") + fake_time
+        command = ["env", "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1",
                    "LD_PRELOAD=" + libfaketime(), self.binary] + list(arguments)
         proc = subprocess.Popen(self.as_user(command), cwd=self.dir, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

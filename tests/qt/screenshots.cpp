@@ -1,5 +1,6 @@
-// Draws the six dialog templates with the content the program gives them and saves each as
-// <folder>/<template>.png. Run by hand under an X server (Xvfb will do):
+// Draws the six dialog templates with the content the program gives them (the report dialog
+// is the real one, on a sample table) and saves each as <folder>/<template>.png. Run by hand
+// under an X server (Xvfb will do):
 //   qt_screenshots docs/screenshots
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ledger/clock.h"
+#include "ledger/task_table.h"
+#include "report/report_dialog.h"
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/dialog_host.h"
@@ -83,36 +87,37 @@ void FillTaskEdit(TWindow& edit) {
     edit.SetDlgItemText(TaskEditTimeSoFarText, "Time So Far: 4 hours 10 minutes");
 }
 
-void FillReport(TWindow& report) {
-    const char* lines[] = {
-        "Hourvane Report",
-        "Current date=Tuesday, 12/22/2026",
-        "Current time=11:30:00AM",
-        "",
-        "Task Name                                                   Type    Time",
-        "------------------------------------------------------------ -- --------",
-        "Budget                   Quarterly figures                   1     4:10",
-        "Mail                                                         2     1:35",
-        "Phone calls              Customers                           2     0:50",
-        "Meetings                 Planning group                      3     2:00",
-        "Travel                   Client visits                       4     3:15",
-        "                                                                --------",
-        "                                                                   11:50",
-        "                                                                ========",
-        "",
-        "Type   Time   Percent",
-        "---- -------- -------",
-        "  1      4:10  35.211",
-        "  2      2:25  20.423",
-        "  3      2:00  16.901",
-        "  4      3:15  27.465",
-        "     -------- -------",
-        "        11:50 100.000",
-        "     ======== =======",
+// A table for the real report dialog, with a two-line name, accented letters and a task
+// without time; the clock reading is the one the main window's shot shows.
+void LoadSampleTable() {
+    const struct {
+        std::string Name;
+        int16_t WorkType;
+        int32_t Minutes;
+    } tasks[] = {
+        {"Budget                   Quarterly figures", 1, 250},
+        {"Mail", 2, 95},
+        {"Phone calls              Customers", 2, 50},
+        {"Meetings                 R\xC3\xA9union planning", 3, 120},
+        {"Caf\xC3\xA9 M\xC3\xBCller \xE2\x80\x93 Z\xC3\xBCrich", 3, 30},
+        {"Reading", 5, 0},
+        {"Travel                   Client visits", 4, 195},
+        {"Training", 7, 45},
     };
-    for (const char* line : lines) {
-        report.SendDlgItemMessage(ReportList, LB_ADDSTRING, 0, line);
+    const auto count = static_cast<int16_t>(std::size(tasks));
+    TaskTable = TTaskTable{};
+    TaskTable.TaskCount = count;
+    TaskTable.TaskCapacity = static_cast<int16_t>(count + SpareTaskSlots);
+    TaskTable.Names.resize(static_cast<std::size_t>(TaskTable.TaskCapacity));
+    TaskTable.WorkType.resize(static_cast<std::size_t>(TaskTable.TaskCapacity));
+    TaskTable.TaskMinutes.resize(static_cast<std::size_t>(TaskTable.TaskCapacity));
+    for (std::size_t i = 0; i < std::size(tasks); ++i) {
+        SetTaskName(TaskTable.Names[i], tasks[i].Name);
+        TaskTable.WorkType[i] = tasks[i].WorkType;
+        TaskTable.TaskMinutes[i] = tasks[i].Minutes;
     }
+    NowDate = {.Year = 2026, .Day = 22, .Month = 12};
+    NowTime = {.Minute = 30, .Hour = 11, .Hundredths = 0, .Second = 0};
 }
 
 void FillReally(TWindow& really) {
@@ -161,8 +166,9 @@ int main(int argc, char** argv) {
     application.Run();
 
     const std::vector<std::pair<const char*, TFill>> dialogs = {
-        {Query3Template, FillQuery3},     {TaskEditTemplate, FillTaskEdit},
-        {ReportTemplate, FillReport},     {ReallyTemplate, FillReally},
+        {Query3Template, FillQuery3},
+        {TaskEditTemplate, FillTaskEdit},
+        {ReallyTemplate, FillReally},
         {DateTimeTemplate, FillDateTime},
     };
     for (const auto& [name, fill] : dialogs) {
@@ -172,5 +178,12 @@ int main(int argc, char** argv) {
                QStringLiteral(".png");
         dialog.Execute();
     }
+
+    LoadSampleTable();
+    TReportDialog report(nullptr, ReportTemplate);
+    current = &report;
+    file = folder + QStringLiteral("/report.png");
+    report.Execute();
+    FreeTaskTable();
     return allSaved ? 0 : 1;
 }

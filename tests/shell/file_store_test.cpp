@@ -170,6 +170,29 @@ TEST_F(FileStoreTest, ReplaceFileInAMissingFolderCannotOpen) {
     EXPECT_FALSE(Dir.Exists("missing"));
 }
 
+TEST_F(FileStoreTest, MayReplaceOnlyWhatIsMissingOrAWritableRegularFile) {
+    Dir.Write("file.txt", "x");
+    Dir.Write("readonly.txt", "x");
+    ASSERT_EQ(chmod(Dir.File("readonly.txt").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(Dir.File("folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(Dir.File("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("file.txt", Dir.File("link").c_str()), 0);
+    ASSERT_EQ(symlink("gone.txt", Dir.File("dangling").c_str()), 0);
+    const bool root = geteuid() == 0;  // root may write any file
+    const struct {
+        const char* Name;
+        bool May;
+    } cases[] = {
+        {"missing.txt", true}, {"file.txt", true},         {"link", true},
+        {"dangling", true},    {"readonly.txt", root},     {"folder", false},
+        {"pipe", false},       {"file.txt/inside", false}, {"/dev/null", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MayReplace(c.Name[0] == '/' ? c.Name : Dir.File(c.Name)), c.May);
+    }
+}
+
 TEST_F(FileStoreTest, AppendLineAddsWholeLinesAndCreatesTheFile) {
     TUmask mask(022);
     ASSERT_EQ(AppendLine(Dir.File("hourvane.log"), "first\r\n"), TFileResult::Ok);

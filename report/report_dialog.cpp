@@ -1,0 +1,164 @@
+#include "report/report_dialog.h"
+
+#include <cstdio>
+
+#include "ledger/clock.h"
+#include "ledger/file_messages.h"
+#include "ledger/task_table.h"
+#include "report/report_text.h"
+#include "resources/module.h"
+#include "resources/templates.h"
+#include "shell/file_store.h"
+
+namespace {
+
+constexpr const char* ProposedFileName = "hourvane.txt";
+constexpr const char* DefaultExtension = "txt";
+
+constexpr const char* NoFilterString = "Can't read filter string from resource!";
+constexpr const char* OverwriteQuestion = "Do you want to overwrite the output file?";
+constexpr const char* OverwriteCaption = "File Exists";
+constexpr const char* ReportCaption = "Hourvane Report";
+constexpr TFileMessages OutputFileMessages{"Error opening output file",
+                                           "Error writing to output file",
+                                           "Error closing output file.", ReportCaption};
+
+constexpr const char* EraseQuestion = "Erase ALL TASKS?";
+constexpr const char* EraseCaption = "Hourvane Clear All";
+constexpr const char* ZeroQuestion = "Zero all times?";
+constexpr const char* ZeroCaption = "Hourvane Zero Times";
+
+constexpr unsigned QuestionNoDefault = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+constexpr unsigned WarningNoDefault = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+
+// The time from here on is counted from this moment, and the next commit rewrites the stamp
+// without a task change (and so without a log line).
+void RestartStamp() {
+    StampMinute = NowMinuteOfDay;
+    RewriteStamp = 1;
+}
+
+// String 120 as the save dialog's list of description and pattern pairs: the string ends in
+// its own separator, and with every separator turned into a NUL the pairs end in two NULs.
+// False when the string cannot be loaded.
+bool LoadFilterList(char (&filter)[SaveAsBufferSize]) {
+    const int loaded = LoadString(SaveAsFilterString, filter, SaveAsBufferSize);
+    if (loaded <= 0) {
+        return false;
+    }
+    const char separator = filter[loaded - 1];
+    for (int i = 0; i < loaded; ++i) {
+        if (filter[i] == separator) {
+            filter[i] = '\0';
+        }
+    }
+    return true;
+}
+
+std::string AsTextFile(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) {
+        text += row;
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+TReportDialog::TReportDialog(TWindow* parent, std::string_view templateName)
+    : TDialog(parent, templateName) {}
+
+std::span<const TResponseEntry> TReportDialog::Responses() const {
+    static constexpr TResponseEntry table[] = {
+        OnCommand<&TReportDialog::CmSaveAs>(ReportSaveAsButton),
+        OnCommand<&TReportDialog::CmEraseAllTasks>(ReportEraseAllTasksButton),
+        OnCommand<&TReportDialog::CmZeroTimes>(ReportZeroTimesButton),
+    };
+    return table;
+}
+
+void TReportDialog::SetupWindow() {
+    TDialog::SetupWindow();
+    CenterOnDesktop(*this);
+    for (const std::string& line : BuildReportLines(TaskTable, NowDate, NowTime)) {
+        SendDlgItemMessage(ReportList, LB_ADDSTRING, 0, line.c_str());
+    }
+}
+
+std::vector<std::string> TReportDialog::ReportRows() {
+    std::vector<std::string> rows;
+    const long count = SendDlgItemMessage(ReportList, LB_GETCOUNT);
+    for (long row = 0; row < count; ++row) {
+        char line[ReportLineBufferSize];
+        const long length = SendDlgItemMessage(ReportList, LB_GETTEXT, row, line, sizeof line);
+        rows.emplace_back(line, length > 0 ? static_cast<std::size_t>(length) : 0);
+    }
+    return rows;
+}
+
+// Nothing of an earlier Save As carries over: every buffer is filled afresh each time.
+void TReportDialog::CmSaveAs() {
+    char filter[SaveAsBufferSize] = {};
+    if (!LoadFilterList(filter)) {
+        MessageBox(NoFilterString);
+        return;
+    }
+    char file[SaveAsBufferSize] = {};
+    char fileTitle[SaveAsBufferSize] = {};
+    if (!ChooseOutputFile(filter, file, fileTitle)) {
+        return;
+    }
+    // Whether a file is there is asked of the folder, not by opening it: opening a named
+    // pipe to find out would wait for a writer.
+    const std::string path = file;
+    if (FileExists(path) &&
+        MessageBox(OverwriteQuestion, OverwriteCaption, QuestionNoDefault) != IDYES) {
+        return;
+    }
+    // The file is replaced whole, so a failed write leaves the earlier file (or none) rather
+    // than the first rows of the new one; a file the user may not write stays as it is.
+    const TFileResult result =
+        MayReplace(path) ? ReplaceFile(path, AsTextFile(ReportRows())) : TFileResult::OpenFailed;
+    ReportFileResult(*this, result, OutputFileMessages);
+}
+
+bool TReportDialog::ChooseOutputFile(const char* filter, char* file, char* fileTitle) {
+    std::snprintf(file, SaveAsBufferSize, "%s", ProposedFileName);
+    TOpenFileName record;
+    record.Owner = this;
+    record.Filter = filter;
+    record.FilterIndex = 1;
+    record.File = file;
+    record.MaxFile = SaveAsBufferSize;
+    record.FileTitle = fileTitle;
+    record.MaxFileTitle = SaveAsBufferSize;
+    record.InitialDir = ProgramDirectory.c_str();
+    record.DefExt = DefaultExtension;
+    record.Flags = OFN_PATHMUSTEXIST;
+    return GetSaveFileName(record);
+}
+
+void TReportDialog::CmEraseAllTasks() {
+    if (MessageBox(EraseQuestion, EraseCaption, WarningNoDefault) != IDYES) {
+        return;
+    }
+    if (EraseAllTasks()) {
+        RestartStamp();
+    }
+    CloseWindow(IDCANCEL);
+}
+
+void TReportDialog::CmZeroTimes() {
+    if (MessageBox(ZeroQuestion, ZeroCaption, WarningNoDefault) != IDYES) {
+        return;
+    }
+    ZeroAllMinutes();
+    RestartStamp();
+    CloseWindow(IDCANCEL);
+}
+
+int RunReport(TWindow* parent) {
+    TReportDialog dialog(parent, ReportTemplate);
+    return dialog.Execute();
+}

@@ -1,0 +1,39 @@
+// The report dialog: the report of the task table in a list box in a fixed-pitch font, Save As
+// of exactly those lines as a text file, and the two table resets, Erase All Tasks and Zero
+// Times, which end the dialog. It writes no task file and no stamp: the main dialog's next
+// commit saves what the resets changed.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/dialog_host.h"
+
+// The filter, file name and file title buffers of Save As.
+constexpr int SaveAsBufferSize = 256;
+
+class TReportDialog : public TDialog {
+  public:
+    TReportDialog(TWindow* parent, std::string_view templateName);
+
+    void SetupWindow() override;
+    std::span<const TResponseEntry> Responses() const override;
+
+    void CmSaveAs();
+    void CmEraseAllTasks();
+    void CmZeroTimes();
+
+    // The rows of the report list, as Save As and printing take them back from it.
+    std::vector<std::string> ReportRows();
+
+  private:
+    // Runs the save dialog on buffers of SaveAsBufferSize bytes, proposing hourvane.txt in
+    // the program's folder; false when the user cancelled.
+    bool ChooseOutputFile(const char* filter, char* file, char* fileTitle);
+};
+
+// Runs the report dialog owned by `parent` and returns its result; the caller refreshes
+// itself afterwards, whatever the user did.
+int RunReport(TWindow* parent);

@@ -1,0 +1,145 @@
+#include "report/report_text.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "shell/dialog_host.h"
+
+namespace {
+
+constexpr int WorkTypeCount = 100;
+
+constexpr const char* TaskHeader =
+    "Task Name                                                   Type    Time";
+constexpr const char* TaskRule =
+    "------------------------------------------------------------ -- --------";
+constexpr const char* TotalRule =
+    "                                                                --------";
+constexpr const char* TotalDoubleRule =
+    "                                                                ========";
+constexpr const char* SummaryHeader = "Type   Time   Percent";
+constexpr const char* SummaryRule = "---- -------- -------";
+constexpr const char* SummaryTotalRule = "     -------- -------";
+constexpr const char* SummaryDoubleRule = "     ======== =======";
+
+[[gnu::format(printf, 1, 2)]] std::string Formatted(const char* format, ...) {
+    char line[MaxReportLineBytes + 1];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    return std::string(line, length < 0 ? 0 : static_cast<std::size_t>(length));
+}
+
+// The name field: the record's text padded with blanks to the name column's characters, so
+// that the columns after it line up whatever the name's bytes; a longer name is never cut.
+std::string NameField(const TTaskName& name) {
+    std::string field(name.Text, strnlen(name.Text, TaskNameSize));
+    const std::size_t shown = CharacterCount(field);
+    if (shown < ReportNameColumns) {
+        field.append(ReportNameColumns - shown, ' ');
+    }
+    return field;
+}
+
+// DayNumber, TimeText and DateText leave their texts in program-wide buffers that the main
+// dialog shows; the report puts back what it found there.
+class TClockTextsKept {
+  public:
+    TClockTextsKept() {
+        std::memcpy(Weekday, WeekdayText, sizeof Weekday);
+        std::memcpy(Clock, ClockText, sizeof Clock);
+    }
+    ~TClockTextsKept() {
+        std::memcpy(WeekdayText, Weekday, sizeof Weekday);
+        std::memcpy(ClockText, Clock, sizeof Clock);
+    }
+    TClockTextsKept(const TClockTextsKept&) = delete;
+    TClockTextsKept& operator=(const TClockTextsKept&) = delete;
+
+  private:
+    char Weekday[sizeof WeekdayText];
+    char Clock[sizeof ClockText];
+};
+
+void AddHeading(std::vector<std::string>& lines, const TDateStamp& date, const TTimeStamp& time) {
+    const TClockTextsKept kept;
+    DayNumber(date);
+    const std::string weekday = WeekdayText;
+    lines.push_back("Hourvane Report");
+    lines.push_back(Formatted("Current date=%s, %s", weekday.c_str(), DateText(date)));
+    lines.push_back(Formatted("Current time=%sM", TimeText(time)));
+    lines.push_back("");
+}
+
+}  // namespace
+
+std::size_t CharacterCount(std::string_view text) {
+    if (!IsValidUtf8(text)) {
+        return text.size();
+    }
+    std::size_t characters = 0;
+    for (const char byte : text) {
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+            ++characters;
+        }
+    }
+    return characters;
+}
+
+std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateStamp& date,
+                                          const TTimeStamp& time) {
+    std::vector<std::string> lines;
+    AddHeading(lines, date, time);
+
+    // The sums are 64-bit: many tasks near the 32-bit limit would overflow a 32-bit total,
+    // which then turned negative and broke every division below. Ordinary tables give the
+    // same figures either way.
+    std::array<int64_t, WorkTypeCount> typeTotals{};
+    int64_t reportTotal = 0;
+
+    lines.push_back(TaskHeader);
+    lines.push_back(TaskRule);
+    for (int task = 0; task < table.TaskCount; ++task) {
+        const auto slot = static_cast<std::size_t>(task);
+        const int32_t minutes = table.TaskMinutes[slot];
+        if (minutes <= 0) {
+            continue;
+        }
+        const int workType = table.WorkType[slot];
+        reportTotal += minutes;
+        // A work type outside 0..99 (only a task file written by other means holds one) is
+        // listed and counted in the total, but has no entry of the summary to count in.
+        if (workType >= 0 && workType < WorkTypeCount) {
+            typeTotals[static_cast<std::size_t>(workType)] += minutes;
+        }
+        lines.push_back(NameField(table.Names[slot]) + Formatted(" %2d %5ld:%02d", workType,
+                                                                 static_cast<long>(minutes / 60),
+                                                                 static_cast<int>(minutes % 60)));
+    }
+    lines.push_back(TotalRule);
+    lines.push_back(Formatted("%69lld:%02d", static_cast<long long>(reportTotal / 60),
+                              static_cast<int>(reportTotal % 60)));
+    lines.push_back(TotalDoubleRule);
+    lines.push_back("");
+
+    lines.push_back(SummaryHeader);
+    lines.push_back(SummaryRule);
+    for (int type = 0; type < WorkTypeCount; ++type) {
+        const int64_t sum = typeTotals[static_cast<std::size_t>(type)];
+        if (sum <= 0) {
+            continue;
+        }
+        const double percent = static_cast<double>(sum) * 100.0 / static_cast<double>(reportTotal);
+        lines.push_back(Formatted("%3d  %5lld:%02d %7.3f", type, static_cast<long long>(sum / 60),
+                                  static_cast<int>(sum % 60), percent));
+    }
+    lines.push_back(SummaryTotalRule);
+    lines.push_back(Formatted("     %5lld:%02d 100.000", static_cast<long long>(reportTotal / 60),
+                              static_cast<int>(reportTotal % 60)));
+    lines.push_back(SummaryDoubleRule);
+    return lines;
+}

@@ -1,0 +1,33 @@
+// The report as text lines: every task with time on it, its work type and its time in hours
+// and minutes, the grand total, and a summary by work type with percentages, laid out in
+// columns for a fixed-pitch font. It only reads the table and the clock reading it is given;
+// it shows nothing, writes nothing and leaves the clock texts as it found them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/clock.h"
+#include "ledger/task_table.h"
+
+// The name column of a task line, in characters.
+constexpr std::size_t ReportNameColumns = 60;
+
+// The most bytes one report line can take, whatever the table holds: a full name record
+// whose padding to the name column adds up to 59 blanks (a name of a few wide characters),
+// a work type of 16 bits and the hours of 32-bit minutes. Every other line is shorter. A
+// buffer of this size plus its terminator never cuts a line (an ASCII report with work types
+// 0..99 stays within 79 bytes).
+constexpr std::size_t MaxReportLineBytes =
+    (TaskNameSize - 1) + (ReportNameColumns - 1) + sizeof(" -32768 35791394:59") - 1;
+constexpr int ReportLineBufferSize = static_cast<int>(MaxReportLineBytes) + 1;
+
+// The lines of the report, without line ends, for the table and the date and time given.
+std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateStamp& date,
+                                          const TTimeStamp& time);
+
+// How many characters a text shows: a UTF-8 text counts its characters, any other text (a
+// name written on another system, shown as Windows-1252) one character a byte.
+std::size_t CharacterCount(std::string_view text);

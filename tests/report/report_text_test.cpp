@@ -1,0 +1,156 @@
+#include "report/report_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/report/report_fixture.h"
+#include "tests/support/fake_clock.h"
+
+namespace {
+
+constexpr int32_t Max32 = std::numeric_limits<int32_t>::max();
+
+struct TFixtureCase {
+    const char* Name;
+    std::vector<TTaskRow> Tasks;
+    const TDateStamp& Date;
+    const TTimeStamp& Time;
+    const char* Fixture;
+};
+
+TEST(ReportText, GivesTheLinesOfEachFixture) {
+    const std::vector<TFixtureCase> cases = {
+        {"no tasks: fifteen lines, a total of 0:00 and still 100.000",
+         {},
+         Date1997,
+         Time1997,
+         "empty"},
+        {"no task with positive minutes",
+         {{"Idle", 1, 0}, {"Corrected", 2, -45}},
+         Date1997,
+         Time1997,
+         "empty"},
+        {"6,000,000 minutes push the hours one column wider than the header",
+         {{"Archive", 5, 6000000}, {"Filing", 5, 125}},
+         Date1997,
+         Time1997,
+         "large_hours"},
+        {"three types with equal time at 33.333 each, type 0 among them",
+         {{"Alpha", 7, 20}, {"Beta", 0, 20}, {"Gamma", 3, 20}},
+         Date1997,
+         Time1997,
+         "equal_thirds"},
+        {"types summed in ascending order, negative and zero minutes left out",
+         {{"A", 7, 45}, {"B", 3, -30}, {"C", 3, 20}, {"D", 7, 100}, {"E", 9, 0}},
+         Date1997,
+         Time1997,
+         "summed_types"},
+        {"two-line, UTF-8, Windows-1252 and over-long names in aligned columns", NamesTasks(),
+         Date2026, Time2026, "names"},
+        {"work types outside 0..99 are listed and totalled but not summarised",
+         {{"Imported", 150, 30}, {"Legacy", -4, 15}, {"Normal", 2, 45}},
+         Date1997,
+         Time1997,
+         "odd_work_types"},
+    };
+    for (const TFixtureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::string> expected = FixtureLines(c.Fixture);
+        const std::vector<std::string> lines = BuildReportLines(MakeTable(c.Tasks), c.Date, c.Time);
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+        }
+    }
+}
+
+TEST(ReportText, TheEmptyReportHasFifteenLines) {
+    EXPECT_EQ(FixtureLines("empty").size(), 15u);
+}
+
+TEST(ReportText, TaskLinesFollowTheTableOrder) {
+    const std::vector<std::string> lines = BuildReportLines(
+        MakeTable({{"Small", 1, 5}, {"Large", 1, 500}, {"Middle", 1, 50}}), Date1997, Time1997);
+    ASSERT_GT(lines.size(), 8u);
+    EXPECT_EQ(lines[6].substr(0, 6), "Small ");
+    EXPECT_EQ(lines[7].substr(0, 6), "Large ");
+    EXPECT_EQ(lines[8].substr(0, 6), "Middle");
+}
+
+// Sums of 32-bit minutes leave 32 bits: the total and the summary must still be right.
+TEST(ReportText, TotalsBeyondThirtyTwoBitsStayExact) {
+    const std::vector<std::string> lines = BuildReportLines(
+        MakeTable({{"One", 1, Max32}, {"Two", 2, Max32}, {"Three", 3, Max32}}), Date1997, Time1997);
+    // 3 x 2147483647 = 6442450941 minutes = 107374182 hours and 21 minutes.
+    const std::vector<std::string> expectedTail = {
+        std::string(64, ' ') + "--------", std::string(60, ' ') + "107374182:21",
+        std::string(64, ' ') + "========", "",
+        "Type   Time   Percent",           "---- -------- -------",
+        "  1  35791394:07  33.333",        "  2  35791394:07  33.333",
+        "  3  35791394:07  33.333",        "     -------- -------",
+        "     107374182:21 100.000",       "     ======== =======",
+    };
+    ASSERT_EQ(lines.size(), 6 + 3 + expectedTail.size());
+    EXPECT_EQ(lines[6], "One" + std::string(57, ' ') + "  1 35791394:07");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()), expectedTail);
+}
+
+// Whatever a task file holds, a line fits the buffer its readers size for it, and the
+// ordinary extremes stay within 79 bytes.
+TEST(ReportText, NoLineIsLongerThanItsBuffer) {
+    const std::string wide = "\xF0\x9F\x95\x90";  // one character of four bytes
+    std::string wideName;
+    for (int i = 0; i < 15; ++i) {
+        wideName += wide;
+    }
+    wideName += "abc";  // 63 bytes, 18 characters
+    const std::vector<std::string> widest =
+        BuildReportLines(MakeTable({{wideName, std::numeric_limits<int16_t>::min(), Max32},
+                                    {std::string(63, 'x'), 99, Max32}}),
+                         Date1997, Time1997);
+    for (const std::string& line : widest) {
+        EXPECT_LE(line.size(), MaxReportLineBytes) << line;
+    }
+    EXPECT_EQ(widest[6].size(), wideName.size() + 42 + std::string(" -32768 35791394:07").size());
+
+    const std::vector<std::string> ordinary = BuildReportLines(
+        MakeTable({{std::string(63, 'x'), 99, Max32}}), Date1997, MakeTime(23, 59, 59));
+    for (const std::string& line : ordinary) {
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+}
+
+TEST(ReportText, LeavesTheClockTextsAsItFoundThem) {
+    std::strcpy(WeekdayText, "Monday");
+    std::strcpy(ClockText, "9:00:00A");
+    BuildReportLines(MakeTable({{"Budget", 1, 60}}), Date1997, Time1997);
+    EXPECT_STREQ(WeekdayText, "Monday");
+    EXPECT_STREQ(ClockText, "9:00:00A");
+}
+
+struct TCountCase {
+    const char* Name;
+    std::string Text;
+    std::size_t Characters;
+};
+
+TEST(CharacterCount, CountsUtf8CharactersAndOtherTextByBytes) {
+    const std::vector<TCountCase> cases = {
+        {"empty", "", 0},
+        {"ASCII", "Budget", 6},
+        {"two-byte letters", "Caf\xC3\xA9 M\xC3\xBCller", 11},
+        {"three and four bytes", "\xE2\x80\x93\xF0\x9F\x95\x90", 2},
+        {"Windows-1252", "Caf\xE9 cr\xE8me", 10},
+        {"a cut UTF-8 sequence is no UTF-8", "Caf\xC3", 4},
+    };
+    for (const TCountCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CharacterCount(c.Text), c.Characters);
+    }
+}
+
+}  // namespace
