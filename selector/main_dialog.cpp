@@ -9,7 +9,6 @@
 #include "corrections/really_dialog.h"
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
-#include "report/report_dialog.h"
 #include "resources/templates.h"
 
 namespace {
@@ -23,8 +22,6 @@ constexpr const char* CurrentTaskTitle = "Current Task=";
 constexpr const char* ReallyThatLong = "?  Did you REALLY work that long?";
 constexpr const char* ReallyCaption = "Hourvane";
 constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
-constexpr const char* RemainOnTask = "REMAIN ON CURRENT TASK";
-constexpr const char* ChangeTaskTo = "Change Task To: ";
 constexpr const char* ClockRefused = "Error: Can't set the system clock";
 
 // Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
@@ -35,19 +32,8 @@ int32_t HeldTo32(int64_t minutes) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-int32_t& MinutesOf(int task) {
-    return TaskTable.TaskMinutes[static_cast<std::size_t>(task - 1)];
-}
-
 const TTaskName& NameOf(int task) {
     return TaskTable.Names[static_cast<std::size_t>(task - 1)];
-}
-
-std::string HoursAndMinutes(int32_t minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", static_cast<long>(minutes / 60),
-                  static_cast<long>(minutes % 60));
-    return text;
 }
 
 }  // namespace
@@ -69,6 +55,13 @@ std::span<const TResponseEntry> TMainDialog::Responses() const {
         OnCommand<&TMainDialog::CmCancel>(IDCANCEL),
         OnCommand<&TMainDialog::CmShutDown>(MainShutDownButton),
         OnCommand<&TMainDialog::CmReport>(MainReportButton),
+        OnCommand<&TMainDialog::CmSortByName>(MainSortByNameButton),
+        OnCommand<&TMainDialog::CmSortBySize>(MainSortBySizeButton),
+        OnCommand<&TMainDialog::CmSortByType>(MainSortByTypeButton),
+        OnCommand<&TMainDialog::CmSwapTasks>(MainSwapTasksButton),
+        OnCommand<&TMainDialog::CmLogging>(MainLoggingCheck),
+        OnCommand<&TMainDialog::CmCurrentTime>(MainCurrentTimeArea),
+        OnCommand<&TMainDialog::CmAccessTime>(MainAccessTimeArea),
     };
     return table;
 }
@@ -87,7 +80,7 @@ void TMainDialog::SetupWindow() {
         SetClockFromReading();
     }
     RewriteStamp = 0;
-    SelectorMode = 0;
+    SelectorMode = NormalMode;
     UpdateClock();
 }
 
@@ -156,7 +149,7 @@ void TMainDialog::UpdateDisplay() {
 
     SelectedTask = static_cast<int16_t>(current);
     SendDlgItemMessage(MainTaskList, LB_SETCURSEL, current - 1);
-    SetDlgItemText(IDOK, RemainOnTask);
+    SetDlgItemText(IDOK, RemainOnTaskCaption);
 
     AlignStampToToday();
     ElapsedCorrected = 0;
@@ -175,14 +168,26 @@ void TMainDialog::UpdateDisplay() {
     if (!ElapsedCredited && ElapsedMinutes > LongestUnaskedMinutes) {
         ConfirmLongElapsedTime(title);
     }
-    SetDlgItemText(MainAccessTimeText, HoursAndMinutes(ElapsedMinutes));
+    ShowAccessTime(ElapsedMinutes);
     if (!ElapsedCredited) {
-        MinutesOf(current) = HeldTo32(int64_t{MinutesOf(current)} + ElapsedMinutes);
+        CreditCurrentTask(ElapsedMinutes);
     }
     if (TaskTable.LoggingEnabled && ElapsedCorrected) {
         AppendLogLine(*this, WorkTimeCorrectionLine(ElapsedMinutes));
     }
     ElapsedCredited = 1;
+}
+
+void TMainDialog::CreditCurrentTask(int64_t minutes) {
+    int32_t& total = TaskTable.TaskMinutes[static_cast<std::size_t>(TaskTable.CurrentTask - 1)];
+    total = HeldTo32(total + minutes);
+}
+
+void TMainDialog::ShowAccessTime(int32_t minutes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", static_cast<long>(minutes / 60),
+                  static_cast<long>(minutes % 60));
+    SetDlgItemText(MainAccessTimeText, text);
 }
 
 void TMainDialog::ShowNoCurrentTask() {
@@ -215,29 +220,47 @@ void TMainDialog::ConfirmLongElapsedTime(const std::string& title) {
     }
 }
 
-void TMainDialog::EvListSelChange() {
-    const long row = SendDlgItemMessage(MainTaskList, LB_GETCURSEL);
-    if (row < 0) {
-        return;
-    }
-    SelectedTask = static_cast<int16_t>(row + 1);
-    if (SelectorMode == 0) {
-        SetDlgItemText(IDOK, SelectedTask == TaskTable.CurrentTask
-                                 ? std::string(RemainOnTask)
-                                 : ChangeTaskTo + NamePrefix(SelectedTask));
+void TMainDialog::CmOk() {
+    switch (SelectorMode) {
+        case NormalMode:
+            CommitChoice();
+            break;
+        case SwapFirstMode:
+            PickFirstSwapTask();
+            break;
+        case SwapSecondMode:
+            if (SelectedTask == 0 || SelectedTask == SwapFirst) {
+                LeaveMode();
+            } else {
+                CompleteSwap();
+            }
+            break;
+        case RemoveMode:
+            if (SelectedTask == 0) {
+                LeaveMode();
+            } else {
+                CompleteRemove();
+            }
+            break;
+        case ModifyMode:
+            if (SelectedTask == 0) {
+                LeaveMode();
+            } else {
+                CompleteModify();
+            }
+            break;
+        default:
+            break;
     }
 }
 
-void TMainDialog::CmOk() {
-    if (SelectorMode != 0) {
-        return;
-    }
+void TMainDialog::CommitChoice() {
     const int current = TaskTable.CurrentTask;
     if (SelectedTask == current) {
         // Staying on the task: the clock keeps running from the old stamp, so this start's
         // credit goes back.
         if (current > 0) {
-            MinutesOf(current) = HeldTo32(int64_t{MinutesOf(current)} - ElapsedMinutes);
+            CreditCurrentTask(-int64_t{ElapsedMinutes});
         }
         if (RewriteStamp) {
             CommitTaskChange();
@@ -265,11 +288,6 @@ void TMainDialog::CmShutDown() {
     CommitTaskChange();
 }
 
-void TMainDialog::CmReport() {
-    RunReport(this);
-    UpdateDisplay();
-}
-
 // Each writer shows its own failure and the commit goes on: the dialog closes in every case.
 void TMainDialog::CommitTaskChange() {
     SaveStampFile(*this, SelectedTask);
@@ -280,16 +298,22 @@ void TMainDialog::CommitTaskChange() {
 }
 
 void TMainDialog::SaveTasksAndClose() {
-    TaskTable.ListTopIndex =
-        static_cast<int16_t>(SendDlgItemMessage(MainTaskList, LB_GETTOPINDEX) + 1);
+    RememberListTop();
     SaveTaskFile(*this);
     CmCancel();
 }
 
+// In a mode, Cancel (and Escape) only leaves the mode.
 void TMainDialog::CmCancel() {
-    if (SelectorMode == 0) {
+    if (SelectorMode == NormalMode) {
         CloseWithoutWriting();
+    } else {
+        LeaveMode();
     }
+}
+
+TMainDialog::~TMainDialog() {
+    FreeTaskTable();
 }
 
 void TMainDialog::CloseWithoutWriting() {

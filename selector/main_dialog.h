@@ -1,7 +1,12 @@
 // The main dialog: the start of a run (task table, stamp and the one clock reading, the minutes
-// since the stamp credited to the task that was current) and its end (the chosen task committed
-// to the stamp file, the log and the task file, or Cancel, which writes nothing). It keeps no
-// data of its own between runs; the files hold all of it.
+// since the stamp credited to the task that was current), the modes in which OK picks a task to
+// swap, remove or modify, the small list commands and the clock corrections, and the end of the
+// run (the chosen task committed to the stamp file, the log and the task file, or Cancel, which
+// writes nothing). It keeps no data of its own between runs; the files hold all of it.
+//
+// main_dialog.cpp: start, crediting, commit and close, the response table.
+// selector_modes.cpp: the modes, OK captions, enabling of the commands, sorts, swap, removal,
+// logging. main_commands.cpp: the commands that run other dialogs.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +17,22 @@
 #include "ledger/clock.h"
 #include "shell/dialog_host.h"
 
+// What the next OK (or double click) in the list means.
+enum TSelectorMode : int16_t {
+    NormalMode = 0,      // commit the selected task
+    SwapFirstMode = 1,   // pick the first task to swap
+    SwapSecondMode = 2,  // pick the second task to swap
+    RemoveMode = 3,      // pick the task to remove (entered by the Edit command)
+    ModifyMode = 4,      // pick the task to modify (entered by the Edit command)
+};
+
 class TMainDialog : public TDialog {
   public:
     TMainDialog(TWindow* parent, std::string_view templateName);
+
+    // A run ended from outside leaves the table to the dialog's end, once no handler of it
+    // runs any more.
+    ~TMainDialog() override;
 
     void SetupWindow() override;
     std::span<const TResponseEntry> Responses() const override;
@@ -27,6 +45,8 @@ class TMainDialog : public TDialog {
     // Sets the system clock from NowDate and NowTime; a refusal is shown and the run goes on
     // with the reading as it is.
     void SetClockFromReading();
+    // Enables or disables every command but OK, Cancel and the list: a mode runs with them off.
+    void EnableCommands(bool enable);
 
     void CmOk();
     void CmCancel();
@@ -36,6 +56,14 @@ class TMainDialog : public TDialog {
     void EvListSelChange();
     void CommitTaskChange();
     void SaveTasksAndClose();
+
+    void CmSwapTasks();
+    void CmSortByName();
+    void CmSortBySize();
+    void CmSortByType();
+    void CmLogging();
+    void CmAccessTime();
+    void CmCurrentTime();
 
     uint8_t ElapsedCredited = 0;
     uint8_t ElapsedCorrected = 0;
@@ -49,9 +77,12 @@ class TMainDialog : public TDialog {
     TTimeStamp StampTime{};
     int16_t SelectedTask = 0;
     int16_t SwapFirst = 0;
-    int16_t SelectorMode = 0;
+    int16_t SelectorMode = NormalMode;
 
   private:
+    // OK's caption when it keeps the current task, after a refresh and after a selection.
+    static constexpr const char* RemainOnTaskCaption = "REMAIN ON CURRENT TASK";
+
     bool LoadTasks();
     void LoadStamp();
     bool ClockIsBehindStamp() const;
@@ -59,6 +90,24 @@ class TMainDialog : public TDialog {
     void AlignStampToToday();
     void ConfirmLongElapsedTime(const std::string& title);
     void CloseWithoutWriting();
+    void CommitChoice();
+    // Adds `minutes` (negative: takes them back) to the current task, held at the 32-bit limits.
+    void CreditCurrentTask(int64_t minutes);
+    void ShowAccessTime(int32_t minutes);
+
+    void ShowModeCaption();
+    void PickFirstSwapTask();
+    void CompleteSwap();
+    void CompleteRemove();
+    void CompleteModify();
+    bool ConfirmRemoval();
+    void SortWith(void (*sort)());
+    // The list's top row + 1, so that the next refresh or start shows it scrolled as it is.
+    void RememberListTop();
+    // Back to NormalMode with the commands on and everything shown again; LeaveMode first
+    // remembers how the list is scrolled, ReturnToNormalMode keeps ListTopIndex.
+    void LeaveMode();
+    void ReturnToNormalMode();
 };
 
 // The first 25 bytes of a stored name record (line 1 with its blank fill), the short form the

@@ -9,11 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/file_store.h"
+
 namespace {
 
 const TResourceModule* CurrentModule = nullptr;
 TDialogBackend* CurrentBackend = nullptr;
 TApplication* CurrentApplication = nullptr;
+// The modal dialogs whose loops run now, outermost first.
+std::vector<TWindow*> RunningDialogs;
+bool Ended = false;
 
 // Misuse of the host is a programming mistake, not a run-time condition: it stops the
 // program at once with a sentence saying what was wrong, in release builds too.
@@ -358,11 +363,40 @@ bool PrintDlg(TPrintDlg& record) {
 
 TApplication::TApplication(const char* name) : AppName(name != nullptr ? name : "") {
     CurrentApplication = this;
+    Ended = false;
+    StopDataWrites(false);
+}
+
+void EndRun() {
+    if (Ended) {
+        return;
+    }
+    Ended = true;
+    StopDataWrites(true);
+    for (auto dialog = RunningDialogs.rbegin(); dialog != RunningDialogs.rend(); ++dialog) {
+        (*dialog)->Destroy(IDCANCEL);
+    }
+    if (CurrentBackend != nullptr) {
+        CurrentBackend->RunEnded();
+    }
+    TWindow* main = CurrentApplication != nullptr ? CurrentApplication->GetMainWindow() : nullptr;
+    if (main != nullptr) {
+        // The application is asked, as for any close of the main window, but the run ends
+        // whatever it answers: a logout does not wait.
+        main->CloseWindow(IDCANCEL);
+        main->Destroy(IDCANCEL);
+    }
+}
+
+bool RunHasEnded() {
+    return Ended;
 }
 
 TApplication::~TApplication() {
     if (CurrentApplication == this) {
         CurrentApplication = nullptr;
+        Ended = false;
+        StopDataWrites(false);
     }
 }
 
@@ -824,6 +858,9 @@ long TWindow::SendDlgItemMessage(int id, unsigned message, long wParam, char* bu
 }
 
 int TWindow::MessageBox(std::string_view text, const char* caption, unsigned type) {
+    if (Ended) {
+        return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
+    }
     std::string title;
     if (caption != nullptr) {
         title = caption;
@@ -981,11 +1018,60 @@ void TWindow::InputClose() {
     if (!Live()) {
         return;
     }
+    if (GetApplication() != nullptr && GetApplication()->GetMainWindow() == this) {
+        EndRun();
+        return;
+    }
     if (DialogTemplate == nullptr) {
         CloseWindow(IDCANCEL);
         return;
     }
     InputEscape();
+}
+
+void TWindow::InputSpace() {
+    const int index = IndexOf(FocusId);
+    if (!Live() || index < 0) {
+        return;
+    }
+    TControl& control = ControlList[static_cast<std::size_t>(index)];
+    if (control.Kind == TControlKind::Button && !IsLabel(control) && control.Enabled &&
+        control.Visible) {
+        ClickButton(control);
+    }
+}
+
+bool TWindow::InputArrow(bool forward) {
+    const int index = IndexOf(FocusId);
+    if (!Live() || index < 0) {
+        return false;
+    }
+    const TControl& focused = ControlList[static_cast<std::size_t>(index)];
+    if (focused.Kind != TControlKind::Button || IsRadioButton(focused) || IsLabel(focused)) {
+        return false;
+    }
+    const int count = static_cast<int>(ControlList.size());
+    const auto at = [&](int i) -> const TControl& {
+        return ControlList[static_cast<std::size_t>(i)];
+    };
+    int first = index;
+    while (first > 0 && (at(first).Style & WS_GROUP) == 0) {
+        --first;
+    }
+    int last = index;
+    while (last + 1 < count && (at(last + 1).Style & WS_GROUP) == 0) {
+        ++last;
+    }
+    const int size = last - first + 1;
+    for (int step = 1; step < size; ++step) {
+        const int offset = forward ? step : size - step;
+        const TControl& next = at(first + (index - first + offset) % size);
+        if (CanFocus(next)) {
+            MoveFocus(next.Id, true);
+            return true;
+        }
+    }
+    return true;
 }
 
 bool TWindow::InputMnemonic(char letter) {
@@ -1110,10 +1196,15 @@ int TDialog::Execute() {
         Misuse("Execute on " + NameOf(*this) +
                ", which is already running: a dialog runs one modal loop at a time");
     }
+    if (Ended) {
+        return IDCANCEL;
+    }
     Create();
     if (Live()) {
+        RunningDialogs.push_back(this);
         DialogBackend().WindowShown(*this);
         DialogBackend().RunModal(*this);
+        RunningDialogs.pop_back();
         if (Live()) {
             Misuse("the backend's modal loop returned while " + NameOf(*this) + " is still open");
         }

@@ -319,8 +319,17 @@ class TWindow {
     void InputType(int id, std::string_view text);  // focus moves there, text replaced
     void InputClick(int id);                        // focus moves there, then the command
     void InputEnter();                              // command of the default button
-    void InputEscape();               // command 2, unless a control 2 exists and is disabled
-    void InputClose();                // the window's close button: as Escape; a frame closes with 2
+    void InputEscape();  // command 2, unless a control 2 exists and is disabled
+    // The window's close button: as Escape. On the application's main frame it is a close
+    // request from outside (the window manager, a logout) and ends the run: see EndRun.
+    void InputClose();
+    // Space: a click of the focused button (push button, check box, radio button, hot area).
+    void InputSpace();
+    // An arrow key on a focused push button, check box or hot area, which take no arrows: the
+    // focus moves to the next (or previous) control of its group in template order that can
+    // take it, tab stop or not; a group runs from a control marked WS_GROUP to the next one.
+    // False when the focused control takes the arrow itself.
+    bool InputArrow(bool forward);
     bool InputMnemonic(char letter);  // Alt+letter: a click; false if none
     void InputSelectRow(int id, int row);
     void InputDoubleClickRow(int id, int row);
@@ -426,6 +435,17 @@ class TApplication {
 };
 // The running application; its name is the caption of a box that names none.
 TApplication* GetApplication();
+
+// Ends the run at once, as a close request from outside to the main frame does: every modal
+// dialog still running closes with 2 (innermost first), the backend closes its boxes and
+// common dialogs, the frame closes with its client (the application's CanClose is asked, the
+// client's handlers are not, and the run ends whatever CanClose answers), and until
+// the next application is constructed no dialog or box opens any more (Execute gives 2, a box
+// its No, or OK when it has no No) and the data files take no write (StopDataWrites); the
+// application's destruction ends that too. What a
+// handler does after its dialog or box came back thus shows nothing and writes nothing.
+void EndRun();
+bool RunHasEnded();
 
 // The centring rule of every modal dialog: x = dl + (dr - dl)/2 - w/2, y likewise, each
 // halving a 16-bit division truncated toward zero; moved without size, Z order, redraw or
@@ -536,6 +556,9 @@ class TDialogBackend {
                                unsigned type) = 0;
     virtual bool GetSaveFileName(TOpenFileName& record) = 0;
     virtual bool PrintDlg(TPrintDlg& record) = 0;
+    // The run has ended (EndRun): any message box or common dialog still open is to close now,
+    // as with its Escape answer.
+    virtual void RunEnded() {}
 };
 // Installs `backend` (nullptr: none) and returns the one that was installed before.
 TDialogBackend* SetDialogBackend(TDialogBackend* backend);

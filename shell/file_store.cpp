@@ -24,6 +24,8 @@ struct TArmed {
     int Error = 0;
 };
 
+bool WritesStopped = false;
+
 TArmed Armed[5];
 TArmed ArmedShortWrite;
 std::size_t ShortWriteBytes = 0;
@@ -205,7 +207,18 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
+void StopDataWrites(bool stop) {
+    WritesStopped = stop;
+}
+
+bool DataWritesStopped() {
+    return WritesStopped;
+}
+
 TFileResult ReplaceFile(const std::string& path, std::string_view contents, TFileFailure* failure) {
+    if (WritesStopped) {
+        return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
+    }
     std::string target;
     int error = 0;
     if (!ResolveTarget(path, target, error)) {
@@ -268,6 +281,9 @@ TFileResult ReplaceFile(const std::string& path, std::string_view contents, TFil
 }
 
 TFileResult AppendLine(const std::string& path, std::string_view line, TFileFailure* failure) {
+    if (WritesStopped) {
+        return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
+    }
     const int fd = SysOpen(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, errno);
@@ -334,6 +350,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 TFileResult TruncateFile(const std::string& path) {
+    if (WritesStopped) {
+        return TFileResult::OpenFailed;
+    }
     const int fd = SysOpen(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         return TFileResult::OpenFailed;

@@ -48,6 +48,12 @@ TFileResult ReplaceFile(const std::string& path, std::string_view contents,
 TFileResult AppendLine(const std::string& path, std::string_view line,
                        TFileFailure* failure = nullptr);
 
+// Once a run has been ended from outside (the window closed while the program was asking
+// something), nothing more may reach the data files: every write, append and truncation is
+// then refused as OpenFailed (ECANCELED) without touching any file.
+void StopDataWrites(bool stop);
+bool DataWritesStopped();
+
 // Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -8,14 +8,17 @@
 //  [X] Save As: a QFileDialog from the record; the folder of the path must exist
 //  [X] Printing: the print and printer setup dialogs (PDF is a printer), a QPrinter context
 //  [X] Desktop rectangle and window sizes from the fonts and the window manager's frames
+//  [X] The window manager's close request to the main frame ends the run, modal or not
 #include "shell/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QScreen>
 #include <QStyleFactory>
 
+#include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_printer.h"
 #include "shell/qt/qt_save_dialog.h"
@@ -43,6 +46,7 @@ void TQtBackend::Install() {
     StartDirectory = QDir::currentPath();
     OwnTitleBars = PlatformTitleBarsIgnoreFlags();
     Previous = SetDialogBackend(this);
+    CloseRequests = TCloseRequestFilter::Install(*this);
 }
 
 TQtBackend::~TQtBackend() {
@@ -167,4 +171,15 @@ bool TQtBackend::PrintDlg(TPrintDlg& record) {
                                  ? DefaultPrintFile()
                                  : FromHostPath(record.ProposedOutputFile);
     return RunPrintDialog(record, OwnerWidget(record.Owner), proposed, Hook);
+}
+
+// The boxes and common dialogs above the host's windows close as with Escape; the host's own
+// dialogs have closed already.
+void TQtBackend::RunEnded() {
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->reject();
+        if (QApplication::activeModalWidget() == dialog) {
+            break;
+        }
+    }
 }

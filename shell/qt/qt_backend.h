@@ -11,6 +11,8 @@
 #include "shell/dialog_host.h"
 #include "shell/qt/qt_modal.h"
 
+class TCloseRequestFilter;
+
 class QApplication;
 class QWidget;
 class TWindowView;
@@ -51,9 +53,11 @@ class TQtBackend : public TDialogBackend {
                        unsigned type) override;
     bool GetSaveFileName(TOpenFileName& record) override;
     bool PrintDlg(TPrintDlg& record) override;
+    void RunEnded() override;
 
   private:
     void Install();
+    std::unique_ptr<TCloseRequestFilter> CloseRequests;
     TWindowView* ViewOf(const TWindow* window) const;
     // The window a dialog or box belongs to, if it is on the screen.
     QWidget* OwnerWidget(const TWindow* owner) const;

@@ -343,6 +343,28 @@ bool TWindowView::HandleDialogKey(QKeyEvent& key, QObject* receiver) {
                 target->InputEscape();
             }
             return true;
+        case Qt::Key_Space:
+            // Buttons are clicked by the host, not by Qt's own press and release.
+            if (modifiers != Qt::NoModifier || !IsButtonView(receiver)) {
+                return false;
+            }
+            if (key.type() == QEvent::KeyPress && !key.isAutoRepeat()) {
+                target->InputSpace();
+            }
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            // Radio buttons keep Qt's own arrows; other buttons step through their group.
+            if (modifiers != Qt::NoModifier || !IsButtonView(receiver) ||
+                dynamic_cast<TRadioButtonView*>(receiver) != nullptr) {
+                return false;
+            }
+            if (key.type() == QEvent::KeyPress) {
+                target->InputArrow(key.key() == Qt::Key_Right || key.key() == Qt::Key_Down);
+            }
+            return true;
         default:
             break;
     }
@@ -403,13 +425,9 @@ void TWindowView::closeEvent(QCloseEvent* event) {
     if (Window == nullptr) {
         return;
     }
-    // A close request to the frame is the client's command 2.
-    TWindow* client = ClientView != nullptr ? ClientView->HostWindow() : nullptr;
-    if (client != nullptr && !client->IsClosed()) {
-        client->InputClose();
-    } else {
-        Window->InputClose();
-    }
+    // On the main frame this is a close request from outside, which the host turns into the
+    // end of the run; on a dialog it is command 2.
+    Window->InputClose();
 }
 
 void TWindowView::paintEvent(QPaintEvent* event) {

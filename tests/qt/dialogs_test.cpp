@@ -403,7 +403,7 @@ struct TFrameCase {
 
 // On Wayland the frame draws its own title bar, above the client, in a frameless window, so
 // that neither Qt's title bar nor a compositor's adds buttons that the frame must not have.
-TEST_F(DialogsTest, TheFrameHasACaptionOnlyAndItsCloseIsTheClientsCancel) {
+TEST_F(DialogsTest, TheFrameHasACaptionOnlyAndItsCloseEndsTheRun) {
     const TFrameCase cases[] = {{"the window manager's title bar", false},
                                 {"its own title bar", true}};
     for (const TFrameCase& c : cases) {
@@ -447,10 +447,12 @@ TEST_F(DialogsTest, TheFrameHasACaptionOnlyAndItsCloseIsTheClientsCancel) {
             window.close();
         });
         EXPECT_EQ(application.Run(), 0);
-        EXPECT_EQ(application.Client->Notifications,
-                  (std::vector<TNotification>{{IDCANCEL, BN_CLICKED}}));
+        // A close from outside ends the run whatever the client is doing; its handlers are not
+        // asked, since in a mode Cancel would only leave the mode.
+        EXPECT_TRUE(application.Client->Notifications.empty());
         EXPECT_EQ(application.Client->Result(), IDCANCEL);
         EXPECT_TRUE(application.Frame->IsClosed());
+        EXPECT_TRUE(RunHasEnded());
     }
 }
 

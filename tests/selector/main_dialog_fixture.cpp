@@ -57,11 +57,17 @@ void TProgramRun::Run(TSteps mainSteps) {
     }
     // Each start is a new process: nothing of an earlier run may carry over.
     ForgetEarlierRuns();
-    TProgram program;
-    EXPECT_EQ(program.Run(), 0);
-    EXPECT_TRUE(program.Dialog->IsClosed()) << "the main dialog outlived the run";
-    EXPECT_TRUE(program.Frame->IsClosed()) << "the frame outlived its client";
-    EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the run ended without freeing the task table";
+    {
+        TProgram program;
+        EXPECT_EQ(program.Run(), 0);
+        EXPECT_TRUE(program.Dialog->IsClosed()) << "the main dialog outlived the run";
+        EXPECT_TRUE(program.Frame->IsClosed()) << "the frame outlived its client";
+        // A run ended from outside frees the table only with the dialog.
+        if (!RunHasEnded()) {
+            EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the run ended without freeing the task table";
+        }
+    }
+    EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the table outlived the main dialog";
 }
 
 TMainDialog& MainOf(TUser& user) {

@@ -17,8 +17,16 @@
 // template that moved a control is caught.
 namespace main_ids {
 constexpr int List = 110;
+constexpr int SortByType = 111;
+constexpr int Swap = 112;
 constexpr int ShutDown = 113;
+constexpr int Report = 114;
+constexpr int Edit = 115;
 constexpr int Logging = 117;
+constexpr int SortByName = 118;
+constexpr int SortBySize = 119;
+constexpr int CurTimeArea = 120;
+constexpr int AccTimeArea = 121;
 constexpr int CurTime = 102;
 constexpr int CurDay = 103;
 constexpr int CurDate = 104;

@@ -1,0 +1,186 @@
+#include <cstring>
+#include <string>
+
+#include "ledger/task_table.h"
+#include "resources/templates.h"
+#include "selector/main_dialog.h"
+
+namespace {
+
+constexpr const char* ChangeTaskTo = "Change Task To: ";
+constexpr const char* FirstSwapTask = "1st swap task: ";
+constexpr const char* SecondSwapTask = "2nd swap task: ";
+constexpr const char* NoTaskForSwap = "NO TASK SELECTED FOR SWAP";
+constexpr const char* CancelSwap = "Cancel Swap";
+constexpr const char* RemovePrefix = "Remove: ";
+constexpr const char* ModifyPrefix = "Modify: ";
+constexpr const char* SelectFirstTitle = "Select first task to swap";
+constexpr const char* SelectSecondTitle = "Select second task to swap";
+
+constexpr const char* RemoveCaption = "Hourvane Edit Remove";
+constexpr const char* NotEmpty = "This task is not empty.  Removal not allowed.  Do Report first.";
+constexpr const char* IsCurrent = "This is the current task.  Removal not allowed.";
+constexpr const char* ReallyRemove = "Do you REALLY want to remove:";
+
+// The commands a mode switches off, in the order they are switched.
+constexpr int ModeCommands[] = {
+    MainShutDownButton,   MainReportButton,     MainEditButton,      MainSortByNameButton,
+    MainSortBySizeButton, MainSortByTypeButton, MainSwapTasksButton, MainLoggingCheck,
+    MainAccessTimeArea,   MainCurrentTimeArea,
+};
+
+std::string_view StoredRecord(int task) {
+    const TTaskName& name = TaskTable.Names[static_cast<std::size_t>(task - 1)];
+    return {name.Text, strnlen(name.Text, TaskNameSize - 1)};
+}
+
+}  // namespace
+
+void TMainDialog::EnableCommands(bool enable) {
+    for (int id : ModeCommands) {
+        EnableWindow(id, enable);
+    }
+}
+
+void TMainDialog::EvListSelChange() {
+    const long row = SendDlgItemMessage(MainTaskList, LB_GETCURSEL);
+    if (row < 0) {
+        return;
+    }
+    SelectedTask = static_cast<int16_t>(row + 1);
+    ShowModeCaption();
+}
+
+// OK names what it will do with the selected task.
+void TMainDialog::ShowModeCaption() {
+    std::string caption;
+    switch (SelectorMode) {
+        case SwapFirstMode:
+            caption = SelectedTask == 0 ? NoTaskForSwap : FirstSwapTask + NamePrefix(SelectedTask);
+            break;
+        case SwapSecondMode:
+            caption = SelectedTask == SwapFirst ? std::string(CancelSwap)
+                                                : SecondSwapTask + NamePrefix(SelectedTask);
+            break;
+        case RemoveMode:
+            caption = RemovePrefix + NamePrefix(SelectedTask);
+            break;
+        case ModifyMode:
+            caption = ModifyPrefix + NamePrefix(SelectedTask);
+            break;
+        default:
+            caption = SelectedTask == TaskTable.CurrentTask
+                          ? std::string(RemainOnTaskCaption)
+                          : ChangeTaskTo + NamePrefix(SelectedTask);
+            break;
+    }
+    SetDlgItemText(IDOK, caption);
+}
+
+void TMainDialog::CmSwapTasks() {
+    if (TaskTable.TaskCount <= 1) {
+        return;
+    }
+    SetFocus(MainTaskList);
+    EnableCommands(false);
+    SelectorMode = SwapFirstMode;
+    SetDlgItemText(MainTitleText, SelectFirstTitle);
+    ShowModeCaption();
+}
+
+void TMainDialog::PickFirstSwapTask() {
+    if (SelectedTask == 0) {
+        LeaveMode();
+        return;
+    }
+    SwapFirst = SelectedTask;
+    SetDlgItemText(IDOK, CancelSwap);
+    SetDlgItemText(MainTitleText, SelectSecondTitle);
+    SelectorMode = SwapSecondMode;
+}
+
+// CurrentTask follows its task; StampTask stays, so that the commit sees the move.
+void TMainDialog::CompleteSwap() {
+    SwapTasks(SwapFirst - 1, SelectedTask - 1);
+    LeaveMode();
+}
+
+// A task that holds time, and the current task, are never removed.
+void TMainDialog::CompleteRemove() {
+    const char* refusal = nullptr;
+    if (TaskTable.TaskMinutes[static_cast<std::size_t>(SelectedTask - 1)] > 0) {
+        refusal = NotEmpty;
+    } else if (SelectedTask == TaskTable.CurrentTask) {
+        refusal = IsCurrent;
+    }
+    if (refusal != nullptr) {
+        MessageBox(refusal, RemoveCaption, MB_OK | MB_ICONEXCLAMATION);
+        LeaveMode();
+        return;
+    }
+    if (!ConfirmRemoval()) {
+        LeaveMode();
+        return;
+    }
+    RemoveTask(SelectedTask);
+    // The list goes back to the row ListTopIndex last named, however it was scrolled since.
+    ReturnToNormalMode();
+}
+
+// The question shows the record's two lines, each after a bare carriage return.
+bool TMainDialog::ConfirmRemoval() {
+    const std::string_view record = StoredRecord(SelectedTask);
+    const std::string prefix = NamePrefix(SelectedTask);
+    std::string text = std::string(ReallyRemove) + '\r' + prefix;
+    if (record.size() > prefix.size()) {
+        text += '\r';
+        text += record.substr(prefix.size());
+    }
+    return MessageBox(text, RemoveCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+void TMainDialog::RememberListTop() {
+    TaskTable.ListTopIndex =
+        static_cast<int16_t>(SendDlgItemMessage(MainTaskList, LB_GETTOPINDEX) + 1);
+}
+
+void TMainDialog::LeaveMode() {
+    SelectorMode = NormalMode;
+    RememberListTop();
+    EnableCommands(true);
+    UpdateDisplay();
+}
+
+void TMainDialog::ReturnToNormalMode() {
+    SelectorMode = NormalMode;
+    EnableCommands(true);
+    UpdateDisplay();
+}
+
+// With fewer than two tasks a sort does nothing at all, not even a refresh.
+void TMainDialog::SortWith(void (*sort)()) {
+    if (TaskTable.TaskCount <= 1) {
+        return;
+    }
+    sort();
+    TaskTable.ListTopIndex = 1;
+    UpdateDisplay();
+}
+
+void TMainDialog::CmSortByName() {
+    SortWith(&SortTasksByName);
+}
+
+void TMainDialog::CmSortBySize() {
+    SortWith(&SortTasksByMinutes);
+}
+
+void TMainDialog::CmSortByType() {
+    SortWith(&SortTasksByWorkType);
+}
+
+// The check box does not check itself; it shows the flag.
+void TMainDialog::CmLogging() {
+    TaskTable.LoggingEnabled = TaskTable.LoggingEnabled ? 0 : 1;
+    CheckDlgButton(MainLoggingCheck, TaskTable.LoggingEnabled != 0);
+}

@@ -1,0 +1,462 @@
+// The selector's modes (swap, remove) and its list commands (sorts, Logging), seen on screen and
+// in the files of the commit that follows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ledger/task_table.h"
+#include "tests/selector/main_dialog_fixture.h"
+
+namespace {
+
+using namespace main_ids;
+
+const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
+// Written in a form the program does not write, so that a rewrite shows.
+const std::string PhoneStamp = "3\n5.11.1997\n9:00:17\n540\n";
+const std::string Blanks21(21, ' ');
+
+// The commands a mode switches off, in the order the dialog switches them.
+constexpr int ModeCommands[] = {ShutDown,   Report, Edit,    SortByName,  SortBySize,
+                                SortByType, Swap,   Logging, AccTimeArea, CurTimeArea};
+
+std::vector<bool> CommandsEnabled(TUser& u) {
+    std::vector<bool> enabled;
+    for (int id : ModeCommands) {
+        enabled.push_back(u.Window().Control(id).Enabled);
+    }
+    return enabled;
+}
+
+// As the Edit command's Remove choice enters the mode.
+void EnterRemoveMode(TUser& u) {
+    MainOf(u).EnableCommands(false);
+    MainOf(u).SelectorMode = RemoveMode;
+}
+
+// Phone (task 3) is current since 09:00:17; at 11:30 it holds the 150 minutes since.
+void StartWithPhoneCurrent(TProgramRun& run, bool logging = true) {
+    run.Dir.Write("hourvane.tsk", ThreeTasks(logging, 120, 30, 0));
+    run.Dir.Write("hourvane.prv", PhoneStamp);
+    run.Dir.Write("hourvane.log", EarlierLog);
+    run.Clock.Set(1997, 11, 5, 11, 30, 0);
+}
+
+TEST(SelectorModes, SwapModeAsksForEachTaskNamesItOnOkAndSwitchesTheCommandsOff) {
+    TProgramRun run;
+    StartWithPhoneCurrent(run);
+    run.Run([](TUser& u) {
+        u.Click(Swap);
+        EXPECT_EQ(u.Window().FocusedControl(), List);
+        EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, false));
+        for (int id : {IDOK, IDCANCEL, List}) {
+            EXPECT_TRUE(u.Window().Control(id).Enabled) << "control " << id;
+        }
+        EXPECT_FALSE(u.Window().InputMnemonic('s')) << "Shut Down System works in a mode";
+        EXPECT_EQ(u.Text(Title), "Select first task to swap");
+        EXPECT_EQ(u.Text(IDOK), "1st swap task: Phone");
+        u.Select(List, 1);
+        EXPECT_EQ(u.Text(IDOK), "1st swap task: Mail" + Blanks21);
+        u.Enter();
+        EXPECT_EQ(u.Text(Title), "Select second task to swap");
+        EXPECT_EQ(u.Text(IDOK), "Cancel Swap");
+        u.Select(List, 0);
+        EXPECT_EQ(u.Text(IDOK), "2nd swap task: Budget");
+        u.Select(List, 1);
+        EXPECT_EQ(u.Text(IDOK), "Cancel Swap");
+        u.DoubleClick(List, 0);
+        EXPECT_EQ(u.Window().Control(List).Rows,
+                  (std::vector<std::string>{"Mail - Inbox", "Budget", "Phone"}));
+        EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+        EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+        EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
+        EXPECT_EQ(u.Window().Control(List).Selected, 2);
+        EXPECT_EQ(u.Text(AccTime), "2:30");
+        u.Escape();
+    });
+    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 0));
+    EXPECT_EQ(run.Stamp(), PhoneStamp);
+}
+
+struct TRunCase {
+    const char* Name;
+    std::function<void(TUser&)> Steps;
+    std::string Tasks, Stamp, Log;  // afterwards
+    std::vector<int> Answers = {};
+    std::vector<TBox> Boxes = {};
+};
+
+void RunEach(const std::vector<TRunCase>& cases) {
+    for (const TRunCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        StartWithPhoneCurrent(run);
+        for (int answer : c.Answers) {
+            run.Backend.AnswerBox(answer);
+        }
+        run.Run(c.Steps);
+        EXPECT_EQ(run.Tasks(), c.Tasks);
+        EXPECT_EQ(run.Stamp(), c.Stamp);
+        EXPECT_EQ(run.Log(), c.Log);
+        EXPECT_EQ(BoxesOf(run.Backend), c.Boxes);
+    }
+}
+
+TEST(SelectorModes, EachWayThroughSwapModeLeavesItsFiles) {
+    const std::string now = "05.11.1997 11:30:00 ";
+    RunEach({
+        {"current task swapped to the top, then kept: old moment, new number, no log line",
+         [](TUser& u) {
+             u.Click(Swap).Select(List, 2).Enter().Select(List, 0).Enter();
+             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+             EXPECT_EQ(u.Window().Control(List).Selected, 0);
+             u.Enter();
+         },
+         Header("-3.1") + "Phone\r\n3,0\r\n" + MailRecord + "\r\n2,30\r\nBudget\r\n1,120\r\n",
+         StampText(1, "05.11.1997", "09:00:17", 540), EarlierLog},
+        {"two other tasks swapped, then one of them chosen",
+         [](TUser& u) {
+             u.Click(Swap).Select(List, 0).Enter().Select(List, 1).Enter().DoubleClick(List, 1);
+         },
+         Header("-3.1") + MailRecord + "\r\n2,30\r\nBudget\r\n1,120\r\nPhone\r\n3,150\r\n",
+         StampText(2, "05.11.1997", "11:30:00", 690), EarlierLog + now + "Budget\r\n"},
+        {"the same task twice exchanges nothing",
+         [](TUser& u) {
+             u.Click(Swap).Select(List, 1).Enter().Enter();
+             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+             u.Enter();
+         },
+         ThreeTasks(true, 120, 30, 0), PhoneStamp, EarlierLog},
+        {"Cancel at the second task, then Shut Down System",
+         [](TUser& u) { u.Click(Swap).Select(List, 0).Enter().Click(IDCANCEL).Click(ShutDown); },
+         ThreeTasks(true, 120, 30, 150), StampText(0, "05.11.1997", "11:30:00", 690),
+         EarlierLog + now + "Shutting Down System\r\n"},
+        {"Escape leaves the mode, the next Escape ends the run",
+         [](TUser& u) {
+             u.Click(Swap).Escape();
+             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+             EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+             u.Escape();
+         },
+         ThreeTasks(true, 120, 30, 0).replace(0, 4, "-3.1"), PhoneStamp, EarlierLog},
+    });
+}
+
+TEST(SelectorModes, SwapNeedsTwoTasksAndOkWithoutASelectionLeavesTheMode) {
+    TProgramRun run;
+    run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+    run.Clock.Set(1997, 11, 5, 11, 30, 0);
+    run.Run([](TUser& u) {
+        u.Click(Swap);
+        EXPECT_EQ(u.Text(IDOK), "NO TASK SELECTED FOR SWAP");
+        u.Click(IDOK);
+        EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
+        EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
+        EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
+        EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+        u.Escape();
+    });
+
+    TProgramRun one;
+    one.Dir.Write("hourvane.tsk", Header("1.0") + "Budget\r\n1,0\r\n");
+    one.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "09:00:00", 540));
+    one.Clock.Set(1997, 11, 5, 9, 30, 0);
+    one.Run([](TUser& u) {
+        u.Click(Swap);
+        EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
+        EXPECT_EQ(u.Text(Title), "Current Task=Budget");
+        EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
+        EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+        u.Escape();
+    });
+}
+
+// Budget 120, Mail -5, Phone (current, nothing credited yet), and a last task whose record is
+// exactly 25 characters long.
+const std::string Quarterly = "Quarterly planning review";
+std::string FourTasks(const std::vector<int>& keep) {
+    const std::string records[] = {"Budget\r\n1,120\r\n", MailRecord + "\r\n2,-5\r\n",
+                                   "Phone\r\n3,0\r\n", Quarterly + "\r\n4,0\r\n"};
+    std::string text = Header("-" + std::to_string(keep.size()) + ".1");
+    for (int task : keep) {
+        text += records[task - 1];
+    }
+    return text;
+}
+
+TEST(SelectorModes, RemovalRefusesTimeAndTheCurrentTaskAndAsksFirst) {
+    const std::string stamp = "3\n5.11.1997\n9:00:17\n540\n";
+    const std::string ask = "Do you REALLY want to remove:\r";
+    const auto refusal = [](const char* text) {
+        return TBox{text, "Hourvane Edit Remove", MB_OK | MB_ICONEXCLAMATION, "MAIN"};
+    };
+    const auto question = [](const std::string& text) {
+        return TBox{text, "Hourvane Edit Remove", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                    "MAIN"};
+    };
+    struct TRemoveCase {
+        const char* Name;
+        int Row;
+        std::vector<int> Answers;
+        std::vector<TBox> Boxes;
+        std::vector<int> Left;  // tasks in the file afterwards
+        std::string Stamp;
+    };
+    const std::vector<TRemoveCase> cases = {
+        {"a task holding time is refused",
+         0,
+         {IDOK},
+         {refusal("This task is not empty.  Removal not allowed.  Do Report first.")},
+         {1, 2, 3, 4},
+         stamp},
+        {"the current task is refused",
+         2,
+         {IDOK},
+         {refusal("This is the current task.  Removal not allowed.")},
+         {1, 2, 3, 4},
+         stamp},
+        {"negative minutes above the current task: removed, the stamp follows the task",
+         1,
+         {IDYES},
+         {question(ask + "Mail" + Blanks21 + "\rInbox")},
+         {1, 3, 4},
+         StampText(2, "05.11.1997", "09:00:17", 540)},
+        {"declined",
+         1,
+         {IDNO},
+         {question(ask + "Mail" + Blanks21 + "\rInbox")},
+         {1, 2, 3, 4},
+         stamp},
+        {"the last task, of exactly 25 characters: one carriage return",
+         3,
+         {IDYES},
+         {question(ask + Quarterly)},
+         {1, 2, 3},
+         stamp},
+    };
+    for (const TRemoveCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", FourTasks({1, 2, 3, 4}));
+        run.Dir.Write("hourvane.prv", stamp);
+        run.Clock.Set(1997, 11, 5, 9, 0, 40);
+        for (int answer : c.Answers) {
+            run.Backend.AnswerBox(answer);
+        }
+        run.Run([&](TUser& u) {
+            EnterRemoveMode(u);
+            u.Select(List, c.Row);
+            EXPECT_EQ(u.Text(IDOK),
+                      "Remove: " + (c.Row == 1 ? "Mail" + Blanks21
+                                               : std::string(c.Row == 0   ? "Budget"
+                                                             : c.Row == 2 ? "Phone"
+                                                                          : Quarterly)));
+            u.Enter();
+            EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
+            EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+            EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+            EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
+            u.Enter();
+        });
+        EXPECT_EQ(BoxesOf(run.Backend), c.Boxes);
+        EXPECT_EQ(run.Tasks(), FourTasks(c.Left));
+        EXPECT_EQ(run.Stamp(), c.Stamp);
+        EXPECT_EQ(run.Log(), "<missing>");
+    }
+}
+
+// The modes the Edit command enters name the selected task on OK; OK with none leaves them.
+TEST(SelectorModes, RemoveAndModifyModesNameTheSelectionAndOkWithoutOneLeaves) {
+    for (const int16_t mode : {RemoveMode, ModifyMode}) {
+        SCOPED_TRACE(mode);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+        run.Clock.Set(1997, 11, 5, 11, 30, 0);
+        run.Run([&](TUser& u) {
+            MainOf(u).EnableCommands(false);
+            MainOf(u).SelectorMode = mode;
+            u.Click(IDOK);
+            EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
+            EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
+            MainOf(u).EnableCommands(false);
+            MainOf(u).SelectorMode = mode;
+            u.Select(List, 0);
+            EXPECT_EQ(u.Text(IDOK), mode == RemoveMode ? "Remove: Budget" : "Modify: Budget");
+            u.Escape();
+            EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
+            u.Escape();
+        });
+        EXPECT_TRUE(run.Backend.Boxes().empty());
+        EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 0));
+    }
+}
+
+std::string TwentyTasks(int listTop) {
+    std::string text = Header("20.0", listTop);
+    for (int task = 1; task <= 20; ++task) {
+        char record[32];
+        std::snprintf(record, sizeof record, "Task %02d\r\n0,0\r\n", task);
+        text += record;
+    }
+    return text;
+}
+
+// The list shows 14 of 20 rows. Leaving a mode keeps the row the user scrolled to; a removal
+// goes back to the row of the task file, a sort to the first.
+TEST(SelectorModes, LeavingAModeKeepsTheListScrolledExceptAfterARemoval) {
+    struct TTopCase {
+        const char* Name;
+        std::function<void(TUser&)> Steps;  // after scrolling to row 5
+        int Answer;                         // 0: no box
+        int ShownTop;
+        int TasksLeft;
+    };
+    const std::vector<TTopCase> cases = {
+        {"Cancel", [](TUser& u) { u.Click(Swap).Click(IDCANCEL); }, 0, 5, 20},
+        {"OK without selection", [](TUser& u) { u.Click(Swap).Click(IDOK); }, 0, 5, 20},
+        {"a swap", [](TUser& u) { u.Click(Swap).Select(List, 6).Enter().Select(List, 7).Enter(); },
+         0, 5, 20},
+        {"a declined removal",
+         [](TUser& u) {
+             EnterRemoveMode(u);
+             u.Select(List, 6).Enter();
+         },
+         IDNO, 5, 20},
+        {"a removal",
+         [](TUser& u) {
+             EnterRemoveMode(u);
+             u.Select(List, 6).Enter();
+         },
+         IDYES, 2, 19},
+        {"a sort", [](TUser& u) { u.Click(SortByName); }, 0, 0, 20},
+    };
+    for (const TTopCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", TwentyTasks(3));
+        run.Clock.Set(1997, 11, 5, 9, 0, 0);
+        if (c.Answer != 0) {
+            run.Backend.AnswerBox(c.Answer);
+        }
+        run.Run([&](TUser& u) {
+            u.Scroll(List, 5);
+            c.Steps(u);
+            EXPECT_EQ(u.Window().Control(List).TopIndex, c.ShownTop);
+            EXPECT_EQ(static_cast<int>(u.Window().Control(List).Rows.size()), c.TasksLeft);
+            u.Escape();
+        });
+    }
+}
+
+// Phone 60 (type 2), Budget 30 (type 1), Mail 90 (type 3), which is current and gets the ten
+// minutes since its stamp.
+TEST(SelectorModes, EachSortOrdersTheListAndTheCurrentTaskFollows) {
+    const std::string phone = "Phone\r\n2,60\r\n", budget = "Budget\r\n1,30\r\n",
+                      mail = MailRecord + "\r\n3,90\r\n";
+    struct TSortCase {
+        const char* Name;
+        std::function<void(TUser&)> Sort;
+        std::vector<std::string> Rows;
+        std::string Tasks;
+        int MailNumber;
+    };
+    const std::vector<TSortCase> cases = {
+        {"by size, clicked",
+         [](TUser& u) { u.Click(SortBySize); },
+         {"Mail - Inbox", "Phone", "Budget"},
+         mail + phone + budget,
+         1},
+        {"by name, Alt+N",
+         [](TUser& u) { u.Alt('n'); },
+         {"Budget", "Mail - Inbox", "Phone"},
+         budget + mail + phone,
+         2},
+        {"by type, Alt+T",
+         [](TUser& u) { u.Alt('t'); },
+         {"Budget", "Phone", "Mail - Inbox"},
+         budget + phone + mail,
+         3},
+        {"by size, Alt+Z",
+         [](TUser& u) { u.Alt('z'); },
+         {"Mail - Inbox", "Phone", "Budget"},
+         mail + phone + budget,
+         1},
+    };
+    for (const TSortCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", Header("3.0") + phone + budget + mail);
+        run.Dir.Write("hourvane.prv", StampText(3, "05.11.1997", "09:00:00", 540));
+        run.Clock.Set(1997, 11, 5, 9, 10, 0);
+        run.Run([&](TUser& u) {
+            c.Sort(u);
+            EXPECT_EQ(u.Window().Control(List).Rows, c.Rows);
+            EXPECT_EQ(u.Window().Control(List).Selected, c.MailNumber - 1);
+            EXPECT_EQ(u.Text(Title), "Current Task=Mail - Inbox");
+            EXPECT_EQ(u.Text(AccTime), "0:10");
+            // The sort button has the focus, so Enter there would sort once more.
+            u.Focus(List).Enter();
+        });
+        EXPECT_EQ(run.Tasks(), Header("3.0") + c.Tasks);
+        // Staying on a task that moved keeps the stamp's moment under its new number.
+        EXPECT_EQ(run.Stamp(), StampText(c.MailNumber, "05.11.1997", "09:00:00", 540));
+        EXPECT_TRUE(run.Backend.Boxes().empty());
+    }
+}
+
+TEST(SelectorModes, WithFewerThanTwoTasksTheSortsAndSwapChangeNothingAtAll) {
+    for (const std::string& tasks : {Header("0.0"), Header("1.0") + "Budget\r\n1,5\r\n"}) {
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", tasks);
+        run.Clock.Set(1997, 11, 5, 9, 0, 0);
+        run.Run([&](TUser& u) {
+            run.Backend.ClearStateChanges();
+            u.Click(SortBySize).Click(SortByName).Click(SortByType).Click(Swap);
+            for (const auto& change : run.Backend.StateChanges()) {
+                EXPECT_EQ(change.Aspect, TAspect::Focus) << "control " << change.Id;
+            }
+            u.Escape();
+        });
+    }
+}
+
+TEST(SelectorModes, LoggingTogglesByMouseAndMnemonicAndReachesOnlyACommittedTaskFile) {
+    struct TLoggingCase {
+        const char* Name;
+        std::function<void(TUser&)> Steps;
+        bool Checked;
+        std::string Tasks, Log;
+    };
+    const std::string line = "05.11.1997 11:30:00 Shutting Down System\r\n";
+    const std::vector<TLoggingCase> cases = {
+        {"clicked on", [](TUser& u) { u.Click(Logging); }, true, ThreeTasks(true, 120, 30, 150),
+         EarlierLog + line},
+        {"Alt+L on", [](TUser& u) { u.Alt('l'); }, true, ThreeTasks(true, 120, 30, 150),
+         EarlierLog + line},
+        {"toggled twice", [](TUser& u) { u.Click(Logging).Alt('l'); }, false,
+         ThreeTasks(false, 120, 30, 150), EarlierLog},
+    };
+    for (const TLoggingCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        StartWithPhoneCurrent(run, false);
+        run.Run([&](TUser& u) {
+            c.Steps(u);
+            EXPECT_EQ(u.Window().IsDlgButtonChecked(Logging), c.Checked);
+            u.Click(ShutDown);
+        });
+        EXPECT_EQ(run.Tasks(), c.Tasks);
+        EXPECT_EQ(run.Log(), c.Log);
+    }
+
+    TProgramRun cancelled;
+    StartWithPhoneCurrent(cancelled, false);
+    cancelled.Run([](TUser& u) { u.Click(Logging).Click(IDCANCEL); });
+    EXPECT_EQ(cancelled.Tasks(), ThreeTasks(false, 120, 30, 0));
+    EXPECT_EQ(cancelled.Log(), EarlierLog);
+}
+
+}  // namespace
