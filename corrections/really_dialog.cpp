@@ -1,10 +1,10 @@
 #include "corrections/really_dialog.h"
 
 #include <cstdio>
-#include <limits>
 
 #include "ledger/decimal_scan.h"
 #include "resources/templates.h"
+#include "shell/text_bytes.h"
 
 TReallyDialog::TReallyDialog(TWindow* parent, std::string_view templateName, int32_t& minutes)
     : TDialog(parent, templateName), MinutesRef(minutes) {}
@@ -43,13 +43,7 @@ void TReallyDialog::CmOk() {
     // (credited as 0) or a small arbitrary count. So the total is worked out in 64 bits and
     // held at the nearest limit: a huge answer stays huge, a huge negative one still becomes
     // 0 in QueryWorkTime.
-    int64_t total = int64_t{hours} * 60 + minutes;
-    if (total > std::numeric_limits<int32_t>::max()) {
-        total = std::numeric_limits<int32_t>::max();
-    } else if (total < std::numeric_limits<int32_t>::min()) {
-        total = std::numeric_limits<int32_t>::min();
-    }
-    MinutesRef = static_cast<int32_t>(total);
+    MinutesRef = SaturatedInt32(int64_t{hours} * 60 + minutes);
     CloseWindow(IDOK);
 }
 

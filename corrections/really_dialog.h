@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/dialog_host.h"
+#include "shell/dialog.h"
 
 class TReallyDialog : public TDialog {
   public:

@@ -1,14 +1,13 @@
 #include "ledger/activity_log.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "ledger/file_messages.h"
 #include "ledger/task_table.h"
-#include "shell/dialog_host.h"
 #include "shell/file_store.h"
+#include "shell/misuse.h"
 
 void AppendLogLine(TWindow& owner, std::string_view text) {
     // Built whole so that the file layer can append it with one write: another copy of the
@@ -24,9 +23,9 @@ void AppendLogLine(TWindow& owner, std::string_view text) {
 void LogTaskChange(TWindow& owner, int task) {
     const bool known = task >= 0 && task <= TaskTable.TaskCount &&
                        task <= static_cast<int>(TaskTable.Names.size());
-    assert(known && "LogTaskChange: the task number names no task of the table");
     if (!known) {
-        return;
+        Misuse("LogTaskChange(" + std::to_string(task) +
+               "): the number names no task of the table");
     }
     char moment[48];
     std::snprintf(moment, sizeof moment, "%02d.%02d.%04d %02d:%02d:%02d ", NowDate.Day,

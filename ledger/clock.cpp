@@ -9,7 +9,6 @@
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
 #include "ledger/task_table.h"
-#include "shell/dialog_host.h"
 #include "shell/file_store.h"
 
 // The records are the ones the DOS calls filled field by field; other modules rely on it.

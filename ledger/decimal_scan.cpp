@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "shell/text_bytes.h"
+
 bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -38,7 +40,6 @@ bool ScanInteger(std::string_view text, std::size_t& position, TScannedInteger& 
     position = p;
     result.LowBits = negative ? 0u - low : low;
     const int64_t value = negative ? -magnitude : magnitude;
-    result.Saturated = static_cast<int32_t>(std::clamp<int64_t>(
-        value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    result.Saturated = SaturatedInt32(value);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "ledger/file_messages.h"
 
-#include "shell/dialog_host.h"
+#include "shell/window.h"
 
 void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages) {
     switch (result) {

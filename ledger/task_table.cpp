@@ -1,7 +1,6 @@
 #include "ledger/task_table.h"
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,9 +10,11 @@
 
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
-#include "shell/dialog_host.h"
+#include "shell/collation.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
+#include "shell/misuse.h"
+#include "shell/text_bytes.h"
 
 TTaskTable TaskTable;
 std::string ProgramDirectory;
@@ -54,6 +55,12 @@ class TTextReader {
             lineEnd == std::string_view::npos ? window : window.substr(0, lineEnd + 1);
         Position += line.size();
         return line;
+    }
+
+    // The whole line about to be read, without its line end.
+    std::string_view PeekLine() const {
+        const std::string_view rest = std::string_view(Text).substr(Position);
+        return rest.substr(0, rest.find('\n'));
     }
 
   private:
@@ -113,87 +120,16 @@ double ScanHeaderNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-// Whether `text` is UTF-8, allowing its last sequence to be cut short.
-bool IsUtf8Prefix(std::string_view text) {
-    std::size_t p = 0;
-    while (p < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[p]);
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-        if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (p + k == text.size()) {
-                return true;
-            }
-            const auto c = static_cast<unsigned char>(text[p + k]);
-            if (k == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        p += length;
-    }
-    return true;
-}
-
-bool IsContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Where to cut `text` so that it keeps at most `limit` bytes: at `limit`, moved back to the
-// start of the sequence it would split when the text is UTF-8. Other text (a name written on
-// another system) is cut as bytes.
-std::size_t CutPoint(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) {
-        return text.size();
-    }
-    if (!IsContinuation(text[limit]) || !IsUtf8Prefix(text)) {
-        return limit;
-    }
-    std::size_t cut = limit;
-    while (cut > 0 && IsContinuation(text[cut])) {
-        --cut;
-    }
-    return cut;
-}
-
 // A name as it may be stored: no control character (a CR, LF or Ctrl-Z would break the
 // file's lines) and no more bytes than the reader takes back.
 std::string StorableName(std::string_view text) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x20) {
-            clean.push_back(c);
-        }
-    }
-    clean.resize(CutPoint(clean, MaxTaskNameLength));
+    std::string clean = WithoutControlBytes(text);
+    clean.resize(Utf8PrefixLength(clean, MaxTaskNameLength));
     return clean;
 }
 
 bool IsStorable(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(MaxTaskNameLength)) {
-        return false;
-    }
-    // Without an early exit the loop is vectorised; names are short and nearly always clean.
-    bool control = false;
-    for (const char c : text) {
-        control |= static_cast<unsigned char>(c) < 0x20;
-    }
-    return !control;
+    return text.size() <= static_cast<std::size_t>(MaxTaskNameLength) && !HasControlBytes(text);
 }
 
 // A record's text; a record whose terminator was overwritten ends before its last byte.
@@ -316,9 +252,12 @@ TLoadResult LoadTaskFile(std::string* message) {
     TaskTable.LoggingEnabled = logging;
 
     for (int task = 0; task < count; ++task) {
+        // Whether the cut may split a character is decided on the whole line, as the name's
+        // bytes are read everywhere else.
+        const std::string_view wholeLine = reader.PeekLine();
         std::string_view line = reader.ReadLine(NameLineLimit);
         if (!line.empty()) {
-            SetTaskName(TaskTable.Names[task], line.substr(0, CutPoint(line, line.size() - 1)));
+            SetTaskName(TaskTable.Names[task], CutText(wholeLine, line.size() - 1));
         }
         line = reader.ReadLine(std::string_view::npos);
         std::size_t position = 0;
@@ -391,12 +330,7 @@ std::string DisplayName(const TTaskName& name) {
     }
     // Line 2 begins at character 26; in a UTF-8 name whose line 1 runs over into it, at the
     // start of the character that straddles the border.
-    std::size_t split = TaskLine1Width;
-    if (IsUtf8Prefix(text)) {
-        while (split > 1 && IsContinuation(text[split])) {
-            --split;
-        }
-    }
+    const std::size_t split = Utf8PrefixLength(text, TaskLine1Width);
     std::size_t end = split;
     while (end > 1 && text[end - 1] == ' ') {
         --end;
@@ -416,9 +350,10 @@ void SetTaskName(TTaskName& name, std::string_view text) {
 }
 
 void SwapTasks(int a, int b) {
-    assert(ValidPosition(a) && ValidPosition(b) && "SwapTasks: a position outside the table");
     if (!ValidPosition(a) || !ValidPosition(b)) {
-        return;
+        Misuse("SwapTasks(" + std::to_string(a) + ", " + std::to_string(b) +
+               "): a position outside the table of " + std::to_string(TaskTable.TaskCount) +
+               " tasks");
     }
     TTaskTable& table = TaskTable;
     std::swap(table.Names[a], table.Names[b]);
@@ -462,15 +397,11 @@ bool AddTask() {
 
 namespace {
 
-// The slot after the last task in one of the parallel arrays; a scratch value when AddTask
-// prepared none, so a caller's mistake cannot write outside the table.
+// The slot after the last task in one of the parallel arrays.
 template <class T>
 T& NewSlot(std::vector<T>& column) {
-    const bool prepared = TaskTable.TaskCount < static_cast<int>(column.size());
-    assert(prepared && "no slot was prepared for a new task (AddTask answered false)");
-    static T nowhere;
-    if (!prepared) {
-        return nowhere;
+    if (TaskTable.TaskCount >= static_cast<int>(column.size())) {
+        Misuse("the new task's slot is used, but no slot was prepared (AddTask answered false)");
     }
     return column[static_cast<std::size_t>(TaskTable.TaskCount)];
 }
@@ -487,9 +418,8 @@ int16_t& NewTaskWorkType() {
 
 void CommitNewTask() {
     TTaskTable& table = TaskTable;
-    assert(table.TaskCount < table.TaskCapacity && "CommitNewTask: the table is full");
     if (table.TaskCount >= table.TaskCapacity) {
-        return;
+        Misuse("CommitNewTask on a full table: AddTask answered false");
     }
     table.ListTopIndex = table.TaskCount;
     ++table.TaskCount;
@@ -497,9 +427,9 @@ void CommitNewTask() {
 
 void RemoveTask(int k) {
     TTaskTable& table = TaskTable;
-    assert(k >= 1 && k <= table.TaskCount && "RemoveTask: no such task");
     if (k < 1 || k > table.TaskCount) {
-        return;
+        Misuse("RemoveTask(" + std::to_string(k) + "): no such task among " +
+               std::to_string(table.TaskCount));
     }
     for (int p = k; p <= table.TaskCount - 1; ++p) {
         table.Names[p - 1] = table.Names[p];

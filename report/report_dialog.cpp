@@ -8,7 +8,9 @@
 #include "report/report_text.h"
 #include "resources/module.h"
 #include "resources/templates.h"
+#include "shell/common_dialogs.h"
 #include "shell/file_store.h"
+#include "shell/resource_module.h"
 
 namespace {
 

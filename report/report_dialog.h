@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/dialog_host.h"
+#include "shell/dialog.h"
 
 // The filter, file name and file title buffers of Save As.
 constexpr int SaveAsBufferSize = 256;

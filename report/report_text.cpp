@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/dialog_host.h"
-
 namespace {
 
 constexpr int WorkTypeCount = 100;
@@ -76,19 +74,6 @@ void AddHeading(std::vector<std::string>& lines, const TDateStamp& date, const T
 }
 
 }  // namespace
-
-std::size_t CharacterCount(std::string_view text) {
-    if (!IsValidUtf8(text)) {
-        return text.size();
-    }
-    std::size_t characters = 0;
-    for (const char byte : text) {
-        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
-            ++characters;
-        }
-    }
-    return characters;
-}
 
 std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateStamp& date,
                                           const TTimeStamp& time) {

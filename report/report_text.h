@@ -11,6 +11,7 @@
 
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
+#include "shell/text_bytes.h"
 
 // The name column of a task line, in characters.
 constexpr std::size_t ReportNameColumns = 60;
@@ -27,7 +28,3 @@ constexpr int ReportLineBufferSize = static_cast<int>(MaxReportLineBytes) + 1;
 // The lines of the report, without line ends, for the table and the date and time given.
 std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateStamp& date,
                                           const TTimeStamp& time);
-
-// How many characters a text shows: a UTF-8 text counts its characters, any other text (a
-// name written on another system, shown as Windows-1252) one character a byte.
-std::size_t CharacterCount(std::string_view text);

@@ -9,7 +9,8 @@
 
 #include <span>
 
-#include "shell/dialog_host.h"
+#include "shell/platform_constants.h"
+#include "shell/resource_module.h"
 
 constexpr const char* MainTemplate = "MAIN";
 constexpr const char* Query3Template = "QUERY3";

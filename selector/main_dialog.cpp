@@ -10,6 +10,7 @@
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
+#include "shell/text_bytes.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ constexpr const char* ReallyCaption = "Hourvane";
 constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
 constexpr const char* ClockRefused = "Error: Can't set the system clock";
 
-// Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
-// and the work time query takes any number of hours: the sums are formed in 64 bits and held
-// at the nearest 32-bit limit rather than wrapped into a number of the other sign.
-int32_t HeldTo32(int64_t minutes) {
-    return static_cast<int32_t>(std::clamp<int64_t>(minutes, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 const TTaskName& NameOf(int task) {
     return TaskTable.Names[static_cast<std::size_t>(task - 1)];
 }
@@ -41,7 +34,7 @@ const TTaskName& NameOf(int task) {
 std::string NamePrefix(int task) {
     const TTaskName& name = NameOf(task);
     const std::string_view record(name.Text, strnlen(name.Text, TaskNameSize - 1));
-    return std::string(record.substr(0, Utf8PrefixLength(record, TaskLine1Width)));
+    return std::string(CutText(record, TaskLine1Width));
 }
 
 TMainDialog::TMainDialog(TWindow* parent, std::string_view templateName)
@@ -153,7 +146,7 @@ void TMainDialog::UpdateDisplay() {
 
     AlignStampToToday();
     ElapsedCorrected = 0;
-    ElapsedMinutes = HeldTo32(int64_t{NowMinuteOfDay} - StampMinute);
+    ElapsedMinutes = SaturatedInt32(int64_t{NowMinuteOfDay} - StampMinute);
 
     const std::string title = CurrentTaskTitle + DisplayName(NameOf(current));
     SetDlgItemText(MainTitleText, title);
@@ -178,9 +171,12 @@ void TMainDialog::UpdateDisplay() {
     ElapsedCredited = 1;
 }
 
+// Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
+// and the work time query takes any number of hours: the sums are formed in 64 bits and held
+// at the nearest 32-bit limit rather than wrapped into a number of the other sign.
 void TMainDialog::CreditCurrentTask(int64_t minutes) {
     int32_t& total = TaskTable.TaskMinutes[static_cast<std::size_t>(TaskTable.CurrentTask - 1)];
-    total = HeldTo32(total + minutes);
+    total = SaturatedInt32(total + minutes);
 }
 
 void TMainDialog::ShowAccessTime(int32_t minutes) {
@@ -207,7 +203,7 @@ void TMainDialog::AlignStampToToday() {
         return;
     }
     const int64_t days = int64_t{TodayDayNumber} - StampDayNumber;
-    StampMinute = HeldTo32(StampMinute - days * MinutesPerDay);
+    StampMinute = SaturatedInt32(StampMinute - days * MinutesPerDay);
     StampDayNumber = TodayDayNumber;
 }
 

@@ -5,12 +5,15 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "selector/main_dialog.h"
+#include "shell/dialog.h"
 
 namespace {
-// What remains of the platform's frame style without system menu, sizing border and the
-// minimise and maximise boxes.
-constexpr uint32_t FrameStyleMask = 0xFFF0FFFF;
-constexpr unsigned FramePlacementFlags = 0x021C;
+// The frame keeps the platform's style without system menu, sizing border and the minimise
+// and maximise boxes (0xFFF0FFFF).
+constexpr uint32_t FrameStyleMask = ~(WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+// 0x021C: moved only, without a new Z order, redrawing or activation.
+constexpr unsigned FramePlacementFlags =
+    SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 }  // namespace
 
 int FramePosition(int desktopStart, int desktopEnd, int outerSize) {

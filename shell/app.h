@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/dialog_host.h"
+#include "shell/application.h"
 
 class TMainDialog;
 

@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
 #include <vector>
+
+#include "shell/misuse.h"
 
 namespace {
 
@@ -81,21 +82,6 @@ std::string WithoutTrailingSlashes(std::string path) {
     return path;
 }
 
-}  // namespace
-
-TDosServices* SetDosServices(TDosServices* services) {
-    TDosServices* previous = Installed;
-    Installed = services;
-    return previous;
-}
-
-TDosServices& DosServices() {
-    assert(Installed != nullptr &&
-           "No clock services installed: shell/main.cpp installs TSystemDosServices, a test "
-           "constructs a TFakeDosServices first.");
-    return *Installed;
-}
-
 TDosDate SystemDate() {
     const TNow now = ReadNow();
     TDosDate date;
@@ -116,16 +102,59 @@ TDosTime SystemTime() {
     return time;
 }
 
-TDosDate TSystemDosServices::GetDate() {
+std::string SystemCurrentDirectory() {
+    // Through a symbolic link the user knows the folder by the link's name; keep it.
+    const char* pwd = std::getenv("PWD");
+    if (pwd != nullptr && PlainAbsolutePath(pwd) && SameFile(pwd, ".")) {
+        return WithoutTrailingSlashes(pwd);
+    }
+    std::vector<char> buffer(256);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) {
+            // A folder removed under us has no name any more; "." still reaches it, where an
+            // empty answer would put the data files in the root folder.
+            return ".";
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+}  // namespace
+
+TDosServices* SetDosServices(TDosServices* services) {
+    TDosServices* previous = Installed;
+    Installed = services;
+    return previous;
+}
+
+TDosServices& DosServices() {
+    if (Installed == nullptr) {
+        Misuse(
+            "no clock services are installed: shell/main.cpp installs TSystemDosServices, a "
+            "test constructs a TFakeDosServices first");
+    }
+    return *Installed;
+}
+
+TDosDate TSystemReadings::GetDate() {
     return SystemDate();
 }
 
-TDosTime TSystemDosServices::GetTime() {
+TDosTime TSystemReadings::GetTime() {
     return SystemTime();
 }
 
-std::string TSystemDosServices::CurrentDirectory() {
+std::string TSystemReadings::CurrentDirectory() {
     return SystemCurrentDirectory();
+}
+
+bool TSystemReadings::SetDate(const TDosDate&) {
+    return false;
+}
+
+bool TSystemReadings::SetTime(const TDosTime&) {
+    return false;
 }
 
 bool TSystemDosServices::SetDate(const TDosDate& date) {
@@ -145,22 +174,4 @@ bool TSystemDosServices::SetTime(const TDosTime& time) {
     now.Local.tm_min = time.Minute;
     now.Local.tm_sec = time.Second;
     return SetLocal(now.Local, time.Hundredths * 10'000'000L);
-}
-
-std::string SystemCurrentDirectory() {
-    // Through a symbolic link the user knows the folder by the link's name; keep it.
-    const char* pwd = std::getenv("PWD");
-    if (pwd != nullptr && PlainAbsolutePath(pwd) && SameFile(pwd, ".")) {
-        return WithoutTrailingSlashes(pwd);
-    }
-    std::vector<char> buffer(256);
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) {
-            // A folder removed under us has no name any more; "." still reaches it, where an
-            // empty answer would put the data files in the root folder.
-            return ".";
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
 }

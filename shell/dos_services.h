@@ -36,26 +36,27 @@ class TDosServices {
 
 // The services in force; only shell/main.cpp installs the real ones, tests a fake.
 // SetDosServices answers the services it replaces (nullptr when none were installed);
-// DosServices asserts when none are installed.
+// DosServices stops the program with a sentence when none are installed.
 TDosServices* SetDosServices(TDosServices* services);
 TDosServices& DosServices();
 
-// Readings of the system itself, which anything may take: the local date and time of the
-// system clock, and the working directory (getcwd, or $PWD when it names the same folder, so
-// a path through a symbolic link keeps its spelling).
-TDosDate SystemDate();
-TDosTime SystemTime();
-std::string SystemCurrentDirectory();
-
-// The system's own services: local time of the system clock, clock_settime, getcwd (or
-// $PWD when it names the same folder, so a path through a symbolic link keeps its
-// spelling). A date or time that does not exist, or one the system refuses (a normal user
-// may not set the clock), is answered with false. Constructed by shell/main.cpp only.
-class TSystemDosServices : public TDosServices {
+// The system's readings: the local date and time of the system clock, and the working
+// directory (getcwd, or $PWD when it names the same folder, so a path through a symbolic link
+// keeps its spelling). Setting is refused: these services never change the clock.
+class TSystemReadings : public TDosServices {
   public:
     TDosDate GetDate() override;
     TDosTime GetTime() override;
     bool SetDate(const TDosDate& date) override;
     bool SetTime(const TDosTime& time) override;
     std::string CurrentDirectory() override;
+};
+
+// The system's own services: the readings, and clock_settime. A date or time that does not
+// exist, or one the system refuses (a normal user may not set the clock), is answered with
+// false. Constructed by shell/main.cpp only.
+class TSystemDosServices : public TSystemReadings {
+  public:
+    bool SetDate(const TDosDate& date) override;
+    bool SetTime(const TDosTime& time) override;
 };

@@ -1,33 +1,36 @@
 // The program's entry: wires the Qt backend, the system's clock and the resources, makes
 // sure no other copy works in this folder, then runs the application.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "resources/module.h"
 #include "shell/app.h"
-#include "shell/dialog_host.h"
+#include "shell/dialog_backend.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
-#include "shell/platform_choice.h"
+#include "shell/platform_constants.h"
 #include "shell/qt/qt_backend.h"
-
-#include <cstdlib>
-#include <span>
+#include "shell/qt/qt_display.h"
+#include "shell/resource_module.h"
 
 namespace {
 constexpr const char* AlreadyRunning =
     "Hourvane is already running in this directory.\rFinish that copy first.";
-
-// Qt reads the platform from the environment when it starts.
-void ChooseQtPlatform(int argc, char* argv[]) {
-    const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
-    const std::string platform =
-        QtPlatformName(ChoosePlatform(CurrentDisplayEnvironment(), arguments));
-    if (!platform.empty()) {
-        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
-    }
 }
-}  // namespace
 
 int main(int argc, char* argv[]) {
-    ChooseQtPlatform(argc, argv);
+    // Before Qt starts, and before any file is looked at.
+    const TDisplayStart start = ChooseDisplay(argc, argv);
+    if (start.Missing.has_value()) {
+        std::fprintf(stderr, "%s\n", start.Missing->c_str());
+        return 1;
+    }
+    // Qt reads the platform from the environment when it starts.
+    if (!start.QtPlatform.empty()) {
+        setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
+    }
     TQtBackend backend(argc, argv);
     TSystemDosServices services;
     SetDosServices(&services);

@@ -15,15 +15,30 @@ std::string Variable(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// Qt reads "-platform NAME", and "--platform NAME" the same; a flag without a name names none.
-bool NamesPlatform(std::span<const char* const> arguments) {
+// The platform the user names, as Qt reads it: the last "-platform NAME" ("--platform" is the
+// same; a flag without a name names none), else QT_QPA_PLATFORM. Empty where none is named.
+std::string_view NamedPlatform(const TDisplayEnvironment& environment,
+                               std::span<const char* const> arguments) {
+    std::string_view named;
     for (size_t i = 1; i + 1 < arguments.size(); ++i) {
         const std::string_view argument = arguments[i] != nullptr ? arguments[i] : "";
-        if (argument == "-platform" || argument == "--platform") {
-            return true;
+        if ((argument == "-platform" || argument == "--platform") && arguments[i + 1] != nullptr) {
+            named = arguments[++i];
         }
     }
-    return false;
+    return named.empty() ? std::string_view(environment.QtPlatform) : named;
+}
+
+bool Names(std::string_view platform, std::string_view family) {
+    return platform.substr(0, family.size()) == family;
+}
+
+// What became of one variable that could have led to a display.
+std::string Outcome(const char* variable, const std::string& value) {
+    if (value.empty()) {
+        return std::string(variable) + " is not set";
+    }
+    return "cannot connect to " + std::string(variable) + "=" + value;
 }
 
 }  // namespace
@@ -34,14 +49,22 @@ TDisplayEnvironment CurrentDisplayEnvironment() {
 }
 
 TPlatformChoice ChoosePlatform(const TDisplayEnvironment& environment,
-                               std::span<const char* const> arguments) {
-    if (!environment.QtPlatform.empty() || NamesPlatform(arguments)) {
-        return TPlatformChoice::UserNamed;
+                               std::span<const char* const> arguments,
+                               const TDisplayAnswers& answers) {
+    const std::string_view named = NamedPlatform(environment, arguments);
+    if (Names(named, "xcb")) {
+        return answers.X11 ? TPlatformChoice::UserNamed : TPlatformChoice::NoDisplay;
     }
-    if (!environment.Display.empty()) {
+    if (Names(named, "wayland")) {
+        return answers.Wayland ? TPlatformChoice::UserNamed : TPlatformChoice::NoDisplay;
+    }
+    if (!named.empty()) {
+        return TPlatformChoice::UserNamed;  // offscreen and the others are Qt's to judge
+    }
+    if (answers.X11) {
         return TPlatformChoice::X11;
     }
-    if (!environment.WaylandDisplay.empty()) {
+    if (answers.Wayland) {
         return TPlatformChoice::Wayland;
     }
     return TPlatformChoice::NoDisplay;
@@ -58,6 +81,24 @@ std::string QtPlatformName(TPlatformChoice choice) {
             break;
     }
     return "";
+}
+
+std::string NoDisplayLine(const TDisplayEnvironment& environment,
+                          std::span<const char* const> arguments) {
+    const std::string_view named = NamedPlatform(environment, arguments);
+    const std::string x11 = Outcome("DISPLAY", environment.Display);
+    const std::string wayland = Outcome("WAYLAND_DISPLAY", environment.WaylandDisplay);
+    std::string why;
+    if (Names(named, "xcb")) {
+        why = x11;
+    } else if (Names(named, "wayland")) {
+        why = wayland;
+    } else if (environment.Display.empty() && environment.WaylandDisplay.empty()) {
+        why = "DISPLAY and WAYLAND_DISPLAY are not set";
+    } else {
+        why = x11 + "; " + wayland;
+    }
+    return "hourvane: no graphical display (" + why + ")";
 }
 
 std::string WaylandSocketPath(const TDisplayEnvironment& environment) {

@@ -25,6 +25,7 @@
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_title_bar.h"
 #include "shell/qt/qt_window_view.h"
+#include "shell/qt/qt_x11_colormap.h"
 
 TQtBackend::TQtBackend(int& argc, char** argv)
     : OwnApplication(std::make_unique<QApplication>(argc, argv)) {
@@ -45,6 +46,7 @@ void TQtBackend::Install() {
     QApplication::setQuitOnLastWindowClosed(false);
     StartDirectory = QDir::currentPath();
     OwnTitleBars = PlatformTitleBarsIgnoreFlags();
+    UseDefaultColormapForWindows(*QCoreApplication::instance());
     Previous = SetDialogBackend(this);
     CloseRequests = TCloseRequestFilter::Install(*this);
 }

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 
-#include "shell/dialog_host.h"
+#include "shell/common_dialogs.h"
+#include "shell/dialog_backend.h"
 #include "shell/qt/qt_modal.h"
+#include "shell/window.h"
 
 class TCloseRequestFilter;
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/application.h"
 #include "shell/qt/qt_backend.h"
 
 namespace {

@@ -180,7 +180,8 @@ TStaticTextView::TStaticTextView(TControlHost& host, const TControl& control, QW
     : QWidget(parent),
       TControlView(host, control.Id),
       ShownText(FromHostText(control.Text)),
-      HorizontalAlignment((control.Style & 0xF) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) {
+      HorizontalAlignment((control.Style & SS_TYPEMASK) == SS_CENTER ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -424,41 +425,30 @@ void TListBoxView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
-std::optional<int> TListBoxView::RowForKey(const TControl& control, const QKeyEvent& event) const {
-    const int count = static_cast<int>(control.Rows.size());
-    const int page = std::max(1, control.VisibleRows() - 1);
-    const int from = control.Selected >= 0 ? control.Selected : control.TopIndex;
-    switch (event.key()) {
+namespace {
+
+std::optional<TListKey> ListKeyOf(int key) {
+    switch (key) {
         case Qt::Key_Down:
-            return control.Selected >= 0 ? from + 1 : from;
+            return TListKey::Down;
         case Qt::Key_Up:
-            return control.Selected >= 0 ? from - 1 : from;
+            return TListKey::Up;
         case Qt::Key_PageDown:
-            return from + page;
+            return TListKey::PageDown;
         case Qt::Key_PageUp:
-            return from - page;
+            return TListKey::PageUp;
         case Qt::Key_Home:
-            return 0;
+            return TListKey::Home;
         case Qt::Key_End:
-            return count - 1;
+            return TListKey::End;
         default:
-            break;
+            return std::nullopt;
     }
-    // A character goes to the next row that starts with it.
-    const QString typed = event.text();
-    if (typed.size() != 1 || !typed.at(0).isPrint() || typed.at(0).isSpace()) {
-        return std::nullopt;
-    }
-    for (int step = 1; step <= count; ++step) {
-        const int row = (from + step) % count;
-        if (FromHostText(control.Rows[static_cast<std::size_t>(row)])
-                .startsWith(typed, Qt::CaseInsensitive)) {
-            return row;
-        }
-    }
-    return control.Selected;
 }
 
+}  // namespace
+
+// The host decides which row a key selects; the view shows the selection afterwards.
 void TListBoxView::keyPressEvent(QKeyEvent* event) {
     TWindow* window = Host.HostWindow();
     if (window == nullptr ||
@@ -466,20 +456,18 @@ void TListBoxView::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const TControl& control = window->Control(ControlId);
-    const std::optional<int> row = RowForKey(control, *event);
-    if (!row.has_value()) {
+    const QString typed = event->text();
+    if (const std::optional<TListKey> key = ListKeyOf(event->key()); key.has_value()) {
+        window->InputListKey(ControlId, *key);
+    } else if (typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isSpace()) {
+        window->InputListTyped(ControlId, ToHostText(typed));
+    } else {
         event->ignore();
         return;
     }
     event->accept();
-    const int count = static_cast<int>(control.Rows.size());
-    if (count == 0) {
-        return;
-    }
-    const int target = std::clamp(*row, 0, count - 1);
-    if (target != control.Selected) {
-        SelectRow(target, false);
+    if (Host.HostWindow() != nullptr) {
+        ShowSelection(window->Control(ControlId));
     }
 }
 
@@ -496,18 +484,17 @@ TControlView* MakeControlView(const TControl& control, TControlHost& host, QWidg
         case TControlKind::Button:
             break;
     }
-    switch (control.Style & 0xF) {
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
+    switch (ButtonKind(control)) {
+        case TButtonKind::CheckBox:
             return new TCheckBoxView(host, control, parent);
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON:
+        case TButtonKind::Radio:
             return new TRadioButtonView(host, control, parent);
-        case BS_GROUPBOX:
+        case TButtonKind::GroupBox:
             return new TGroupBoxView(host, control, parent);
-        case BS_OWNERDRAW:
+        case TButtonKind::OwnerDraw:
             return new THotAreaView(host, control, parent);
-        default:
-            return new TPushButtonView(host, control, parent);
+        case TButtonKind::Push:
+            break;
     }
+    return new TPushButtonView(host, control, parent);
 }

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "shell/dialog_host.h"
+#include "shell/window.h"
 
 // What a control widget needs from the window view that holds it.
 class TControlHost {
@@ -163,7 +163,6 @@ class TListBoxView : public QListWidget, public TControlView {
     void SelectAt(const QPoint& position);
     void SelectRow(int row, bool doubleClick);
     // The row a key moves the selection to (perhaps out of range); none for other keys.
-    std::optional<int> RowForKey(const TControl& control, const QKeyEvent& event) const;
 
     int TopRow = 0;
     bool MovingScrollBar = false;

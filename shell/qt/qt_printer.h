@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "shell/dialog_host.h"
+#include "shell/common_dialogs.h"
 #include "shell/qt/qt_modal.h"
 
 class QPrinter;

@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_text.h"
+#include "shell/text_bytes.h"
 
 namespace {
 
@@ -44,15 +44,6 @@ TNameFilters NameFilters(const char* filter) {
         filters.Descriptions << description.simplified();
     }
     return filters;
-}
-
-void CopyInto(char* buffer, int size, const std::string& text) {
-    if (buffer == nullptr || size <= 0) {
-        return;
-    }
-    const std::size_t length = Utf8PrefixLength(text, static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
 }
 
 // Qt's own acceptance leaves the default extension off a name it matched in the folder's
@@ -145,8 +136,8 @@ bool RunSaveDialog(TOpenFileName& record, QWidget* owner, const TModalHook& hook
         return false;
     }
     const QFileInfo chosen(dialog.Chosen());
-    CopyInto(record.File, record.MaxFile, ToHostPath(chosen.absoluteFilePath()));
-    CopyInto(record.FileTitle, record.MaxFileTitle, ToHostPath(chosen.fileName()));
+    CopyToBuffer(ToHostPath(chosen.absoluteFilePath()), record.File, record.MaxFile);
+    CopyToBuffer(ToHostPath(chosen.fileName()), record.FileTitle, record.MaxFileTitle);
     // With the details hidden, the dialog names the filter by its description.
     const QString chosenFilter = dialog.selectedNameFilter();
     int filterIndex = filters.Filters.indexOf(chosenFilter);

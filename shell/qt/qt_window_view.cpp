@@ -72,11 +72,10 @@ Qt::WindowFlags FlagsFor(const TWindow& window, bool ownTitleBars) {
 }
 
 Qt::FocusPolicy FocusPolicyFor(const TControl& control) {
-    if (control.Id == -1 || control.Kind == TControlKind::Static ||
-        control.IsButtonStyle(BS_GROUPBOX)) {
+    if (control.Id == -1 || IsLabel(control)) {
         return Qt::NoFocus;
     }
-    return (control.Style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
+    return IsTabStop(control) ? Qt::StrongFocus : Qt::ClickFocus;
 }
 
 // The letter or digit of a key, as the host's mnemonics name them; 0 for other keys.
@@ -91,11 +90,10 @@ char MnemonicLetter(const QKeyEvent& key) {
     return 0;
 }
 
-bool IsButtonView(QObject* object) {
-    return dynamic_cast<TPushButtonView*>(object) != nullptr ||
-           dynamic_cast<TCheckBoxView*>(object) != nullptr ||
-           dynamic_cast<TRadioButtonView*>(object) != nullptr ||
-           dynamic_cast<THotAreaView*>(object) != nullptr;
+// Whether the host's focus is on a button, which takes no characters.
+bool IsHostButton(const TWindow& window) {
+    const int id = window.FocusedControl();
+    return id != 0 && window.HasControl(id) && window.Control(id).Kind == TControlKind::Button;
 }
 
 TRect ToHostRect(const QRect& rect) {
@@ -345,7 +343,7 @@ bool TWindowView::HandleDialogKey(QKeyEvent& key, QObject* receiver) {
             return true;
         case Qt::Key_Space:
             // Buttons are clicked by the host, not by Qt's own press and release.
-            if (modifiers != Qt::NoModifier || !IsButtonView(receiver)) {
+            if (modifiers != Qt::NoModifier || !IsHostButton(*target)) {
                 return false;
             }
             if (key.type() == QEvent::KeyPress && !key.isAutoRepeat()) {
@@ -357,7 +355,7 @@ bool TWindowView::HandleDialogKey(QKeyEvent& key, QObject* receiver) {
         case Qt::Key_Right:
         case Qt::Key_Down:
             // Radio buttons keep Qt's own arrows; other buttons step through their group.
-            if (modifiers != Qt::NoModifier || !IsButtonView(receiver) ||
+            if (modifiers != Qt::NoModifier || !IsHostButton(*target) ||
                 dynamic_cast<TRadioButtonView*>(receiver) != nullptr) {
                 return false;
             }
@@ -372,17 +370,20 @@ bool TWindowView::HandleDialogKey(QKeyEvent& key, QObject* receiver) {
     if (letter == 0) {
         return false;
     }
-    // Alt with a letter is a mnemonic; so is a plain letter while a button has the focus,
-    // since buttons take no characters.
-    const bool alt = modifiers == Qt::AltModifier;
-    const bool plainOnButton = (modifiers & ~Qt::ShiftModifier) == 0 && IsButtonView(receiver);
-    if (!alt && !plainOnButton) {
+    // Alt with a letter is a mnemonic; what a plain letter does is the host's to say.
+    if (modifiers == Qt::AltModifier) {
+        if (key.type() == QEvent::KeyPress && !target->InputMnemonic(letter)) {
+            QApplication::beep();
+        }
+        return true;
+    }
+    if ((modifiers & ~Qt::ShiftModifier) != 0 || dynamic_cast<TControlView*>(receiver) == nullptr) {
         return false;
     }
-    if (key.type() == QEvent::KeyPress && !target->InputMnemonic(letter) && alt) {
-        QApplication::beep();
+    if (key.type() != QEvent::KeyPress) {
+        return IsHostButton(*target);
     }
-    return true;
+    return target->InputLetter(letter);
 }
 
 bool TWindowView::eventFilter(QObject* watched, QEvent* event) {

@@ -10,8 +10,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/dialog_host.h"
+#include "shell/application.h"
 #include "shell/qt/qt_controls.h"
+#include "shell/window.h"
 
 class TTitleBarView;
 

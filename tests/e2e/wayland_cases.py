@@ -1,7 +1,7 @@
 """End-to-end cases in a Wayland session: a headless weston of the session's user in its
 private runtime folder, pictures taken with weston-screenshooter. The main window shows with
 only WAYLAND_DISPLAY set, and its title bar offers no buttons; with an X display too, the
-program uses X11 unless the user names a platform."""
+program uses X11 unless the user names a platform or X refuses the connection."""
 
 import glob
 import os
@@ -197,12 +197,14 @@ def case_wayland_frame(s):
 
 
 def case_platform_choice(s):
-    """With X and Wayland displays both set, the window is on X unless the user names Wayland."""
+    """With X and Wayland displays both set, the window is on X unless the user names Wayland
+    or the X display refuses the connection."""
     weston = Weston(s)
     rows = [
         ("both displays", {}, (), "x11"),
         ("QT_QPA_PLATFORM names Wayland", {"QT_QPA_PLATFORM": "wayland"}, (), "wayland"),
         ("-platform names Wayland", {}, ("-platform", "wayland"), "wayland"),
+        ("the X display refuses", {"DISPLAY": ":77777"}, (), "wayland"),
     ]
     try:
         s.write("hourvane.tsk", task_file(THREE_TASKS))

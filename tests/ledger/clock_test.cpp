@@ -245,12 +245,10 @@ TEST(SetSystemClock, RefusesAMomentThatDoesNotExistBeforeSettingAnything) {
     }
 }
 
-// The system's readings behind the services a run uses; setting is refused, since no test
-// may set the system clock.
-class TSystemReadings : public TDosServices {
+// The system's readings behind the services a run uses; a test that tries to set the clock
+// fails, though the readings refuse it anyway.
+class TReadingsOnly : public TSystemReadings {
   public:
-    TDosDate GetDate() override { return SystemDate(); }
-    TDosTime GetTime() override { return SystemTime(); }
     bool SetDate(const TDosDate&) override {
         ADD_FAILURE() << "a test tried to set the system date";
         return false;
@@ -259,11 +257,10 @@ class TSystemReadings : public TDosServices {
         ADD_FAILURE() << "a test tried to set the system time";
         return false;
     }
-    std::string CurrentDirectory() override { return SystemCurrentDirectory(); }
 };
 
 TEST(SystemDosServices, ReadClockGivesTheLocalDateAndTime) {
-    TSystemReadings system;
+    TReadingsOnly system;
     TDosServices* previous = SetDosServices(&system);
     const time_t before = std::time(nullptr);
     ReadClock();
@@ -309,7 +306,7 @@ class SystemDirectory : public testing::Test {
         } else {
             unsetenv("PWD");
         }
-        return SystemCurrentDirectory();
+        return TReadingsOnly().CurrentDirectory();
     }
 
     TTempDir Dir;
@@ -347,7 +344,7 @@ TEST_F(SystemDirectory, HasNoLengthLimit) {
     }
     ASSERT_GT(deep.size(), 4096u);
     unsetenv("PWD");
-    EXPECT_EQ(SystemCurrentDirectory(), deep);
+    EXPECT_EQ(TReadingsOnly().CurrentDirectory(), deep);
     for (int i = 0; i < depth; ++i) {
         std::filesystem::current_path("..");
         std::filesystem::remove(part);

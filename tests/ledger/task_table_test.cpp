@@ -282,7 +282,7 @@ TEST_F(TaskTableTest, DamagedFilesLoadWithoutHarm) {
          {{a61 + "\xE9", 0, 0}}},
         {"control characters dropped",
          Bytes("1.0\r\nA\tl\x01p\0h\ra\x7F\r\n1,1\r\n"),
-         {{"Alpha\x7F", 1, 1}}},
+         {{"Alpha", 1, 1}}},
         {"the last line without its line end", "1.0\r\nAbc", {{"Ab", 0, 0}}},
         {"a header line too long: its rest is the first name",
          "1.0" + std::string(37, ' ') + "9" + std::string(50, 'x') + "\r\n5,6\r\n",
@@ -633,6 +633,31 @@ TEST_F(TaskTableTest, AddTaskPreparesTheNextSlotUntilTheRoomIsGone) {
     SetTaskName(NewTaskName(), "Cancelled");  // the editor ended without OK: no commit
     EXPECT_EQ(Names(), std::vector<std::string>{"A"});
     EXPECT_EQ(TaskTable.ListTopIndex, 1);
+}
+
+// A caller's mistake with the table stops the program with a sentence, in every build, rather
+// than writing to a scratch slot or quietly doing nothing.
+TEST_F(TaskTableTest, MisuseOfTheTableStopsWithASentence) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MakeTable({{"A", 1, 1}, {"B", 2, 2}});
+    TaskTable.Names.resize(2);
+    TaskTable.WorkType.resize(2);
+    TaskTable.TaskMinutes.resize(2);
+    TaskTable.TaskCapacity = 2;
+    EXPECT_FALSE(AddTask());
+    EXPECT_DEATH(SetTaskName(NewTaskName(), "x"), "no slot was prepared");
+    EXPECT_DEATH(NewTaskWorkType() = 3, "no slot was prepared");
+    EXPECT_DEATH(CommitNewTask(), "CommitNewTask on a full table");
+    EXPECT_DEATH(RemoveTask(3), "RemoveTask\\(3\\): no such task among 2");
+    EXPECT_DEATH(SwapTasks(0, 2), "a position outside the table of 2 tasks");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(ClockServices, NoneInstalledStopsWithASentence) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TDosServices* installed = SetDosServices(nullptr);
+    EXPECT_DEATH(DosServices(), "no clock services are installed");
+    SetDosServices(installed);
 }
 
 TEST_F(TaskTableTest, RemoveTaskClosesTheGap) {

@@ -1,5 +1,5 @@
-// The platform the program starts on: X11 wherever an X display is set, Wayland where only a
-// Wayland display is, and the user's own setting above both.
+// The platform the program starts on: X11 wherever an X display answers, Wayland where only a
+// Wayland display does, the user's own setting above both, and the line for no display.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -13,65 +13,138 @@
 
 namespace {
 
+constexpr TDisplayAnswers Both{true, true};
+constexpr TDisplayAnswers XOnly{true, false};
+constexpr TDisplayAnswers WaylandOnly{false, true};
+constexpr TDisplayAnswers Neither{false, false};
+
 struct TChoiceCase {
     const char* Name;
     TDisplayEnvironment Environment;
     std::vector<const char*> Arguments;
+    TDisplayAnswers Answers;
     TPlatformChoice Choice;
     const char* QtName;
 };
 
 TEST(PlatformChoice, XElseWaylandUnlessTheUserNamesOne) {
+    using enum TPlatformChoice;
     const TChoiceCase cases[] = {
-        {"X11 alone", {":0", "", ""}, {"hourvane"}, TPlatformChoice::X11, "xcb"},
-        {"Wayland alone", {"", "wayland-0", ""}, {"hourvane"}, TPlatformChoice::Wayland, "wayland"},
-        {"both: XWayland is X11",
-         {":0", "wayland-0", ""},
+        {"X11 alone", {":0", "", ""}, {"hourvane"}, XOnly, X11, "xcb"},
+        {"Wayland alone", {"", "wayland-0", ""}, {"hourvane"}, WaylandOnly, Wayland, "wayland"},
+        {"both: XWayland is X11", {":0", "wayland-0", ""}, {"hourvane"}, Both, X11, "xcb"},
+        {"both set, X refuses",
+         {":9", "wayland-0", ""},
          {"hourvane"},
-         TPlatformChoice::X11,
-         "xcb"},
-        {"neither", {"", "", ""}, {"hourvane"}, TPlatformChoice::NoDisplay, ""},
+         WaylandOnly,
+         Wayland,
+         "wayland"},
+        {"both set, Wayland refuses", {":0", "wayland-9", ""}, {"hourvane"}, XOnly, X11, "xcb"},
+        {"neither set", {"", "", ""}, {"hourvane"}, Neither, NoDisplay, ""},
+        {"both set, both refuse", {":9", "wayland-9", ""}, {"hourvane"}, Neither, NoDisplay, ""},
         {"both, QT_QPA_PLATFORM names Wayland",
          {":0", "wayland-0", "wayland"},
          {"hourvane"},
-         TPlatformChoice::UserNamed,
+         Both,
+         UserNamed,
          ""},
         {"both, -platform names Wayland",
          {":0", "wayland-0", ""},
          {"hourvane", "-platform", "wayland"},
-         TPlatformChoice::UserNamed,
+         Both,
+         UserNamed,
          ""},
         {"both, --platform names Wayland",
          {":0", "wayland-0", ""},
-         {"hourvane", "--platform", "wayland"},
-         TPlatformChoice::UserNamed,
+         {"hourvane", "--platform", "wayland-egl"},
+         Both,
+         UserNamed,
          ""},
-        {"neither, the user names offscreen",
-         {"", "", "offscreen"},
+        {"-platform wins over QT_QPA_PLATFORM",
+         {":0", "", "wayland"},
+         {"hourvane", "-platform", "xcb"},
+         XOnly,
+         UserNamed,
+         ""},
+        {"the named Wayland does not answer",
+         {":0", "wayland-9", "wayland"},
          {"hourvane"},
-         TPlatformChoice::UserNamed,
+         XOnly,
+         NoDisplay,
+         ""},
+        {"the named X11 does not answer",
+         {"", "wayland-0", "xcb"},
+         {"hourvane"},
+         WaylandOnly,
+         NoDisplay,
+         ""},
+        {"offscreen needs no display", {"", "", "offscreen"}, {"hourvane"}, Neither, UserNamed, ""},
+        {"-platform offscreen too",
+         {"", "", ""},
+         {"hourvane", "-platform", "offscreen"},
+         Neither,
+         UserNamed,
          ""},
         {"a -platform without a name names none",
          {":0", "wayland-0", ""},
          {"hourvane", "-platform"},
-         TPlatformChoice::X11,
+         Both,
+         X11,
          "xcb"},
         {"the program's own name is no flag",
          {"", "wayland-0", ""},
          {"-platform", "xcb"},
-         TPlatformChoice::Wayland,
+         WaylandOnly,
+         Wayland,
          "wayland"},
         {"other arguments name nothing",
          {"", "wayland-0", ""},
          {"hourvane", "-style", "xcb"},
-         TPlatformChoice::Wayland,
+         WaylandOnly,
+         Wayland,
          "wayland"},
     };
     for (const TChoiceCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TPlatformChoice choice = ChoosePlatform(c.Environment, c.Arguments);
+        const TPlatformChoice choice = ChoosePlatform(c.Environment, c.Arguments, c.Answers);
         EXPECT_EQ(choice, c.Choice);
         EXPECT_EQ(QtPlatformName(choice), c.QtName);
+    }
+}
+
+struct TLineCase {
+    TDisplayEnvironment Environment;
+    std::vector<const char*> Arguments;
+    const char* Line;
+};
+
+// The line names both variables, unless the user asked for one platform.
+TEST(PlatformChoice, TheNoDisplayLineSaysWhatBecameOfEachDisplay) {
+    const TLineCase cases[] = {
+        {{"", "", ""},
+         {"hourvane"},
+         "hourvane: no graphical display (DISPLAY and WAYLAND_DISPLAY are not set)"},
+        {{":77777", "", ""},
+         {"hourvane"},
+         "hourvane: no graphical display (cannot connect to DISPLAY=:77777; WAYLAND_DISPLAY is "
+         "not set)"},
+        {{"", "wayland-9", ""},
+         {"hourvane"},
+         "hourvane: no graphical display (DISPLAY is not set; cannot connect to "
+         "WAYLAND_DISPLAY=wayland-9)"},
+        {{":9", "wayland-9", ""},
+         {"hourvane"},
+         "hourvane: no graphical display (cannot connect to DISPLAY=:9; cannot connect to "
+         "WAYLAND_DISPLAY=wayland-9)"},
+        {{"", "wayland-0", "xcb"},
+         {"hourvane"},
+         "hourvane: no graphical display (DISPLAY is not set)"},
+        {{":0", "", ""},
+         {"hourvane", "-platform", "wayland"},
+         "hourvane: no graphical display (WAYLAND_DISPLAY is not set)"},
+    };
+    for (const TLineCase& c : cases) {
+        EXPECT_EQ(NoDisplayLine(c.Environment, c.Arguments), c.Line);
     }
 }
 

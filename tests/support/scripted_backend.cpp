@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string TemplateName(const TWindow* window) {
@@ -209,6 +211,23 @@ TUser& TUser::Alt(char letter) {
     return *this;
 }
 
+TUser& TUser::Key(int listId, TListKey key) {
+    const std::string action = Action("Key", listId);
+    if (CanAct(Win, action) && HasId(Win, listId, action)) {
+        Win.InputListKey(listId, key);
+    }
+    return *this;
+}
+
+TUser& TUser::Letter(char letter) {
+    const std::string action = std::string("Letter ") + letter;
+    if (CanAct(Win, action) && !Win.InputLetter(letter)) {
+        ADD_FAILURE() << action << ": the focus of dialog " << DialogName(Win)
+                      << " is not on a button";
+    }
+    return *this;
+}
+
 TUser& TUser::Select(int listId, int row) {
     const std::string action = Action("Select", listId);
     if (CanAct(Win, action) && HasRow(Win, listId, row, action)) {
@@ -243,6 +262,12 @@ TUser& TUser::Focus(int id) {
 
 // ---- TScriptedBackend.
 
+namespace {
+// Answers given as keys rather than buttons.
+constexpr int PressEnter = -1;
+constexpr int PressEscape = -2;
+}  // namespace
+
 TScriptedBackend::TScriptedBackend() {
     Previous = SetDialogBackend(this);
 }
@@ -272,6 +297,14 @@ void TScriptedBackend::OnDialog(const std::string& templateName, TSteps steps) {
 
 void TScriptedBackend::AnswerBox(int answer) {
     Answers.push_back(answer);
+}
+
+void TScriptedBackend::AnswerBoxWithEnter() {
+    Answers.push_back(PressEnter);
+}
+
+void TScriptedBackend::AnswerBoxWithEscape() {
+    Answers.push_back(PressEscape);
 }
 
 void TScriptedBackend::OnSaveAs(TSaveAsAnswer answer) {
@@ -368,20 +401,33 @@ TSize TScriptedBackend::WindowSize(const TWindow& window) {
 int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
                                      const std::string& caption, unsigned type) {
     TRecordedBox box{text, caption, type, owner, TemplateName(owner), IDOK};
-    const bool yesNo = (type & 0xF) == MB_YESNO;
+    const TMessageBoxLayout layout = MessageBoxLayout(type);
+    const auto describe = [&] {
+        return "message box \"" + text + "\" (type " + std::to_string(type) + ")";
+    };
     if (Answers.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
                       << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
-        box.Answer = yesNo ? IDNO : IDOK;
+        // The careful answer: Escape where the box takes it, otherwise No.
+        const bool hasNo =
+            std::find(layout.Answers.begin(), layout.Answers.end(), IDNO) != layout.Answers.end();
+        box.Answer = layout.EscapeAnswer != 0 ? layout.EscapeAnswer
+                     : hasNo                  ? IDNO
+                                              : layout.DefaultAnswer;
     } else {
         box.Answer = Answers.front();
         Answers.pop_front();
-        const bool fits = (type & 0xF) == MB_OK ? box.Answer == IDOK
-                          : yesNo               ? box.Answer == IDYES || box.Answer == IDNO
-                                                : true;
-        if (!fits) {
-            ADD_FAILURE() << "the answer " << box.Answer << " is not a button of message box \""
-                          << text << "\" (type 0x" << std::hex << type << std::dec << ")";
+        if (box.Answer == PressEnter) {
+            box.Answer = layout.DefaultAnswer;
+        } else if (box.Answer == PressEscape) {
+            box.Answer = layout.EscapeAnswer;
+            if (box.Answer == 0) {
+                ADD_FAILURE() << "Escape does nothing on " << describe();
+                box.Answer = layout.DefaultAnswer;
+            }
+        } else if (std::find(layout.Answers.begin(), layout.Answers.end(), box.Answer) ==
+                   layout.Answers.end()) {
+            ADD_FAILURE() << "the answer " << box.Answer << " is not a button of " << describe();
         }
     }
     RecordedBoxes.push_back(box);

@@ -36,6 +36,10 @@ class TUser {
     TUser& Escape();
     TUser& Close();
     TUser& Alt(char letter);
+    // A key on a list box (Up, Down, Page Up/Down, Home, End), as the host reads it.
+    TUser& Key(int listId, TListKey key);
+    // A plain letter typed while a button has the focus.
+    TUser& Letter(char letter);
     TUser& Select(int listId, int row);
     TUser& DoubleClick(int listId, int row);
     TUser& Scroll(int listId, int topIndex);
@@ -93,8 +97,12 @@ class TScriptedBackend : public TDialogBackend {
 
     // The steps of the next time `templateName` opens (queued per template, first in first out).
     void OnDialog(const std::string& templateName, TSteps steps);
-    // The answer of the next message box (IDOK, IDYES, IDNO).
+    // The answer of the next message box (IDOK, IDYES, IDNO); it must be one of its buttons.
     void AnswerBox(int answer);
+    // The next message box is answered with Enter (its default button) or with Escape (which
+    // fails the test on a box that refuses it).
+    void AnswerBoxWithEnter();
+    void AnswerBoxWithEscape();
     void OnSaveAs(TSaveAsAnswer answer);
     // The next print dialog; without one, it answers OK with the recording printer.
     void OnPrintDlg(TPrintDlgAnswer answer);

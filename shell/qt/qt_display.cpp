@@ -1,0 +1,36 @@
+#include "shell/qt/qt_display.h"
+
+#include <xcb/xcb.h>
+
+#include <span>
+
+#include "shell/platform_choice.h"
+
+namespace {
+
+// An X display that accepts the connection, tried the way Qt's xcb platform will.
+bool AcceptsConnection(const std::string& display) {
+    if (display.empty()) {
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const bool accepted = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return accepted;
+}
+
+}  // namespace
+
+TDisplayStart ChooseDisplay(int argc, char** argv) {
+    const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
+    const TDisplayEnvironment environment = CurrentDisplayEnvironment();
+    const TDisplayAnswers answers{
+        AcceptsConnection(environment.Display),
+        WaylandDisplayAnswers(WaylandSocketPath(environment)),
+    };
+    const TPlatformChoice choice = ChoosePlatform(environment, arguments, answers);
+    if (choice == TPlatformChoice::NoDisplay) {
+        return {"", NoDisplayLine(environment, arguments)};
+    }
+    return {QtPlatformName(choice), std::nullopt};
+}

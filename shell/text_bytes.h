@@ -1,0 +1,42 @@
+// The byte rules of every text: what is valid UTF-8, where a limit cuts a text, copying into a
+// fixed buffer, which bytes a data file may store, and the text shown for bytes written on
+// another system (Windows-1252). The host, the task table, the selector and the report all use
+// these; nothing else cuts or filters text. It knows no file format and no collation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+bool IsValidUtf8(std::string_view text);
+
+// The one cut rule: the longest prefix of `text` of at most maxBytes bytes. A text that is
+// valid UTF-8 is never cut inside a sequence; any other text (a name written on another
+// system) is cut by bytes, as Windows-1252, whose characters are one byte each.
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes);
+std::string_view CutText(std::string_view text, std::size_t maxBytes);
+
+// Copies `text` into a buffer of `size` bytes: at most size - 1 bytes cut by the rule above,
+// then a terminator. Returns the length copied (0, and nothing written, without room).
+int CopyToBuffer(std::string_view text, char* buffer, int size);
+
+// How many characters a text shows: a UTF-8 text counts its characters, any other text one
+// character a byte.
+std::size_t CharacterCount(std::string_view text);
+
+// The text for showing: itself when it is valid UTF-8, otherwise read as Windows-1252 and given
+// as UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 code points.
+std::string TextAsUtf8(std::string_view bytes);
+
+// Control characters (0x00-0x1F and DEL) are never stored in a name or a field: a CR, LF or
+// Ctrl-Z would break the lines of the data files.
+constexpr bool IsControlByte(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+bool HasControlBytes(std::string_view text);
+std::string WithoutControlBytes(std::string_view text);
+
+// A 64-bit count held at the nearest 32-bit limit rather than wrapped into a number of the
+// other sign.
+int32_t SaturatedInt32(int64_t value);
