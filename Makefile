@@ -3,13 +3,14 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 # The sanitized programs run at build time too (test discovery), so both steps use these.
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
-.PHONY: run test deps configure build build-asan bench format clean
+.PHONY: run test deps configure build build-asan bench install package format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -33,6 +34,17 @@ build-asan: deps
 test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -LE no-sanitize
+
+# What is installed, without the tests. DESTDIR=/scratch/root stages the files below that root.
+INSTALLED := hourvane desktop_icons manual_page
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD)/package/, installing below /usr.
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	@cd $(BUILD) && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DHOURVANE_BENCH=ON >/dev/null

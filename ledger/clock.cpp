@@ -110,6 +110,14 @@ bool SetSystemClock(const TDateStamp& date, const TTimeStamp& time) {
     return services.SetTime(oneOClock) && services.SetDate(date) && services.SetTime(time);
 }
 
+std::string ClockRefusalText() {
+    std::string text = "Error: Can't set the system clock";
+    if (DosServices().LastClockRefusal() == TClockRefusal::NotPermitted) {
+        text += "\rOnly the system administrator may set the clock.";
+    }
+    return text;
+}
+
 namespace {
 
 // The stamp file's reading form "%d\n%d.%d.%d\n%d:%d:%d\n%ld" as scanf applies it: blanks

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "shell/dos_services.h"
@@ -53,6 +54,9 @@ bool DateExists(const TDateStamp& date);
 // refuses, and answers whether every step was accepted. A date that does not exist in its
 // month, or a time outside 00:00:00.00 to 23:59:59.99, is refused before anything is set.
 bool SetSystemClock(const TDateStamp& date, const TTimeStamp& time);
+// The message of a refused SetSystemClock, with the reason on a second line when the user
+// lacks the privilege to set the clock.
+std::string ClockRefusalText();
 
 // The stamp as read from hourvane.prv.
 struct TStamp {

@@ -10,6 +10,7 @@
 
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
+#include "ledger/text_mode.h"
 #include "shell/collation.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
@@ -22,7 +23,6 @@ std::string ProgramDirectory;
 namespace {
 
 constexpr const char* TaskFileName = "hourvane.tsk";
-constexpr char CtrlZ = '\x1A';
 constexpr std::size_t HeaderLineLimit = 79;  // characters read of line 1, line end included
 constexpr std::size_t HeaderNumberWidth = 40;
 constexpr std::size_t NameLineLimit = 63;  // characters read of a name line, line end included
@@ -35,16 +35,7 @@ constexpr const char* CannotRead = "Error: Can't read HOURVANE.TSK";
 // first Ctrl-Z on.
 class TTextReader {
   public:
-    explicit TTextReader(std::string_view bytes) {
-        bytes = bytes.substr(0, bytes.find(CtrlZ));
-        Text.reserve(bytes.size());
-        std::size_t start = 0;
-        for (std::size_t cr; (cr = bytes.find('\r', start)) != std::string_view::npos;
-             start = cr + 1) {
-            Text.append(bytes.substr(start, cr - start));
-        }
-        Text.append(bytes.substr(start));
-    }
+    explicit TTextReader(std::string_view bytes) : Text(TextModeText(bytes)) {}
 
     // What fgets gives: at most `limit` characters, up to and including the line end. The
     // rest of a longer line stays to be read. Empty at the end of the text.

@@ -5,6 +5,7 @@
 #include "ledger/clock.h"
 #include "ledger/file_messages.h"
 #include "ledger/task_table.h"
+#include "report/report_print.h"
 #include "report/report_text.h"
 #include "resources/module.h"
 #include "resources/templates.h"
@@ -73,6 +74,8 @@ TReportDialog::TReportDialog(TWindow* parent, std::string_view templateName)
 
 std::span<const TResponseEntry> TReportDialog::Responses() const {
     static constexpr TResponseEntry table[] = {
+        OnCommand<&TReportDialog::CmPrint>(ReportPrintButton),
+        OnCommand<&TReportDialog::CmPrinterSetup>(ReportPrinterSetupButton),
         OnCommand<&TReportDialog::CmSaveAs>(ReportSaveAsButton),
         OnCommand<&TReportDialog::CmEraseAllTasks>(ReportEraseAllTasksButton),
         OnCommand<&TReportDialog::CmZeroTimes>(ReportZeroTimesButton),
@@ -86,17 +89,19 @@ void TReportDialog::SetupWindow() {
     for (const std::string& line : BuildReportLines(TaskTable, NowDate, NowTime)) {
         SendDlgItemMessage(ReportList, LB_ADDSTRING, 0, line.c_str());
     }
+    InitPrintSetup(PrintSetup, *this);
 }
 
 std::vector<std::string> TReportDialog::ReportRows() {
-    std::vector<std::string> rows;
-    const long count = SendDlgItemMessage(ReportList, LB_GETCOUNT);
-    for (long row = 0; row < count; ++row) {
-        char line[ReportLineBufferSize];
-        const long length = SendDlgItemMessage(ReportList, LB_GETTEXT, row, line, sizeof line);
-        rows.emplace_back(line, length > 0 ? static_cast<std::size_t>(length) : 0);
-    }
-    return rows;
+    return ReportListRows(*this);
+}
+
+void TReportDialog::CmPrint() {
+    PrintReport(*this, PrintSetup);
+}
+
+void TReportDialog::CmPrinterSetup() {
+    RunPrinterSetup(PrintSetup);
 }
 
 // Nothing of an earlier Save As carries over: every buffer is filled afresh each time.

@@ -1,7 +1,7 @@
-// The report dialog: the report of the task table in a list box in a fixed-pitch font, Save As
-// of exactly those lines as a text file, and the two table resets, Erase All Tasks and Zero
-// Times, which end the dialog. It writes no task file and no stamp: the main dialog's next
-// commit saves what the resets changed.
+// The report dialog: the report of the task table in a list box in a fixed-pitch font, Print and
+// Printer Setup of exactly those lines (report_print), Save As of them as a text file, and the
+// two table resets, Erase All Tasks and Zero Times, which end the dialog. It writes no task file
+// and no stamp: the main dialog's next commit saves what the resets changed.
 #pragma once
 
 #include <span>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/common_dialogs.h"
 #include "shell/dialog.h"
 
 // The filter, file name and file title buffers of Save As.
@@ -21,12 +22,17 @@ class TReportDialog : public TDialog {
     void SetupWindow() override;
     std::span<const TResponseEntry> Responses() const override;
 
+    void CmPrint();
+    void CmPrinterSetup();
     void CmSaveAs();
     void CmEraseAllTasks();
     void CmZeroTimes();
 
     // The rows of the report list, as Save As and printing take them back from it.
     std::vector<std::string> ReportRows();
+
+    // Shared by Print and Printer Setup for the dialog's lifetime.
+    TPrintDlg PrintSetup;
 
   private:
     // Runs the save dialog on buffers of SaveAsBufferSize bytes, proposing hourvane.txt in

@@ -23,7 +23,6 @@ constexpr const char* CurrentTaskTitle = "Current Task=";
 constexpr const char* ReallyThatLong = "?  Did you REALLY work that long?";
 constexpr const char* ReallyCaption = "Hourvane";
 constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
-constexpr const char* ClockRefused = "Error: Can't set the system clock";
 
 const TTaskName& NameOf(int task) {
     return TaskTable.Names[static_cast<std::size_t>(task - 1)];
@@ -111,7 +110,7 @@ bool TMainDialog::ClockIsBehindStamp() const {
 
 void TMainDialog::SetClockFromReading() {
     if (!SetSystemClock(NowDate, NowTime)) {
-        MessageBox(ClockRefused);
+        MessageBox(ClockRefusalText());
     }
 }
 

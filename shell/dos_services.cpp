@@ -29,8 +29,9 @@ TNow ReadNow() {
 
 // mktime quietly turns 31 April into 1 May and a time in the gap of a daylight-saving change
 // into the hour after it; the user asked for the fields as given, so a normalised answer
-// means the moment does not exist and the setting is refused.
-bool SetLocal(tm wanted, long nanoseconds) {
+// means the moment does not exist and the setting is refused. `refusal` tells why it was.
+bool SetLocal(tm wanted, long nanoseconds, TClockRefusal& refusal) {
+    refusal = TClockRefusal::Other;
     const tm asked = wanted;
     wanted.tm_isdst = -1;
     errno = 0;
@@ -44,7 +45,13 @@ bool SetLocal(tm wanted, long nanoseconds) {
         return false;
     }
     const timespec stamp{seconds, nanoseconds};
-    return clock_settime(CLOCK_REALTIME, &stamp) == 0;
+    if (clock_settime(CLOCK_REALTIME, &stamp) == 0) {
+        return true;
+    }
+    if (errno == EPERM) {
+        refusal = TClockRefusal::NotPermitted;
+    }
+    return false;
 }
 
 bool SameFile(const char* a, const char* b) {
@@ -162,16 +169,17 @@ bool TSystemDosServices::SetDate(const TDosDate& date) {
     now.Local.tm_year = date.Year - 1900;
     now.Local.tm_mon = date.Month - 1;
     now.Local.tm_mday = date.Day;
-    return SetLocal(now.Local, now.Stamp.tv_nsec);
+    return SetLocal(now.Local, now.Stamp.tv_nsec, Refusal);
 }
 
 bool TSystemDosServices::SetTime(const TDosTime& time) {
     if (time.Hundredths > 99) {
+        Refusal = TClockRefusal::Other;
         return false;
     }
     TNow now = ReadNow();
     now.Local.tm_hour = time.Hour;
     now.Local.tm_min = time.Minute;
     now.Local.tm_sec = time.Second;
-    return SetLocal(now.Local, time.Hundredths * 10'000'000L);
+    return SetLocal(now.Local, time.Hundredths * 10'000'000L, Refusal);
 }

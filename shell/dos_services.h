@@ -21,6 +21,10 @@ struct TDosTime {
     bool operator==(const TDosTime&) const = default;
 };
 
+// Why the system refused the last setting of the date or the time: the user lacks the
+// privilege, or anything else (a moment that does not exist, a clock that cannot be set).
+enum class TClockRefusal { NotPermitted, Other };
+
 class TDosServices {
   public:
     virtual ~TDosServices() = default;
@@ -29,6 +33,8 @@ class TDosServices {
     // Each answers whether the system accepted the setting.
     virtual bool SetDate(const TDosDate& date) = 0;
     virtual bool SetTime(const TDosTime& time) = 0;
+    // Meaningful after SetDate or SetTime answered false.
+    virtual TClockRefusal LastClockRefusal() const { return TClockRefusal::Other; }
     // The working directory, without a trailing slash unless it is "/"; "." when the
     // directory has no name any more (it was removed).
     virtual std::string CurrentDirectory() = 0;
@@ -59,4 +65,8 @@ class TSystemDosServices : public TSystemReadings {
   public:
     bool SetDate(const TDosDate& date) override;
     bool SetTime(const TDosTime& time) override;
+    TClockRefusal LastClockRefusal() const override { return Refusal; }
+
+  private:
+    TClockRefusal Refusal = TClockRefusal::Other;
 };

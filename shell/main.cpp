@@ -10,6 +10,7 @@
 #include "shell/dialog_backend.h"
 #include "shell/dos_services.h"
 #include "shell/file_store.h"
+#include "shell/launch.h"
 #include "shell/platform_constants.h"
 #include "shell/qt/qt_backend.h"
 #include "shell/qt/qt_display.h"
@@ -18,9 +19,24 @@
 namespace {
 constexpr const char* AlreadyRunning =
     "Hourvane is already running in this directory.\rFinish that copy first.";
+constexpr const char* NoDataFolder = "Hourvane can't use its data folder.\r";
+
+// The exit status of printing `text`: a full disk or a closed pipe is no success.
+int Printed(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
 }
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // The help and the version need no display and touch no file, so they come before Qt.
+    const TStartRequest request = ReadCommandLine(argc, argv);
+    if (request == TStartRequest::Help) {
+        return Printed(HelpText(ModuleDescription));
+    }
+    if (request == TStartRequest::Version) {
+        return Printed(std::string(ModuleDescription) + "\n");
+    }
     // Before Qt starts, and before any file is looked at.
     const TDisplayStart start = ChooseDisplay(argc, argv);
     if (start.Missing.has_value()) {
@@ -31,7 +47,17 @@ int main(int argc, char* argv[]) {
     if (!start.QtPlatform.empty()) {
         setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
     }
+    std::string folderFailure;
+    if (request == TStartRequest::RunInDataFolder) {
+        folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
+    }
     TQtBackend backend(argc, argv);
+    if (!folderFailure.empty()) {
+        std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
+        DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
+                                       MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
     TSystemDosServices services;
     SetDosServices(&services);
     SetResourceModule(&ProgramModule());

@@ -113,6 +113,19 @@ std::size_t CharacterCount(std::string_view text) {
     return characters;
 }
 
+std::size_t CharacterBytes(std::string_view text, std::size_t characters) {
+    if (!IsValidUtf8(text)) {
+        return std::min(characters, text.size());
+    }
+    std::size_t counted = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!IsContinuation(static_cast<unsigned char>(text[at])) && counted++ == characters) {
+            return at;
+        }
+    }
+    return text.size();
+}
+
 std::string TextAsUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes)) {
         return std::string(bytes);

@@ -24,6 +24,9 @@ int CopyToBuffer(std::string_view text, char* buffer, int size);
 // How many characters a text shows: a UTF-8 text counts its characters, any other text one
 // character a byte.
 std::size_t CharacterCount(std::string_view text);
+// The bytes of the first `characters` characters of `text` (all of it when it is shorter),
+// counted as CharacterCount counts them, so that a cut by characters never splits one.
+std::size_t CharacterBytes(std::string_view text, std::size_t characters);
 
 // The text for showing: itself when it is valid UTF-8, otherwise read as Windows-1252 and given
 // as UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 code points.

@@ -27,20 +27,44 @@
 #include "shell/qt/qt_window_view.h"
 #include "shell/qt/qt_x11_colormap.h"
 
-TQtBackend::TQtBackend(int& argc, char** argv)
-    : OwnApplication(std::make_unique<QApplication>(argc, argv)) {
-    Install();
+namespace {
+
+// Qt takes -style NAME, -style=NAME and the same with two dashes, and QT_STYLE_OVERRIDE.
+bool StyleNamed(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) {
+        return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QLatin1StringView argument(argv[i]);
+        if (argument == QLatin1StringView("-style") || argument == QLatin1StringView("--style") ||
+            argument.startsWith(QLatin1StringView("-style=")) ||
+            argument.startsWith(QLatin1StringView("--style="))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TQtBackend::TQtBackend(int& argc, char** argv) {
+    const bool styleNamed = StyleNamed(argc, argv);
+    OwnApplication = std::make_unique<QApplication>(argc, argv);
+    Install(styleNamed);
 }
 
 TQtBackend::TQtBackend() {
-    Install();
+    Install(StyleNamed(0, nullptr));
 }
 
-void TQtBackend::Install() {
-    // The layouts are measured with one style everywhere, so that a button 14 units high
-    // holds its text whatever the desktop's own style would draw.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
-        QApplication::setStyle(fusion);
+void TQtBackend::Install(bool styleNamed) {
+    // A style the user names is theirs; otherwise Fusion, whose measures the templates' sizes
+    // suit, rather than whatever the desktop's theme proposes. The palette stays the
+    // desktop's either way, so a dark desktop gives a dark Hourvane.
+    if (!styleNamed) {
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
+            QApplication::setStyle(fusion);
+        }
     }
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
     QApplication::setQuitOnLastWindowClosed(false);

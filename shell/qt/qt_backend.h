@@ -22,6 +22,7 @@ class TWindowView;
 class TQtBackend : public TDialogBackend {
   public:
     // Starts Qt for the program with main's arguments and installs itself as the backend.
+    // Unless the arguments or QT_STYLE_OVERRIDE name a style, it draws with Fusion.
     TQtBackend(int& argc, char** argv);
     // Uses the QApplication the process runs already (the tests make their own).
     TQtBackend();
@@ -58,7 +59,7 @@ class TQtBackend : public TDialogBackend {
     void RunEnded() override;
 
   private:
-    void Install();
+    void Install(bool styleNamed);
     std::unique_ptr<TCloseRequestFilter> CloseRequests;
     TWindowView* ViewOf(const TWindow* window) const;
     // The window a dialog or box belongs to, if it is on the screen.

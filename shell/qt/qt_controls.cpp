@@ -1,14 +1,17 @@
 #include "shell/qt/qt_controls.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "shell/qt/qt_text.h"
@@ -23,6 +26,43 @@ void SetButtonText(QAbstractButton& button, const std::string& text) {
     }
     button.setShortcut(QKeySequence());
 }
+
+// The focus as the dialogs of old drew it: a dotted frame, here in a colour the caller picks
+// to stand out from what lies under it.
+void DrawFocusFrame(QWidget& surface, const QRect& frame, const QColor& color) {
+    QPainter painter(&surface);
+    painter.setPen(QPen(color, 1, Qt::DotLine));
+    painter.drawRect(frame);
+}
+
+// The dialog's font, or the largest smaller size of it, down to three quarters, for which
+// `fits` holds (the smallest when none does).
+template <class TFits>
+QFont FittingFont(const QWidget& control, TFits fits) {
+    const QFont dialogFont =
+        control.parentWidget() != nullptr ? control.parentWidget()->font() : control.font();
+    const int full = QFontInfo(dialogFont).pixelSize();
+    QFont candidate = dialogFont;
+    for (int size = full; size >= (full * 3 + 3) / 4; --size) {
+        if (size != full) {
+            candidate.setPixelSize(size);
+        }
+        if (fits(candidate)) {
+            break;
+        }
+    }
+    return candidate;
+}
+
+QString WithoutMnemonics(const QString& text) {
+    return QString(text)
+        .replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// The focus frame stands this far outside the label of a check box or radio button.
+constexpr int LabelFocusMargin = 3;
 
 void ConnectClick(QAbstractButton& button, TControlHost& host, int id) {
     QObject::connect(&button, &QAbstractButton::clicked, &button, [&host, id] {
@@ -39,6 +79,13 @@ class TRowDelegate : public QStyledItemDelegate {
     TRowDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), Height(rowHeight) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), Height};
+    }
+
+  protected:
+    // The list draws its focus itself, on the row it belongs to even when no row is current.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
     }
 
   private:
@@ -78,6 +125,7 @@ void TControlView::Show(const TControl& control, TAspect aspect) {
 
 void TControlView::Place(const QRect& pixels, const TControl&) {
     Widget().setGeometry(pixels);
+    FitText();
 }
 
 // ---- Buttons.
@@ -89,11 +137,42 @@ TPushButtonView::TPushButtonView(TControlHost& host, const TControl& control, QW
     ConnectClick(*this, host, control.Id);
 }
 
+// The default button's outline looks like a focused one's in some styles; a dotted frame inside
+// the button tells the focus apart, as on the list's current row.
+void TPushButtonView::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (hasFocus()) {
+        DrawFocusFrame(*this, rect().adjusted(3, 3, -4, -4), palette().color(QPalette::ButtonText));
+    }
+}
+
 void TPushButtonView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
         SetButtonText(*this, control.Text);
+        FitText();
     }
     TControlView::Show(control, aspect);
+}
+
+void TPushButtonView::FitText() {
+    const QString shown = WithoutMnemonics(text());
+    setFont(FittingFont(*this, [&](const QFont& font) {
+        return QFontMetrics(font).horizontalAdvance(shown) + PushButtonTextMargin <= width();
+    }));
+}
+
+int LabelRight(const QAbstractButton& button, const QFont& font) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.fontMetrics = QFontMetrics(font);
+    const bool radio = dynamic_cast<const QRadioButton*>(&button) != nullptr;
+    const QRect contents = button.style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, &button);
+    const QRect label = button.style()->itemTextRect(
+        option.fontMetrics, contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, true,
+        option.text);
+    return label.right() + LabelFocusMargin;
 }
 
 THotAreaView::THotAreaView(TControlHost& host, const TControl& control, QWidget* parent)
@@ -113,6 +192,7 @@ TCheckBoxView::TCheckBoxView(TControlHost& host, const TControl& control, QWidge
 void TCheckBoxView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
         SetButtonText(*this, control.Text);
+        FitText();
     } else if (aspect == TAspect::Checked) {
         setChecked(control.Checked);
     }
@@ -130,10 +210,29 @@ TRadioButtonView::TRadioButtonView(TControlHost& host, const TControl& control, 
 void TRadioButtonView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
         SetButtonText(*this, control.Text);
+        FitText();
     } else if (aspect == TAspect::Checked) {
         setChecked(control.Checked);
     }
     TControlView::Show(control, aspect);
+}
+
+namespace {
+
+// A check box's or radio button's label, focus frame included, ends before its last column.
+void FitLabel(QAbstractButton& button) {
+    button.setFont(FittingFont(
+        button, [&](const QFont& font) { return LabelRight(button, font) < button.width(); }));
+}
+
+}  // namespace
+
+void TCheckBoxView::FitText() {
+    FitLabel(*this);
+}
+
+void TRadioButtonView::FitText() {
+    FitLabel(*this);
 }
 
 // ---- Group boxes and static texts.
@@ -146,9 +245,24 @@ TGroupBoxView::TGroupBoxView(TControlHost& host, const TControl& control, QWidge
 void TGroupBoxView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
         TitleText = FromHostText(control.Text);
+        FitText();
         update();
     }
     TControlView::Show(control, aspect);
+}
+
+// The title stands half a character in, with half a character of gap each side of it.
+QRect TGroupBoxView::TitleRect(const QFontMetrics& metrics) const {
+    const int gap = std::max(2, metrics.averageCharWidth() / 2);
+    const int width = metrics.horizontalAdvance(WithoutMnemonics(TitleText));
+    return {gap + 2, 0, width + 2 * gap, metrics.height()};
+}
+
+// The title ends before the frame's right lines, the two rightmost columns.
+void TGroupBoxView::FitText() {
+    setFont(FittingFont(*this, [this](const QFont& font) {
+        return TitleText.isEmpty() || TitleRect(QFontMetrics(font)).right() < width() - 3;
+    }));
 }
 
 void TGroupBoxView::paintEvent(QPaintEvent*) {
@@ -164,11 +278,8 @@ void TGroupBoxView::paintEvent(QPaintEvent*) {
     if (TitleText.isEmpty()) {
         return;
     }
-    // The title stands half a character in, on a gap cut out of the top line.
+    const QRect title = TitleRect(metrics).intersected(rect());
     const int gap = std::max(2, metrics.averageCharWidth() / 2);
-    const int left = gap + 2;
-    const int width = metrics.horizontalAdvance(QString(TitleText).remove(QLatin1Char('&')));
-    const QRect title(left, 0, std::min(width + 2 * gap, this->width() - left), metrics.height());
     painter.fillRect(title, palette().brush(QPalette::Window));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
@@ -188,19 +299,40 @@ TStaticTextView::TStaticTextView(TControlHost& host, const TControl& control, QW
 void TStaticTextView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
         ShownText = FromHostText(control.Text);
+        FitText();
         update();
     }
     TControlView::Show(control, aspect);
+}
+
+int TStaticTextView::DrawingFlags() const {
+    return static_cast<int>(HorizontalAlignment) | Qt::AlignTop | Qt::TextWordWrap |
+           Qt::TextShowMnemonic;
+}
+
+// Wrapped at words, the text takes no more lines than the control has room for (one at the
+// least), and no word is wider than the control.
+void TStaticTextView::FitText() {
+    setFont(FittingFont(*this, [this](const QFont& font) {
+        const TTextExtent extent =
+            WrappedExtent(QFontMetrics(font), width(), DrawingFlags(), ShownText);
+        return extent.Width <= width() && extent.Lines <= extent.LinesIn(height());
+    }));
 }
 
 void TStaticTextView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(rect(),
-                     static_cast<int>(HorizontalAlignment) | Qt::AlignTop | Qt::TextWordWrap |
-                         Qt::TextShowMnemonic,
-                     ShownText);
+    painter.drawText(rect(), DrawingFlags(), ShownText);
+}
+
+TTextExtent WrappedExtent(const QFontMetrics& metrics, int width, int flags, const QString& text) {
+    // The bounding rectangle reaches a pixel or so below its last line.
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2), flags, text);
+    const int spacing = std::max(1, metrics.lineSpacing());
+    return {needed.width(), (needed.height() + spacing / 2) / spacing, spacing};
 }
 
 // ---- Edits.
@@ -363,6 +495,24 @@ void TListBoxView::ShowTopRow() {
     MovingScrollBar = true;
     verticalScrollBar()->setValue(TopRow);
     MovingScrollBar = false;
+}
+
+// A dotted frame around the current row, or around the first row shown when none is current
+// (an empty list too), in the colour of that row's text, so that it shows on a selected row
+// as on any other, whatever the palette.
+void TListBoxView::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    QRect row =
+        current.isValid() ? visualRect(current) : QRect(0, 0, viewport()->width(), RowHeight());
+    row.setLeft(0);
+    row.setRight(viewport()->width() - 1);
+    const bool selected = current.isValid() && selectionModel()->isSelected(current);
+    DrawFocusFrame(*viewport(), row.adjusted(0, 0, -1, -1),
+                   palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
 }
 
 void TListBoxView::updateGeometries() {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include "shell/window.h"
@@ -40,6 +41,9 @@ class TControlView {
     virtual void Show(const TControl& control, TAspect aspect);
     // Places the widget at its template rectangle in pixels.
     virtual void Place(const QRect& pixels, const TControl& control);
+    // Makes the text fit inside the control as placed: the dialog's font, or a smaller size of
+    // it where the font actually used is wider than the template's layout allowed for.
+    virtual void FitText() {}
 
   protected:
     TControlHost& Host;
@@ -52,6 +56,10 @@ class TPushButtonView : public QPushButton, public TControlView {
     TPushButtonView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
+    void FitText() override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // An owner-drawn button that nobody draws: an invisible hot area that still takes clicks.
@@ -70,6 +78,7 @@ class TCheckBoxView : public QCheckBox, public TControlView {
     TCheckBoxView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
+    void FitText() override;
 
   protected:
     void nextCheckState() override {}
@@ -80,6 +89,7 @@ class TRadioButtonView : public QRadioButton, public TControlView {
     TRadioButtonView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
+    void FitText() override;
 
   protected:
     void nextCheckState() override {}
@@ -91,7 +101,10 @@ class TGroupBoxView : public QWidget, public TControlView {
     TGroupBoxView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
+    void FitText() override;
     const QString& Title() const { return TitleText; }
+    // Where the title stands, on the gap it cuts out of the top line, with these metrics.
+    QRect TitleRect(const QFontMetrics& metrics) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,8 +119,11 @@ class TStaticTextView : public QWidget, public TControlView {
     TStaticTextView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
+    void FitText() override;
     const QString& Text() const { return ShownText; }
     Qt::Alignment Alignment() const { return HorizontalAlignment; }
+    // How the text is drawn: aligned, from the top, wrapped at words.
+    int DrawingFlags() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -154,6 +170,7 @@ class TListBoxView : public QListWidget, public TControlView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
 
   private:
@@ -168,6 +185,21 @@ class TListBoxView : public QListWidget, public TControlView {
     bool MovingScrollBar = false;
     bool Dragging = false;
 };
+
+// The width and the number of lines of a text wrapped at words to `width`.
+struct TTextExtent {
+    int Width = 0;
+    int Lines = 0;
+    int LineSpacing = 1;
+    // How many lines a box of `height` pixels has room for: one at the least.
+    int LinesIn(int height) const { return std::max(1, height / LineSpacing); }
+};
+TTextExtent WrappedExtent(const QFontMetrics& metrics, int width, int flags, const QString& text);
+
+// How far the label of a check box or radio button reaches, focus frame included, in `font`.
+int LabelRight(const QAbstractButton& button, const QFont& font);
+// The room a push button's text needs besides itself: its frame and the focus frame inside.
+constexpr int PushButtonTextMargin = 8;
 
 // The widget of `control` on `parent`, owned by `parent`.
 TControlView* MakeControlView(const TControl& control, TControlHost& host, QWidget* parent);

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,22 +30,35 @@ QString NextFreeFile(const QString& first) {
 }
 
 // Without page numbers the dialog offers no page range at all; Qt's own option only disables
-// some of its buttons, and only once the dialog is shown.
+// some of its buttons, and only once the dialog is shown. With a print service's printer
+// chosen, Qt fills the file of its PDF entry with a name of its own in the home folder; the
+// program's proposal stands there instead, so that choosing PDF writes where the program said.
 class THostPrintDialog : public QPrintDialog {
   public:
-    THostPrintDialog(QPrinter* printer, QWidget* owner, bool pageRange)
-        : QPrintDialog(printer, owner), PageRange(pageRange) {}
+    THostPrintDialog(QPrinter* printer, QWidget* owner, bool pageRange, QString proposedFile)
+        : QPrintDialog(printer, owner),
+          PageRange(pageRange),
+          ProposedFile(std::move(proposedFile)) {}
     void setVisible(bool visible) override {
         QPrintDialog::setVisible(visible);
-        if (visible && !PageRange) {
+        if (!visible) {
+            return;
+        }
+        if (!PageRange) {
             if (auto* range = findChild<QWidget*>(QStringLiteral("gbPrintRange"))) {
                 range->hide();
+            }
+        }
+        if (printer()->outputFormat() != QPrinter::PdfFormat) {
+            if (auto* file = findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                file->setText(ProposedFile);
             }
         }
     }
 
   private:
     bool PageRange;
+    QString ProposedFile;
 };
 
 class TQtPrintDC : public TPrintDC {
@@ -195,7 +209,7 @@ bool RunPrintDialog(TPrintDlg& record, QWidget* owner, const QString& proposedFi
     }
     const bool setup = (record.Flags & PD_PRINTSETUP) != 0;
     const bool pageRange = !setup && (record.Flags & PD_NOPAGENUMS) == 0;
-    THostPrintDialog dialog(printer.get(), owner, pageRange);
+    THostPrintDialog dialog(printer.get(), owner, pageRange, proposedFile);
     dialog.setWindowModality(Qt::ApplicationModal);
     // PD_HIDEPRINTTOFILE hides a check box of the original dialog; Qt's PrintToFile option is the
     // PDF printer itself, which stays.

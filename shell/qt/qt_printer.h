@@ -1,7 +1,8 @@
 // Printing through Qt Print Support: the print and printer setup dialogs run on the print
 // record, and a printer device context draws on the chosen QPrinter in the printer's default
-// font. A PDF file counts as a printer, its file proposed in the program's folder; on a machine
-// without a print service it is the only printer. No dialog window is drawn here.
+// font. A PDF file counts as a printer, its file proposed in the program's folder whichever
+// printer the dialog starts from; on a machine without a print service it is the only printer.
+// No dialog window is drawn here.
 #pragma once
 
 #include <QString>

@@ -10,6 +10,7 @@
 #include "shell/qt/qt_modal.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_title_bar.h"
+#include "shell/qt/qt_window_hints.h"
 
 namespace {
 
@@ -128,6 +129,9 @@ TSize OuterWindowSize(const TWindow& window, bool ownTitleBars) {
 
 TWindowView::TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars)
     : QWidget(owner, FlagsFor(window, ownTitleBars)), Window(&window) {
+    // The focused control is always shown as focused, not only once the keyboard has moved
+    // the focus: the list has it from the start.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     const uint32_t style = StyleOf(window);
     setWindowTitle(WindowTitleText(window.Caption()));
     if (window.Template() != nullptr) {
@@ -224,6 +228,7 @@ void TWindowView::ShowWindow(bool modal) {
     const TRect rect = Window->GetWindowRect();
     move(rect.left, rect.top);
     Placed = false;
+    GiveFixedSizeHints(*this);
     show();
     raise();
     activateWindow();

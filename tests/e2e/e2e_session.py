@@ -103,10 +103,11 @@ class Session:
                     for entry in [base] + [os.path.join(base, x) for x in files]:
                         os.chown(entry, NOBODY, NOBODY)
 
-    def start(self, fake_time, environment=None, arguments=(), frozen=False):
+    def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None):
         """Starts the program at fake_time; frozen stops its clock there, so that the seconds
-        the program reads are known exactly. environment: variables to change for this run
-        (None removes one); arguments: the program's command line."""
+        the program reads are known exactly. `args` go to the program, which runs in `cwd`
+        (the data folder when None); `env_changes` sets variables of its environment, or
+        removes those given as None."""
         self.own_runtime()
         env = {
             "PATH": "/usr/bin:/bin",
@@ -117,13 +118,16 @@ class Session:
             "LANG": "C.UTF-8",
             "QT_QPA_PLATFORM": "xcb",
         }
-        env.update(environment or {})
-        env = {name: value for name, value in env.items() if value is not None}
+        for name, value in (env_changes or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         # The fake clock applies to the program alone, not to the tool that drops root.
         clock = ("" if frozen else "@") + fake_time
         command = ["env", "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                   "LD_PRELOAD=" + libfaketime(), self.binary] + list(arguments)
-        proc = subprocess.Popen(self.as_user(command), cwd=self.dir, env=env,
+                   "LD_PRELOAD=" + libfaketime(), self.binary] + list(args)
+        proc = subprocess.Popen(self.as_user(command), cwd=cwd or self.dir, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.procs.append(proc)
         return proc

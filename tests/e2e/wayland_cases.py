@@ -175,8 +175,9 @@ def case_wayland_frame(s):
     try:
         s.write("hourvane.tsk", task_file(THREE_TASKS))
         s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
-        proc = s.start("2026-12-22 11:30:00", {"DISPLAY": None, "QT_QPA_PLATFORM": None,
-                                              "WAYLAND_DISPLAY": weston.socket})
+        proc = s.start("2026-12-22 11:30:00",
+                       env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None,
+                                    "WAYLAND_DISPLAY": weston.socket})
         shown = weston.window_appears(proc)
         expect(shown is not None, "no window appeared in weston")
         picture, box = shown
@@ -215,7 +216,7 @@ def case_platform_choice(s):
             env = {"QT_QPA_PLATFORM": None, "WAYLAND_DISPLAY": weston.socket,
                    "XDG_SESSION_TYPE": "wayland"}
             env.update(environment)
-            proc = s.start("2026-12-22 11:30:00", env, arguments)
+            proc = s.start("2026-12-22 11:30:00", args=arguments, env_changes=env)
             if where == "x11":
                 s.keys(s.window("^Hourvane$"), "Escape")
                 expect(s.wait(proc) == 0, name + ": exit code")

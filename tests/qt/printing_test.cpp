@@ -1,40 +1,15 @@
-// The printer device context on a real QPrinter: a document printed to PDF and read back with
+// The printer device context on a real QPrinter, and the report and the log printed through
+// it from a report dialog on the Qt backend: documents printed to PDF and read back with
 // poppler's tools, so that the text, the pages and the document's name are those the program
 // gave, and the text stands where the program put its top-left corner.
 #include <QFontMetrics>
-#include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_printer.h"
-#include "tests/qt/qt_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/qt/print_fixture.h"
 
 namespace {
-
-std::shared_ptr<QPrinter> PdfPrinter(const std::string& file) {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(file));
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    return printer;
-}
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString() << " did not finish";
-    EXPECT_EQ(process.exitCode(), 0)
-        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString InfoField(const QString& info, const QString& field) {
-    const QRegularExpression line(QStringLiteral("^") + field + QStringLiteral(":\\s*(.*)$"),
-                                  QRegularExpression::MultilineOption);
-    return line.match(info).captured(1).trimmed();
-}
 
 const std::vector<std::string> FirstPage = {
     "Hourvane Report",
@@ -166,6 +141,96 @@ TEST(PrinterDCTest, CallsOutOfOrderFail) {
     EXPECT_LE(dc->StartPage(), 0) << "a page inside a page";
     ASSERT_GT(dc->EndPage(), 0);
     ASSERT_GT(dc->EndDoc(), 0);
+}
+
+TEST_F(ReportPrintingTest, AReportLongerThanAPageAndTheLogReadBackAsPrinted) {
+    std::vector<std::string> rows = {"Hourvane Report"};
+    for (int row = 1; row <= 120; ++row) {
+        char text[16];
+        std::snprintf(text, sizeof text, "row %03d", row);
+        rows.emplace_back(text);
+    }
+    const std::string accented = [] {
+        std::string text;
+        for (int i = 0; i < 100; ++i) {
+            text += "\xC3\xA9";
+        }
+        return text;
+    }();
+    Folder.Write("hourvane.log", "05.11.1997 17:00:05 Shutting Down System\r\n" + accented +
+                                     "\r\n" + std::string(200, 'x') + "\r\n");
+    const std::string report = Folder.File("report.pdf");
+    auto printer = PdfPrinter(report);
+
+    Print(rows, printer, AcceptWithEnter,
+          {[](QWidget& box) {
+               AnswerBox(box, QMessageBox::Yes, QMessageBox::Yes,
+                         "Do you want to print the log file?");
+           },
+           [](QWidget& box) {
+               AnswerBox(box, QMessageBox::No, QMessageBox::Yes,
+                         "Do you want to erase the log file?");
+           }});
+
+    TTextMetric metrics;
+    ASSERT_TRUE(MakePrinterDC(printer)->GetTextMetrics(metrics));
+    const int y0 = printer->logicalDpiY() / 6;
+    const int perPage = (printer->height() - 2 * y0 - metrics.tmHeight) / metrics.tmHeight + 1;
+    ASSERT_LT(perPage, static_cast<int>(rows.size())) << "the report fits one page";
+    const std::vector<QStringList> pages = PageLines(report);
+    const std::size_t expectedPages = (rows.size() + perPage - 1) / perPage;
+    ASSERT_EQ(pages.size(), expectedPages);
+    EXPECT_EQ(PdfInfoField(report, QStringLiteral("Pages")), QString::number(expectedPages));
+    EXPECT_EQ(PdfInfoField(report, QStringLiteral("Title")), QStringLiteral("Hourvane Report"));
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const std::size_t first = page * perPage;
+        const std::size_t last = std::min(rows.size(), first + perPage);
+        EXPECT_EQ(pages[page],
+                  AsQt(std::vector<std::string>(rows.begin() + first, rows.begin() + last)))
+            << "page " << page + 1;
+    }
+
+    // The log went to its own file, in pieces of 79 characters, and was then emptied.
+    const std::string log = Folder.File("report-2.pdf");
+    EXPECT_EQ(PdfInfoField(log, QStringLiteral("Title")), QStringLiteral("Hourvane Report"));
+    const QString e = QString::fromUtf8("\xC3\xA9");
+    EXPECT_EQ(PageLines(log), (std::vector<QStringList>{{
+                                  QStringLiteral("05.11.1997 17:00:05 Shutting Down System"),
+                                  e.repeated(79),
+                                  e.repeated(21),
+                                  QString(79, QLatin1Char('x')),
+                                  QString(79, QLatin1Char('x')),
+                                  QString(42, QLatin1Char('x')),
+                              }}));
+    EXPECT_EQ(Folder.Read("hourvane.log"), "");
+}
+
+TEST_F(ReportPrintingTest, ANarrowPageDropsTheMiddleColumnsOfTheLongRows) {
+    const std::string header = "Task Name" + std::string(51, ' ') + "Type    Time";
+    const std::string rule = std::string(60, '-') + " -- --------";
+    const std::string task = std::string("Budget") + std::string(19, ' ') + "Q3 planning" +
+                             std::string(24, ' ') + "  1     4:10";
+    const std::string file = Folder.File("narrow.pdf");
+    auto printer = PdfPrinter(file);
+    printer->setPageSize(QPageSize(QPageSize::A5));
+    Print({"Hourvane Report", "", header, rule, task, "Type   Time   Percent"}, printer,
+          AcceptWithEnter, {[](QWidget& window) {
+              auto* box = dynamic_cast<QMessageBox*>(&window);
+              ASSERT_NE(box, nullptr);
+              EXPECT_EQ(box->text(),
+                        QStringLiteral("Printer not wide enough - narrow mode engaged."));
+              EXPECT_EQ(box->windowTitle(), QStringLiteral("Hourvane Printout"));
+              Key(window, Qt::Key_Return);
+          }});
+
+    EXPECT_EQ(PageLines(file, true), (std::vector<QStringList>{{
+                                         QStringLiteral("Hourvane Report"),
+                                         QStringLiteral("Task Name                Type    Time"),
+                                         QStringLiteral("------------------------- -- --------"),
+                                         QStringLiteral("Budget                     1     4:10"),
+                                         QStringLiteral("Type   Time   Percent"),
+                                     }}));
+    EXPECT_FALSE(Folder.Exists("narrow-2.pdf")) << "no log, no second document";
 }
 
 }  // namespace

@@ -294,26 +294,39 @@ TEST(SelectorStart, ClockBehindTheStampOpensTheEditorWhoseOkSetsTheClockOneOCloc
     EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "15:00:00", 900));
 }
 
-// A normal user may not set the clock: the run says so once and goes on with the edited reading.
+// A normal user may not set the clock: the run says so once, with the reason when it is the
+// missing privilege, and goes on with the edited reading.
 TEST(SelectorStart, ARefusedClockSettingIsShownAndTheEditedReadingIsUsed) {
-    TProgramRun run;
-    run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
-    run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
-    run.Clock.Set(1997, 11, 5, 13, 0, 0);
-    run.Clock.RefuseFromCall = 1;
-    run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Type(DtHour, "3").Click(IDOK); });
-    run.Backend.AnswerBox(IDOK);
-    run.Run([](TUser& u) {
-        EXPECT_EQ(u.Text(CurTime), " 3:00:00P");
-        EXPECT_EQ(u.Text(AccTime), "1:00");
-        u.Click(ShutDown);
-    });
-    EXPECT_EQ(BoxesOf(run.Backend),
-              (std::vector<TBox>{{"Error: Can't set the system clock", "", MB_OK, "MAIN"}}));
-    EXPECT_EQ(run.Clock.Date, MakeDate(1997, 11, 5));
-    EXPECT_EQ(run.Clock.Time, MakeTime(13, 0, 0, 0));
-    EXPECT_EQ(run.Tasks(), ThreeTasks(false, 180, 30, 0));
-    EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "15:00:00", 900));
+    const struct {
+        const char* Name;
+        TClockRefusal Refusal;
+        const char* Message;
+    } cases[] = {
+        {"any refusal", TClockRefusal::Other, "Error: Can't set the system clock"},
+        {"no privilege", TClockRefusal::NotPermitted,
+         "Error: Can't set the system clock\rOnly the system administrator may set the clock."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+        run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
+        run.Clock.Set(1997, 11, 5, 13, 0, 0);
+        run.Clock.RefuseFromCall = 1;
+        run.Clock.Refusal = c.Refusal;
+        run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Type(DtHour, "3").Click(IDOK); });
+        run.Backend.AnswerBox(IDOK);
+        run.Run([](TUser& u) {
+            EXPECT_EQ(u.Text(CurTime), " 3:00:00P");
+            EXPECT_EQ(u.Text(AccTime), "1:00");
+            u.Click(ShutDown);
+        });
+        EXPECT_EQ(BoxesOf(run.Backend), (std::vector<TBox>{{c.Message, "", MB_OK, "MAIN"}}));
+        EXPECT_EQ(run.Clock.Date, MakeDate(1997, 11, 5));
+        EXPECT_EQ(run.Clock.Time, MakeTime(13, 0, 0, 0));
+        EXPECT_EQ(run.Tasks(), ThreeTasks(false, 180, 30, 0));
+        EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "15:00:00", 900));
+    }
 }
 
 struct TBehindCase {

@@ -55,6 +55,27 @@ TEST(TextBytes, ControlBytesIncludingDelAreDroppedAndHugeCountsAreHeld) {
     EXPECT_EQ(SaturatedInt32(-5), -5);
 }
 
+TEST(TextBytes, ACutByCharactersCountsThemAsCharacterCountDoes) {
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::size_t Characters;
+        std::size_t Bytes;
+    };
+    const std::vector<TCase> cases = {
+        {"ASCII", "abcdef", 4, 4},
+        {"more than there are", "abc", 10, 3},
+        {"none", "abc", 0, 0},
+        {"two-byte letters", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, 4},
+        {"a four-byte sign between", "a\xF0\x9F\x95\x90z", 2, 5},
+        {"Windows-1252", "\xE9\xE9\xE9", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CharacterBytes(c.Text, c.Characters), c.Bytes);
+    }
+}
+
 TEST(MessageBoxTypes, EachTypeHasItsButtonsDefaultAndEscapeAnswer) {
     struct Row {
         unsigned Type;

@@ -29,8 +29,9 @@ class TFakeDosServices : public TDosServices {
         bool Accepted = false;
     };
     std::vector<TSetCall> SetCalls;
-    // When > 0, the n-th set call (1-based) and all after it are refused.
+    // When > 0, the n-th set call (1-based) and all after it are refused, for this reason.
     int RefuseFromCall = 0;
+    TClockRefusal Refusal = TClockRefusal::Other;
     // How often each reading was taken.
     int DateReads = 0;
     int TimeReads = 0;
@@ -46,6 +47,7 @@ class TFakeDosServices : public TDosServices {
     TDosTime GetTime() override;
     bool SetDate(const TDosDate& date) override;
     bool SetTime(const TDosTime& time) override;
+    TClockRefusal LastClockRefusal() const override { return Refusal; }
     std::string CurrentDirectory() override { return Directory; }
 
   private:

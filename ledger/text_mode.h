@@ -1,0 +1,9 @@
+// How a data file reads through a text-mode stream: carriage returns dropped, nothing from the
+// first Ctrl-Z on. Files written on other systems read the same as our own. It knows no file
+// format and reads no file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string TextModeText(std::string_view bytes);

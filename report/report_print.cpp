@@ -1,0 +1,305 @@
+#include "report/report_print.h"
+
+#include <optional>
+#include <vector>
+
+#include "ledger/task_table.h"
+#include "ledger/text_mode.h"
+#include "report/report_text.h"
+#include "resources/templates.h"
+#include "shell/file_store.h"
+#include "shell/platform_constants.h"
+#include "shell/text_bytes.h"
+#include "shell/window.h"
+
+namespace {
+
+constexpr const char* DocumentName = "Hourvane Report";
+constexpr const char* ReportCaption = "Hourvane Report";
+constexpr const char* PrintoutCaption = "Hourvane Printout";
+constexpr const char* ProposedPdfName = "hourvane-report.pdf";
+constexpr const char* LogFileName = "hourvane.log";
+
+constexpr const char* NoTextMetrics = "Couldn't read text metrics for this printer";
+constexpr const char* NarrowModeEngaged = "Printer not wide enough - narrow mode engaged.";
+constexpr const char* CantStartDocument = "Error starting printed document";
+constexpr const char* CantStartPage = "Error starting page in printed document";
+constexpr const char* CantEndPage = "Error ending page in printed document";
+constexpr const char* CantEndDocument = "Error ending printed document";
+constexpr const char* PrintLogQuestion = "Do you want to print the log file?";
+constexpr const char* EraseLogQuestion = "Do you want to erase the log file?";
+constexpr const char* CantEraseLog = "Error erasing log file.";
+constexpr const char* CantCloseErasedLog = "Error closing erased log file.";
+
+constexpr unsigned PrintSetupFlags =
+    PD_RETURNDC | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
+
+// The report's columns, and the width of a printed log piece.
+constexpr int ReportColumns = 72;
+constexpr std::size_t NarrowKeptColumns = 25;
+constexpr std::size_t NarrowDroppedUpTo = 60;
+constexpr std::size_t LogPieceCharacters = 79;
+
+// Where lines go on a page, in device pixels: a sixth of an inch from the left and from the
+// top, no line whose top lies below a sixth of an inch and one line above the bottom, lines
+// one font height apart. Computed in full int: a 16-bit figure wraps on a large page at a
+// high resolution, and no smaller page changes.
+struct TPageLayout {
+    int X = 0;
+    int Top = 0;
+    int LowestTop = 0;
+    int Advance = 0;
+};
+
+TPageLayout LayoutOf(const TTextMetric& metrics, TPrintDC& dc) {
+    const int logPixelsY = dc.GetDeviceCaps(LOGPIXELSY);
+    return {.X = dc.GetDeviceCaps(LOGPIXELSX) / 6,
+            .Top = logPixelsY / 6,
+            .LowestTop = dc.GetDeviceCaps(VERTRES) - (logPixelsY / 6 + metrics.tmHeight),
+            .Advance = metrics.tmHeight};
+}
+
+// 72 columns of the widest character and a third of an inch of margin do not fit across.
+bool IsNarrowPage(const TTextMetric& metrics, TPrintDC& dc) {
+    return ReportColumns * metrics.tmMaxCharWidth + dc.GetDeviceCaps(LOGPIXELSX) / 3 >
+           dc.GetDeviceCaps(HORZRES);
+}
+
+// One document on the printer: its pages and where the next line goes. Every failure shows
+// its message in a box owned by the dialog.
+class TPrintedDocument {
+  public:
+    TPrintedDocument(TWindow& owner, TPrintDC& dc, const TPageLayout& layout)
+        : Owner(owner), Dc(dc), Layout(layout), Y(layout.Top) {}
+
+    bool StartDocument() {
+        if (Dc.StartDoc({DocumentName}) <= 0) {
+            Owner.MessageBox(CantStartDocument);
+            return false;
+        }
+        return true;
+    }
+
+    bool StartFirstPage() {
+        if (Dc.StartPage() <= 0) {
+            Owner.MessageBox(CantStartPage);
+            return false;
+        }
+        return true;
+    }
+
+    // Before each line: a line that would start below the lowest allowed top goes on a new
+    // page. False when the page could not be ended or the next one started; the caller then
+    // prints no more lines.
+    bool BreakPageWhenFull() {
+        if (Y <= Layout.LowestTop) {
+            return true;
+        }
+        Y = Layout.Top;
+        if (Dc.EndPage() <= 0) {
+            Owner.MessageBox(CantEndPage);
+            return false;
+        }
+        Drawn = false;
+        if (Dc.StartPage() <= 0) {
+            Owner.MessageBox(CantStartPage);
+            return false;
+        }
+        return true;
+    }
+
+    void Draw(std::string_view text) {
+        Dc.TextOut(Layout.X, Y, text);
+        Y += Layout.Advance;
+        Drawn = true;
+    }
+    // Whether a line went onto the page since it was started.
+    bool DrawnOnPage() const { return Drawn; }
+
+    // A page that failed to end is tried once more here.
+    void EndPage() {
+        if (Dc.EndPage() <= 0) {
+            Owner.MessageBox(CantEndPage);
+        }
+    }
+
+    void EndDocument() {
+        if (Dc.EndDoc() <= 0) {
+            Owner.MessageBox(CantEndDocument);
+        }
+    }
+
+  private:
+    TWindow& Owner;
+    TPrintDC& Dc;
+    TPageLayout Layout;
+    int Y;
+    bool Drawn = false;
+};
+
+void PrintRows(TWindow& reportDialog, TPrintedDocument& document, bool narrow) {
+    for (const std::string& row : ReportListRows(reportDialog)) {
+        if (!document.BreakPageWhenFull()) {
+            return;
+        }
+        document.Draw(narrow ? NarrowRow(row) : row);
+    }
+}
+
+// The log's lines as printed: each line of the file, without its line end, in pieces of at
+// most 79 characters; an empty line prints as an empty line.
+std::vector<std::string> LogPieces(std::string_view text) {
+    std::vector<std::string> pieces;
+    while (!text.empty()) {
+        const std::size_t lineEnd = text.find('\n');
+        std::string_view line = text.substr(0, lineEnd);
+        text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+        do {
+            const std::size_t bytes = CharacterBytes(line, LogPieceCharacters);
+            pieces.emplace_back(line.substr(0, bytes));
+            line.remove_prefix(bytes);
+        } while (!line.empty());
+    }
+    return pieces;
+}
+
+// False when the document or its first page could not be started: the log is then neither
+// printed nor offered for erasing.
+bool PrintLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, std::string_view text) {
+    TPrintedDocument document(owner, dc, layout);
+    if (!document.StartDocument() || !document.StartFirstPage()) {
+        return false;
+    }
+    for (const std::string& piece : LogPieces(text)) {
+        if (!document.BreakPageWhenFull()) {
+            break;
+        }
+        document.Draw(piece);
+    }
+    if (document.DrawnOnPage()) {
+        document.EndPage();
+    }
+    document.EndDocument();
+    return true;
+}
+
+// Empties the log where it is, so that the next append extends the same file.
+void EraseLog(TWindow& owner, const std::string& path) {
+    switch (TruncateFile(path)) {
+        case TFileResult::Ok:
+            return;
+        case TFileResult::CloseFailed:
+            owner.MessageBox(CantCloseErasedLog, ReportCaption);
+            return;
+        default:
+            owner.MessageBox(CantEraseLog, ReportCaption);
+            return;
+    }
+}
+
+// The log is read whole before anything is asked, so no file stays open while a question
+// waits for the user.
+void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout) {
+    const std::string path = ProgramDirectory + LogFileName;
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        return;
+    }
+    const std::string text = TextModeText(*bytes);
+    if (text.empty()) {
+        return;
+    }
+    if (owner.MessageBox(PrintLogQuestion, ReportCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return;
+    }
+    if (!PrintLog(owner, dc, layout, text)) {
+        return;
+    }
+    if (owner.MessageBox(EraseLogQuestion, ReportCaption,
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
+        EraseLog(owner, path);
+    }
+}
+
+// The printer's context and blocks go; the next dialog on the record starts from the default
+// printer.
+void ReleasePrinter(TPrintDlg& setup) {
+    setup.DC.reset();
+    setup.DevMode.reset();
+    setup.DevNames.reset();
+}
+
+void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc) {
+    TTextMetric metrics;
+    if (!dc.GetTextMetrics(metrics)) {
+        reportDialog.MessageBox(NoTextMetrics);
+        return;
+    }
+    const bool narrow = IsNarrowPage(metrics, dc);
+    if (narrow) {
+        reportDialog.MessageBox(NarrowModeEngaged, PrintoutCaption);
+    }
+    const TPageLayout layout = LayoutOf(metrics, dc);
+
+    TPrintedDocument document(reportDialog, dc, layout);
+    if (!document.StartDocument()) {
+        return;
+    }
+    if (document.StartFirstPage()) {
+        PrintRows(reportDialog, document, narrow);
+        document.EndPage();
+    }
+    document.EndDocument();
+    OfferLog(reportDialog, dc, layout);
+}
+
+}  // namespace
+
+std::vector<std::string> ReportListRows(TWindow& reportDialog) {
+    std::vector<std::string> rows;
+    const long count = reportDialog.SendDlgItemMessage(ReportList, LB_GETCOUNT);
+    for (long row = 0; row < count; ++row) {
+        // Sized for the widest row the report can hold, so no row is ever cut.
+        char line[ReportLineBufferSize];
+        const long length =
+            reportDialog.SendDlgItemMessage(ReportList, LB_GETTEXT, row, line, sizeof line);
+        rows.emplace_back(line, length > 0 ? static_cast<std::size_t>(length) : 0);
+    }
+    return rows;
+}
+
+std::string NarrowRow(std::string_view row) {
+    if (CharacterCount(row) < NarrowDroppedUpTo) {
+        return std::string(row);
+    }
+    std::string narrow(row.substr(0, CharacterBytes(row, NarrowKeptColumns)));
+    narrow += row.substr(CharacterBytes(row, NarrowDroppedUpTo));
+    return narrow;
+}
+
+void InitPrintSetup(TPrintDlg& setup, TWindow& owner) {
+    setup = TPrintDlg{};
+    setup.Owner = &owner;
+    setup.Flags = PrintSetupFlags;
+    setup.ProposedOutputFile = ProgramDirectory + ProposedPdfName;
+}
+
+void RunPrinterSetup(TPrintDlg& setup) {
+    setup.Flags |= PD_PRINTSETUP;
+    PrintDlg(setup);
+    // Only the choice is kept; every Print makes its own context.
+    setup.DC.reset();
+}
+
+void PrintReport(TWindow& reportDialog, TPrintDlg& setup) {
+    setup.Flags &= ~PD_PRINTSETUP;
+    if (!PrintDlg(setup)) {
+        return;
+    }
+    if (setup.DC) {
+        PrintOnChosenPrinter(reportDialog, *setup.DC);
+    } else {
+        reportDialog.MessageBox(NoTextMetrics);
+    }
+    ReleasePrinter(setup);
+}
