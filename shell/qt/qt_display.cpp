@@ -3,20 +3,24 @@
 #include <xcb/xcb.h>
 
 #include <span>
+#include <utility>
 
 #include "shell/platform_choice.h"
 
 namespace {
 
-// An X display that accepts the connection, tried the way Qt's xcb platform will.
-bool AcceptsConnection(const std::string& display) {
+// A connection to the X display, tried the way Qt's xcb platform will; empty when it is
+// refused.
+std::shared_ptr<void> Connect(const std::string& display) {
     if (display.empty()) {
-        return false;
+        return nullptr;
     }
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    const bool accepted = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return accepted;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return {connection, [](void* held) { xcb_disconnect(static_cast<xcb_connection_t*>(held)); }};
 }
 
 }  // namespace
@@ -24,13 +28,14 @@ bool AcceptsConnection(const std::string& display) {
 TDisplayStart ChooseDisplay(int argc, char** argv) {
     const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
     const TDisplayEnvironment environment = CurrentDisplayEnvironment();
+    std::shared_ptr<void> probe = Connect(environment.Display);
     const TDisplayAnswers answers{
-        AcceptsConnection(environment.Display),
+        probe != nullptr,
         WaylandDisplayAnswers(WaylandSocketPath(environment)),
     };
     const TPlatformChoice choice = ChoosePlatform(environment, arguments, answers);
     if (choice == TPlatformChoice::NoDisplay) {
-        return {"", NoDisplayLine(environment, arguments)};
+        return {"", NoDisplayLine(environment, arguments), nullptr};
     }
-    return {QtPlatformName(choice), std::nullopt};
+    return {QtPlatformName(choice), std::nullopt, std::move(probe)};
 }
