@@ -10,7 +10,7 @@ SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
-.PHONY: run test deps configure build build-asan bench install package format clean
+.PHONY: run test deps configure build build-asan bench install package format clean kill fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -45,6 +45,26 @@ install: configure
 package: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
 	@cd $(BUILD) && cpack -G DEB
+
+# The commit killed at random moments, a full run (make test runs a short one).
+KILL_ROUNDS ?= 2000
+kill: build
+	@$(BUILD)/tests/kill/commit_kill --rounds $(KILL_ROUNDS)
+	@$(BUILD)/tests/kill/commit_kill --rounds $(KILL_ROUNDS) --in-place
+
+# Every fuzzer for FUZZ_SECONDS each (make test runs a short pass), in the sanitized build.
+FUZZ_SECONDS ?= 120
+fuzz: build-asan
+	@for fuzzer in $(ASAN_BUILD)/fuzz/*_fuzzer; do \
+	    name=$$(basename $$fuzzer); log=$(ASAN_BUILD)/fuzz/$$name.log; \
+	    mkdir -p $(ASAN_BUILD)/fuzz/corpus/$$name; \
+	    $(SANITIZE_ENV) $$fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	        -print_final_stats=1 -artifact_prefix=$(ASAN_BUILD)/fuzz/$$name- \
+	        $(ASAN_BUILD)/fuzz/corpus/$$name \
+	        $$(test -d fuzz/corpus/$$name && echo fuzz/corpus/$$name) >$$log 2>&1 || \
+	        { tail -40 $$log; exit 1; }; \
+	    echo "$$name: $$(grep -o 'number_of_executed_units: *[0-9]*' $$log) in $(FUZZ_SECONDS) s"; \
+	done
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DHOURVANE_BENCH=ON >/dev/null

@@ -1,5 +1,6 @@
 // Stamp file bytes through the reader, as a file and as bytes, against tables of several
-// sizes: the stamp may name no task outside 0..TaskCount, whatever the file holds.
+// sizes: the stamp may name no task outside 0..TaskCount, whatever the file holds, and a stamp
+// read, written and read again is the same stamp, written the same way.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -44,6 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const int count : taskCounts) {
         const TStamp stamp = ParseStamp(bytes, count);
         Check(stamp, count);
+        if (stamp.Loaded) {
+            NowDate = stamp.Date;
+            NowTime = stamp.Time;
+            NowMinuteOfDay = stamp.Minute;
+            const std::string written = StampFileText(stamp.Task);
+            const TStamp again = ParseStamp(written, count);
+            if (!again.Loaded || again.Task != stamp.Task || again.Minute != stamp.Minute ||
+                std::memcmp(&again.Date, &stamp.Date, sizeof stamp.Date) != 0 ||
+                std::memcmp(&again.Time, &stamp.Time, sizeof stamp.Time) != 0 ||
+                again.DayNumber != stamp.DayNumber || StampFileText(again.Task) != written) {
+                __builtin_trap();
+            }
+        }
         // The texts the main dialog shows from a stamp stay inside their buffer.
         if (std::strlen(TimeText(stamp.Time)) >= sizeof ClockText ||
             std::strlen(DateText(stamp.Date)) >= sizeof ClockText) {

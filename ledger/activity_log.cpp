@@ -9,18 +9,29 @@
 #include "shell/file_store.h"
 #include "shell/misuse.h"
 
-void AppendLogLine(TWindow& owner, std::string_view text) {
+namespace {
+constexpr TFileMessages LogMessages = {"Error:  Can't open HOURVANE.LOG for output",
+                                       "Error: Couldn't write to HOURVANE.LOG correctly",
+                                       "Error: HOURVANE.LOG didn't close correctly"};
+
+TFileResult AppendText(std::string_view text) {
     // Built whole so that the file layer can append it with one write: another copy of the
     // program appending at the same moment can never split it.
     std::string line(text);
     line += "\r\n";
-    ReportFileResult(owner, AppendLine(ProgramDirectory + "hourvane.log", line),
-                     {"Error:  Can't open HOURVANE.LOG for output",
-                      "Error: Couldn't write to HOURVANE.LOG correctly",
-                      "Error: HOURVANE.LOG didn't close correctly"});
+    return AppendLine(ProgramDirectory + "hourvane.log", line);
+}
+}  // namespace
+
+void AppendLogLine(TWindow& owner, std::string_view text) {
+    ReportLogResult(owner, AppendText(text));
 }
 
-void LogTaskChange(TWindow& owner, int task) {
+void ReportLogResult(TWindow& owner, TFileResult result) {
+    ReportFileResult(owner, result, LogMessages);
+}
+
+TFileResult WriteTaskChange(int task) {
     const bool known = task >= 0 && task <= TaskTable.TaskCount &&
                        task <= static_cast<int>(TaskTable.Names.size());
     if (!known) {
@@ -39,7 +50,11 @@ void LogTaskChange(TWindow& owner, int task) {
         const void* nul = std::memchr(name, '\0', TaskNameSize);
         line.append(name, nul ? static_cast<const char*>(nul) - name : TaskNameSize);
     }
-    AppendLogLine(owner, line);
+    return AppendText(line);
+}
+
+void LogTaskChange(TWindow& owner, int task) {
+    ReportLogResult(owner, WriteTaskChange(task));
 }
 
 std::string WorkTimeCorrectionLine(int32_t minutes) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ledger/clock.h"
+#include "shell/file_store.h"
 
 class TWindow;
 
@@ -18,6 +19,10 @@ void AppendLogLine(TWindow& owner, std::string_view text);
 // The line of a committed task change from NowDate and NowTime: the stored name record of
 // `task` (1..TaskCount), or "Shutting Down System" for 0. Also unconditional.
 void LogTaskChange(TWindow& owner, int task);
+// LogTaskChange in its two steps, for a commit that shows its messages once its files are in
+// place: the append, and the messages for its result.
+TFileResult WriteTaskChange(int task);
+void ReportLogResult(TWindow& owner, TFileResult result);
 
 // The remark lines, for AppendLogLine: a correction of the credited minutes (four blanks
 // first) and a reset of the clock reading to `date` and `time` (three blanks first).

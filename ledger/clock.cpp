@@ -22,6 +22,13 @@ TTimeStamp NowTime;
 int32_t NowMinuteOfDay = 0;
 int32_t StampMinute = 0;
 uint8_t RewriteStamp = 0;
+int32_t CreditedMinutes = 0;
+
+void RestartStamp() {
+    StampMinute = NowMinuteOfDay;
+    RewriteStamp = 1;
+    CreditedMinutes = 0;
+}
 
 char WeekdayText[10] = {};
 const char* const WeekdayNames[7] = {"Saturday",  "Sunday",   "Monday", "Tuesday",
@@ -191,21 +198,48 @@ TStamp ParseStamp(std::string_view bytes, int taskCount) {
     return stamp;
 }
 
+namespace {
+constexpr const char* StampFileName = "hourvane.prv";
+constexpr TFileMessages StampFileMessages = {"Error: Can't open HOURVANE.PRV for output",
+                                             "Error: Couldn't write to HOURVANE.PRV correctly",
+                                             "Error: HOURVANE.PRV didn't close correctly"};
+}  // namespace
+
 TStamp LoadStampFile(int taskCount) {
-    const std::optional<std::string> bytes = ReadWholeFile(ProgramDirectory + "hourvane.prv");
-    if (!bytes) {
-        return {};
+    std::string bytes;
+    switch (ReadDataFile(ProgramDirectory + StampFileName, bytes)) {
+        case TReadResult::Missing:
+            return {};
+        case TReadResult::Unreadable: {
+            TStamp refused;
+            refused.Refusal = "Error: Can't read HOURVANE.PRV";
+            return refused;
+        }
+        case TReadResult::Read:
+            break;
     }
-    return ParseStamp(*bytes, taskCount);
+    return ParseStamp(bytes, taskCount);
 }
 
-void SaveStampFile(TWindow& owner, int16_t task) {
+std::string StampFileText(int16_t task) {
     char contents[96];
     std::snprintf(contents, sizeof contents, "%d\r\n%02d.%02d.%04d\r\n%02d:%02d:%02d\r\n%ld\r\n",
                   task, NowDate.Day, NowDate.Month, NowDate.Year, NowTime.Hour, NowTime.Minute,
                   NowTime.Second, static_cast<long>(NowMinuteOfDay));
-    ReportFileResult(owner, ReplaceFile(ProgramDirectory + "hourvane.prv", contents),
-                     {"Error: Can't open HOURVANE.PRV for output",
-                      "Error: Couldn't write to HOURVANE.PRV correctly",
-                      "Error: HOURVANE.PRV didn't close correctly"});
+    return contents;
+}
+
+void PrepareStampFile(TReplacement& file, int16_t task) {
+    file.Prepare(ProgramDirectory + StampFileName, StampFileText(task));
+}
+
+void ReportStampFile(TWindow& owner, TFileResult result) {
+    ReportFileResult(owner, result, StampFileMessages);
+}
+
+void SaveStampFile(TWindow& owner, int16_t task) {
+    TReplacement file;
+    PrepareStampFile(file, task);
+    CommitReplacements({&file});
+    ReportStampFile(owner, file.Result());
 }

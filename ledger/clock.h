@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/dos_services.h"
+#include "shell/file_store.h"
 
 class TWindow;
 
@@ -29,6 +30,14 @@ extern int32_t StampMinute;
 // writes no log line): after the table resets of the report, and when the current task has
 // moved in the list since the start.
 extern uint8_t RewriteStamp;
+// The minutes this start has added to the current task, as corrected since. A display-only
+// refresh of the main dialog derives the shown minutes from the clock again, so every take-back
+// (staying on the task, a new clock reading, a second correction) uses this instead.
+extern int32_t CreditedMinutes;
+// The time from here on is counted from this moment and the next commit rewrites the stamp
+// without a task change (so without a log line); this start's credit went with the minutes
+// that were reset.
+void RestartStamp();
 
 // Filled by every DayNumber call with the weekday name of its date.
 extern char WeekdayText[10];
@@ -70,6 +79,10 @@ struct TStamp {
     int32_t Minute = 0;  // minute of day as read: StampMinute and StampMinuteOfDay
     int32_t DayNumber = 0;
     char Weekday[10] = {};
+    // Set when something is there that cannot be read or is no regular file: taking it as no
+    // stamp would replace it at the commit and lose the minutes since it, so the caller shows
+    // this text and ends the run writing nothing.
+    const char* Refusal = nullptr;
 };
 // Reads ProgramDirectory + "hourvane.prv". A task number outside 0..taskCount yields task 0
 // and keeps the rest of the stamp.
@@ -81,3 +94,8 @@ TStamp ParseStamp(std::string_view bytes, int taskCount);
 // as a whole (a failed write keeps the old stamp); failures are shown in boxes owned by
 // `owner`.
 void SaveStampFile(TWindow& owner, int16_t task);
+// The bytes SaveStampFile writes for `task` and the clock reading as it stands.
+std::string StampFileText(int16_t task);
+// SaveStampFile in its two steps, for a commit that puts several files in place together.
+void PrepareStampFile(TReplacement& file, int16_t task);
+void ReportStampFile(TWindow& owner, TFileResult result);

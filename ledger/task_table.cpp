@@ -25,11 +25,15 @@ namespace {
 constexpr const char* TaskFileName = "hourvane.tsk";
 constexpr std::size_t HeaderLineLimit = 79;  // characters read of line 1, line end included
 constexpr std::size_t HeaderNumberWidth = 40;
-constexpr std::size_t NameLineLimit = 63;  // characters read of a name line, line end included
+constexpr std::size_t NameLineLimit = 63;  // characters kept of a name line, line end included
 
 constexpr const char* TooManyTasks = "Error: HOURVANE.TSK holds more than 1003 tasks";
 constexpr const char* NoRoomForTasks = "Error: Not enough memory for the tasks of HOURVANE.TSK";
 constexpr const char* CannotRead = "Error: Can't read HOURVANE.TSK";
+constexpr const char* NotATaskFile = "Error: HOURVANE.TSK is not a task file";
+constexpr TFileMessages TaskFileMessages = {"Error: Can't open HOURVANE.TSK for output",
+                                            "Error: Couldn't write to HOURVANE.TSK correctly",
+                                            "Error: HOURVANE.TSK didn't close correctly"};
 
 // The task file as a text-mode stream shows it: carriage returns dropped, nothing from the
 // first Ctrl-Z on.
@@ -65,9 +69,9 @@ int16_t Low16(uint32_t bits) {
 
 // The decimal floating-point number at the start of `text`, as atof reads it in the C
 // locale (the user's locale may spell the decimal point differently): white space, sign,
-// digits with an optional point and exponent. No digits read as 0; so do "inf" and "nan",
-// which the file never held.
-double ScanHeaderNumber(std::string_view text) {
+// digits with an optional point and exponent. Nothing when no digit comes first ("inf" and
+// "nan" included, which the file never held).
+std::optional<double> ScanHeaderNumber(std::string_view text) {
     std::size_t p = 0;
     const bool negative = SkipSpaceAndSign(text, p);
     auto isDigit = [&](std::size_t at) {
@@ -87,7 +91,7 @@ double ScanHeaderNumber(std::string_view text) {
         }
     }
     if (!anyDigit) {
-        return 0.0;
+        return std::nullopt;
     }
     bool negativeExponent = false;
     if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
@@ -109,6 +113,10 @@ double ScanHeaderNumber(std::string_view text) {
         value = negativeExponent ? 0.0 : HUGE_VAL;
     }
     return negative ? -value : value;
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), IsCSpace);
 }
 
 // A name as it may be stored: no control character (a CR, LF or Ctrl-Z would break the
@@ -172,7 +180,7 @@ void ExchangeSort(TTest exchangeWhen) {
 }  // namespace
 
 // What the reader makes of files it was not written for, none of which it reports:
-// - an empty file, or one without a header line, is an empty table without logging;
+// - an empty file, or one whose header line is blank, is an empty table without logging;
 // - a header line longer than 79 characters leaves its rest in the stream, where it is read
 //   as the first task's name line;
 // - a file that ends before the tasks its header announces gives the missing tasks an empty
@@ -182,12 +190,13 @@ void ExchangeSort(TTest exchangeWhen) {
 //   follow a comma right after the work type are 0; digits beyond the 32-bit range keep the
 //   low 16 bits of the number for the work type and the limit of the range for the minutes;
 // - a name line longer than 62 characters gives its first 62 characters as the name (fewer
-//   when the 62nd byte would split a UTF-8 sequence), and its rest is read as the number
-//   line, so that task's work type and minutes come from that rest as above and its real
-//   number line becomes the next task's name;
+//   when the 62nd byte would split a UTF-8 sequence) and the rest of that line is dropped, so
+//   the records after it stay in place;
 // - the last line of a file that ends without a line end loses its last character, as any
 //   line loses the line end it ends with;
 // - control characters in a name are dropped.
+// A header line that holds something other than a number is no task file: saving over it
+// would lose whatever it is, so it is refused.
 TLoadResult LoadTaskFile(std::string* message) {
     std::string directory = DosServices().CurrentDirectory();
     if (directory.empty()) {
@@ -199,12 +208,11 @@ TLoadResult LoadTaskFile(std::string* message) {
     ProgramDirectory = std::move(directory);
     FreeTaskTable();
 
-    const std::string path = ProgramDirectory + TaskFileName;
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes && FileExists(path)) {
+    std::string bytes;
+    if (ReadDataFile(ProgramDirectory + TaskFileName, bytes) == TReadResult::Unreadable) {
         return Refuse(message, CannotRead);
     }
-    TTextReader reader(bytes ? std::string_view(*bytes) : std::string_view());
+    TTextReader reader(bytes);
 
     int16_t listTopIndex = 1;
     std::string_view header = reader.ReadLine(HeaderLineLimit);
@@ -214,7 +222,11 @@ TLoadResult LoadTaskFile(std::string* message) {
         listTopIndex = ScanInteger(header, position, top) ? Low16(top.LowBits) : 0;
         header = header.substr(0, HeaderNumberWidth);
     }
-    const double number = ScanHeaderNumber(header);
+    const std::optional<double> scanned = ScanHeaderNumber(header);
+    if (!scanned && !IsBlank(header)) {
+        return Refuse(message, NotATaskFile);
+    }
+    const double number = scanned.value_or(0.0);
     if (std::fabs(number) > 1e6) {
         return Refuse(message, TooManyTasks);  // far outside, before it meets a float
     }
@@ -244,11 +256,13 @@ TLoadResult LoadTaskFile(std::string* message) {
 
     for (int task = 0; task < count; ++task) {
         // Whether the cut may split a character is decided on the whole line, as the name's
-        // bytes are read everywhere else.
+        // bytes are read everywhere else. The last character read is the line end; a longer
+        // line keeps the first 62 bytes of its name and the rest of it is dropped.
         const std::string_view wholeLine = reader.PeekLine();
-        std::string_view line = reader.ReadLine(NameLineLimit);
+        std::string_view line = reader.ReadLine(std::string_view::npos);
         if (!line.empty()) {
-            SetTaskName(TaskTable.Names[task], CutText(wholeLine, line.size() - 1));
+            SetTaskName(TaskTable.Names[task],
+                        CutText(wholeLine, std::min(line.size() - 1, NameLineLimit - 1)));
         }
         line = reader.ReadLine(std::string_view::npos);
         std::size_t position = 0;
@@ -303,11 +317,19 @@ std::string TaskFileText() {
     return text;
 }
 
+void PrepareTaskFile(TReplacement& file) {
+    file.Prepare(ProgramDirectory + TaskFileName, TaskFileText());
+}
+
+void ReportTaskFile(TWindow& owner, TFileResult result) {
+    ReportFileResult(owner, result, TaskFileMessages);
+}
+
 void SaveTaskFile(TWindow& owner) {
-    ReportFileResult(owner, ReplaceFile(ProgramDirectory + TaskFileName, TaskFileText()),
-                     {"Error: Can't open HOURVANE.TSK for output",
-                      "Error: Couldn't write to HOURVANE.TSK correctly",
-                      "Error: HOURVANE.TSK didn't close correctly"});
+    TReplacement file;
+    PrepareTaskFile(file);
+    CommitReplacements({&file});
+    ReportTaskFile(owner, file.Result());
 }
 
 void FreeTaskTable() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/file_store.h"
+
 class TWindow;
 
 constexpr int TaskNameSize = 64;    // a record: at most 63 bytes and a terminator
@@ -40,12 +42,17 @@ extern std::string ProgramDirectory;
 enum class TLoadResult { Loaded, Refused };
 // Sets ProgramDirectory and fills TaskTable from hourvane.tsk. Refused, with no table and
 // `message` set to the text to show, when the file announces more than MaxTasksInFile tasks,
-// when the table cannot be allocated, or when the file exists but cannot be read (saving
-// over it would lose it). The caller then ends the run without writing any file.
+// when the table cannot be allocated, when its first line is not a number, or when something
+// is there that cannot be read or is no regular file (saving over it would lose it). The
+// caller then ends the run without writing any file.
 TLoadResult LoadTaskFile(std::string* message = nullptr);
 // Replaces hourvane.tsk with the table as a whole; failures are shown in boxes owned by
 // `owner`, and a failed save leaves the old file as it was.
 void SaveTaskFile(TWindow& owner);
+// SaveTaskFile in its two steps, for a commit that puts several files in place together:
+// the replacement prepared from the table, and the messages for its final result.
+void PrepareTaskFile(TReplacement& file);
+void ReportTaskFile(TWindow& owner, TFileResult result);
 // The bytes SaveTaskFile writes for the table as it stands.
 std::string TaskFileText();
 // Frees the table's arrays; the table is then empty, with no room.

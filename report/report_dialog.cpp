@@ -34,13 +34,6 @@ constexpr const char* ZeroCaption = "Hourvane Zero Times";
 constexpr unsigned QuestionNoDefault = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 constexpr unsigned WarningNoDefault = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 
-// The time from here on is counted from this moment, and the next commit rewrites the stamp
-// without a task change (and so without a log line).
-void RestartStamp() {
-    StampMinute = NowMinuteOfDay;
-    RewriteStamp = 1;
-}
-
 // String 120 as the save dialog's list of description and pattern pairs: the string ends in
 // its own separator, and with every separator turned into a NUL the pairs end in two NULs.
 // False when the string cannot be loaded.

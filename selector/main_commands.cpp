@@ -29,7 +29,8 @@ void TMainDialog::CmAccessTime() {
     if (worked == ElapsedMinutes) {
         return;
     }
-    CreditCurrentTask(int64_t{worked} - ElapsedMinutes);
+    CreditCurrentTask(int64_t{worked} - CreditedMinutes);
+    CreditedMinutes = worked;
     ElapsedMinutes = worked;
     ShowAccessTime(worked);
     if (TaskTable.LoggingEnabled) {
@@ -50,7 +51,7 @@ void TMainDialog::CmCurrentTime() {
         SetClockFromReading();
     }
     if (TaskTable.CurrentTask > 0) {
-        CreditCurrentTask(-int64_t{ElapsedMinutes});
+        CreditCurrentTask(-int64_t{CreditedMinutes});
     }
     UpdateClock();
 }

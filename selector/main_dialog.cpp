@@ -63,7 +63,9 @@ void TMainDialog::SetupWindow() {
     if (!LoadTasks()) {
         return;
     }
-    LoadStamp();
+    if (!LoadStamp()) {
+        return;
+    }
     ReadClock();
     StampTask = TaskTable.CurrentTask;
     NowMinuteOfDay = MinuteOfDay(NowTime);
@@ -72,6 +74,7 @@ void TMainDialog::SetupWindow() {
         SetClockFromReading();
     }
     RewriteStamp = 0;
+    CreditedMinutes = 0;
     SelectorMode = NormalMode;
     UpdateClock();
 }
@@ -88,19 +91,27 @@ bool TMainDialog::LoadTasks() {
     return false;
 }
 
-void TMainDialog::LoadStamp() {
+// A stamp file that is there but cannot be read is refused as the task file is: replacing it
+// at the commit would lose the minutes since that stamp.
+bool TMainDialog::LoadStamp() {
     const TStamp stamp = LoadStampFile(TaskTable.TaskCount);
+    if (stamp.Refusal != nullptr) {
+        MessageBox(stamp.Refusal);
+        CloseWithoutWriting();
+        return false;
+    }
     TaskTable.CurrentTask = stamp.Loaded ? stamp.Task : 0;
     StampDayNumber = stamp.Loaded ? stamp.DayNumber : 0;
     if (!stamp.Loaded) {
         StampMinute = 0;
-        return;
+        return true;
     }
     StampDate = stamp.Date;
     StampTime = stamp.Time;
     StampMinute = stamp.Minute;
     StampMinuteOfDay = stamp.Minute;
     std::memcpy(StampWeekday, stamp.Weekday, sizeof StampWeekday);
+    return true;
 }
 
 bool TMainDialog::ClockIsBehindStamp() const {
@@ -163,6 +174,7 @@ void TMainDialog::UpdateDisplay() {
     ShowAccessTime(ElapsedMinutes);
     if (!ElapsedCredited) {
         CreditCurrentTask(ElapsedMinutes);
+        CreditedMinutes = ElapsedMinutes;
     }
     if (TaskTable.LoggingEnabled && ElapsedCorrected) {
         AppendLogLine(*this, WorkTimeCorrectionLine(ElapsedMinutes));
@@ -255,7 +267,7 @@ void TMainDialog::CommitChoice() {
         // Staying on the task: the clock keeps running from the old stamp, so this start's
         // credit goes back.
         if (current > 0) {
-            CreditCurrentTask(-int64_t{ElapsedMinutes});
+            CreditCurrentTask(-int64_t{CreditedMinutes});
         }
         if (RewriteStamp) {
             CommitTaskChange();
@@ -284,12 +296,26 @@ void TMainDialog::CmShutDown() {
 }
 
 // Each writer shows its own failure and the commit goes on: the dialog closes in every case.
+// The stamp and the task file are both written and synced before either is put in place,
+// then renamed back to back (a run killed between the two renames is completed at the next
+// start), and the log line follows once they are in place, so that a crash never leaves a
+// new stamp beside the old minutes nor a line for a change that did not happen. The messages
+// come in the order of the steps.
 void TMainDialog::CommitTaskChange() {
-    SaveStampFile(*this, SelectedTask);
+    TReplacement stamp;
+    PrepareStampFile(stamp, SelectedTask);
+    RememberListTop();
+    TReplacement tasks;
+    PrepareTaskFile(tasks);
+    CommitReplacements({&stamp, &tasks});
+    TFileResult logged = TFileResult::Ok;
     if (TaskTable.LoggingEnabled && !RewriteStamp) {
-        LogTaskChange(*this, SelectedTask);
+        logged = WriteTaskChange(SelectedTask);
     }
-    SaveTasksAndClose();
+    ReportStampFile(*this, stamp.Result());
+    ReportLogResult(*this, logged);
+    ReportTaskFile(*this, tasks.Result());
+    CmCancel();
 }
 
 void TMainDialog::SaveTasksAndClose() {

@@ -84,7 +84,7 @@ class TMainDialog : public TDialog {
     static constexpr const char* RemainOnTaskCaption = "REMAIN ON CURRENT TASK";
 
     bool LoadTasks();
-    void LoadStamp();
+    bool LoadStamp();
     bool ClockIsBehindStamp() const;
     void ShowNoCurrentTask();
     void AlignStampToToday();

@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
         return Printed(std::string(ModuleDescription) + "\n");
     }
     // Before Qt starts, and before any file is looked at.
-    TDisplayStart start = ChooseDisplay(argc, argv);
+    const TDisplayStart start = ChooseDisplay(argc, argv);
     if (start.Missing.has_value()) {
         std::fprintf(stderr, "%s\n", start.Missing->c_str());
         return 1;
@@ -52,7 +52,6 @@ int main(int argc, char* argv[]) {
         folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
     }
     TQtBackend backend(argc, argv);
-    start.Probe.reset();
     if (!folderFailure.empty()) {
         std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
         DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",

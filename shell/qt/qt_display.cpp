@@ -3,24 +3,27 @@
 #include <xcb/xcb.h>
 
 #include <span>
-#include <utility>
 
 #include "shell/platform_choice.h"
 
 namespace {
 
-// A connection to the X display, tried the way Qt's xcb platform will; empty when it is
-// refused.
-std::shared_ptr<void> Connect(const std::string& display) {
+// An X display that accepts the connection, tried the way Qt's xcb platform will. An accepted
+// connection stays open for the rest of the process: were it the server's only client, closing
+// it would make the server reset, and Qt's own connection a moment later could meet the reset
+// and be refused.
+bool AcceptsConnection(const std::string& display) {
     if (display.empty()) {
-        return nullptr;
+        return false;
     }
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection) != 0) {
         xcb_disconnect(connection);
-        return nullptr;
+        return false;
     }
-    return {connection, [](void* held) { xcb_disconnect(static_cast<xcb_connection_t*>(held)); }};
+    static xcb_connection_t* const held = connection;
+    (void)held;
+    return true;
 }
 
 }  // namespace
@@ -28,14 +31,13 @@ std::shared_ptr<void> Connect(const std::string& display) {
 TDisplayStart ChooseDisplay(int argc, char** argv) {
     const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
     const TDisplayEnvironment environment = CurrentDisplayEnvironment();
-    std::shared_ptr<void> probe = Connect(environment.Display);
     const TDisplayAnswers answers{
-        probe != nullptr,
+        AcceptsConnection(environment.Display),
         WaylandDisplayAnswers(WaylandSocketPath(environment)),
     };
     const TPlatformChoice choice = ChoosePlatform(environment, arguments, answers);
     if (choice == TPlatformChoice::NoDisplay) {
-        return {"", NoDisplayLine(environment, arguments), nullptr};
+        return {"", NoDisplayLine(environment, arguments)};
     }
-    return {QtPlatformName(choice), std::nullopt, std::move(probe)};
+    return {QtPlatformName(choice), std::nullopt};
 }

@@ -3,7 +3,6 @@
 // is platform_choice's; this asks the displays. It decides only; main prints, sets and ends.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,9 +12,6 @@ struct TDisplayStart {
     // The one line to print when there is no display to try, such as "hourvane: no graphical
     // display (DISPLAY and WAYLAND_DISPLAY are not set)"; nullopt otherwise.
     std::optional<std::string> Missing;
-    // The X connection that answered, to be let go once Qt has its own: an X server without
-    // other clients resets when its last connection closes, and refuses Qt's meanwhile.
-    std::shared_ptr<void> Probe;
 };
 
 TDisplayStart ChooseDisplay(int argc, char** argv);

@@ -64,7 +64,7 @@ class Session:
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-ac"],
+             "-nolisten", "tcp", "-ac", "-noreset"],
             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
@@ -103,12 +103,14 @@ class Session:
                     for entry in [base] + [os.path.join(base, x) for x in files]:
                         os.chown(entry, NOBODY, NOBODY)
 
-    def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None):
+    def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None, own_files=True):
         """Starts the program at fake_time; frozen stops its clock there, so that the seconds
         the program reads are known exactly. `args` go to the program, which runs in `cwd`
         (the data folder when None); `env_changes` sets variables of its environment, or
-        removes those given as None."""
-        self.own_runtime()
+        removes those given as None. As root it first gives the folder and its files to the
+        user it runs as, unless the case has set their owners itself (own_files=False)."""
+        if own_files:
+            self.own_runtime()
         env = {
             "PATH": "/usr/bin:/bin",
             "DISPLAY": self.display,

@@ -192,7 +192,8 @@ TEST_F(TaskTableTest, TheHeaderLineGivesCountLoggingAndTopRow) {
         {"top row in 16 bits", "1.0" + Blanks40 + "70000\r\n", 1, 0, 4464},
         {"negative top row", "1.0" + Blanks40 + "-3\r\n", 1, 0, -3},
         {"no line end", "12.0" + Blanks40 + "9", 12, 0, 9},
-        {"not a number", "many" + Blanks40 + "2\r\n", 0, 0, 2},
+        {"a blank header line", "   \t\r\nA\r\n1,2\r\n", 0, 0, 1},
+        {"a header of blanks with a top row", Blanks40 + "  5\r\n", 0, 0, 5},
         {"exponent", "1.2e1" + Blanks40 + "1\r\n", 12, 0, 1},
         {"a decimal comma is no point", "3,9\r\n", 3, 0, 1},
         {"the most a file may announce", "-1003.1" + Blanks40 + "1000\r\n", 1003, 1, 1000},
@@ -268,18 +269,21 @@ TEST_F(TaskTableTest, DamagedFilesLoadWithoutHarm) {
         {"a name of 62 characters",
          "1.0\r\n" + std::string(62, 'm') + "\r\n1,2\r\n",
          {{std::string(62, 'm'), 1, 2}}},
-        {"a name line too long: its rest is the number line",
+        {"a name line too long: its rest is dropped, the records after it stay",
          "2.0\r\n" + n70 + "\r\n3,45\r\nB\r\n6,7\r\n",
-         {{std::string(62, 'n'), 0, 0}, {"3,45", 0, 0}}},
-        {"a long line's rest may hold digits",
-         "1.0\r\n" + std::string(63, 'x') + "9,8\r\n",
-         {{std::string(62, 'x'), 9, 8}}},
+         {{std::string(62, 'n'), 3, 45}, {"B", 6, 7}}},
+        {"digits in a long line's rest are no number line",
+         "2.0\r\n" + std::string(63, 'x') + "9,8\r\n1,2\r\nB\r\n3,4\r\n",
+         {{std::string(62, 'x'), 1, 2}, {"B", 3, 4}}},
+        {"a name line of 63 characters",
+         "1.0\r\n" + std::string(63, 'y') + "\r\n4,5\r\n",
+         {{std::string(62, 'y'), 4, 5}}},
         {"a long UTF-8 name is cut before a character",
-         "1.0\r\n" + a61 + "\xC3\xA9zz\r\n",
-         {{a61, 0, 0}}},
+         "1.0\r\n" + a61 + "\xC3\xA9zz\r\n2,3\r\n",
+         {{a61, 2, 3}}},
         {"a long name in another encoding is cut as bytes",
-         "1.0\r\n" + a61 + "\xE9\xE8zz\r\n",
-         {{a61 + "\xE9", 0, 0}}},
+         "1.0\r\n" + a61 + "\xE9\xE8zz\r\n2,3\r\n",
+         {{a61 + "\xE9", 2, 3}}},
         {"control characters dropped",
          Bytes("1.0\r\nA\tl\x01p\0h\ra\x7F\r\n1,1\r\n"),
          {{"Alpha", 1, 1}}},
@@ -308,6 +312,7 @@ TEST_F(TaskTableTest, AFileTheTableCannotHoldIsRefused) {
         std::string Message;
     };
     const std::string tooMany = "Error: HOURVANE.TSK holds more than 1003 tasks";
+    const std::string notATaskFile = "Error: HOURVANE.TSK is not a task file";
     const TCase cases[] = {
         {"1004 tasks", "1004.0" + Blanks40 + "1\r\n", 0, tooMany},
         {"1004 tasks with logging", "-1004.1" + Blanks40 + "1\r\n", 0, tooMany},
@@ -316,6 +321,12 @@ TEST_F(TaskTableTest, AFileTheTableCannotHoldIsRefused) {
         {"twenty digits", "99999999999999999999\r\n", 0, tooMany},
         {"no memory for the names", "1.0\r\nA\r\n1,1\r\n", 21 * sizeof(TTaskName),
          "Error: Not enough memory for the tasks of HOURVANE.TSK"},
+        {"a word for the count", "many" + Blanks40 + "2\r\n1,1\r\n", 0, notATaskFile},
+        {"random bytes",
+         Bytes("\x7F"
+               "ELF\x02\x01\x01\0\0\0\r\n\x93\x12"),
+         0, notATaskFile},
+        {"a sign alone", "-\r\n", 0, notATaskFile},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -79,8 +79,7 @@ struct TOutcomeCase {
 
 void ZeroTimes(TUser& u) {
     ZeroAllMinutes();
-    StampMinute = NowMinuteOfDay;
-    RewriteStamp = 1;
+    RestartStamp();
     MainOf(u).UpdateDisplay();
 }
 
@@ -206,7 +205,9 @@ TEST(SelectorCommit, ATaskFileThatCannotBeWrittenIsReportedAndTheProgramStillClo
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Backend.AnswerBox(IDOK);
     run.Run([](TUser& u) {
-        ArmFileFailure(TFileCall::Rename, 2, EIO);  // the stamp's rename is the first
+        // The task file first waits under a name bound to the new stamp, then the stamp and
+        // the task file are renamed into place.
+        ArmFileFailure(TFileCall::Rename, 3, EIO);
         u.DoubleClick(List, 0);
     });
     EXPECT_EQ(BoxesOf(run.Backend),

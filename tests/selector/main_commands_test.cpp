@@ -77,6 +77,53 @@ TEST(SelectorCommands, AccessTimeReplacesThisStartsCreditWithTheAnswer) {
     }
 }
 
+struct TTakeBackCase {
+    const char* Name;
+    std::function<void(TScriptedBackend&)> Dialogs;  // what the user does in the dialogs opened
+    std::function<void(TUser&)> Steps;  // in the main dialog, after the correction to 60
+    std::string Tasks;                  // afterwards
+};
+
+// A display-only refresh shows the minutes from the clock again, but what goes back is what
+// this start credited: REMAIN gives Phone its 410 again, a new clock reading replaces the
+// corrected credit, and after Zero Times nothing is left to give back.
+TEST(SelectorCommands, EveryTakeBackReturnsWhatThisStartCredited) {
+    const auto none = [](TScriptedBackend&) {};
+    const std::vector<TTakeBackCase> cases = {
+        {"REMAIN", none, [](TUser& u) { u.Click(IDOK); }, ThreeTasks(false, 120, 30, 410)},
+        {"a sort, then REMAIN", none, [](TUser& u) { u.Click(SortByType).Click(IDOK); },
+         ThreeTasks(false, 120, 30, 410)},
+        {"a sort, then the current time confirmed",
+         [](TScriptedBackend& b) {
+             b.OnDialog("DATETIME", [](TUser& u) { u.Click(IDOK); });
+             b.AnswerBox(IDNO);
+         },
+         [](TUser& u) { u.Click(SortByType).Click(CurTimeArea).Click(ShutDown); },
+         ThreeTasks(false, 120, 30, 500)},
+        {"Zero Times, then REMAIN",
+         [](TScriptedBackend& b) {
+             b.OnDialog("REPORT", [](TUser& u) { u.Click(106); });
+             b.AnswerBox(IDYES);
+         },
+         [](TUser& u) { u.Click(Report).Click(IDOK); }, ThreeTasks(false, 0, 0, 0)},
+    };
+    for (const TTakeBackCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        StartWithPhoneCurrent(run, false);
+        run.Backend.OnDialog("REALLY", [](TUser& u) {
+            u.Type(ReallyHours, "1").Type(ReallyMinutes, "0").Click(IDOK);
+        });
+        c.Dialogs(run.Backend);
+        run.Run([&](TUser& u) {
+            u.Click(AccTimeArea);
+            EXPECT_EQ(u.Text(AccTime), "1:00");
+            c.Steps(u);
+        });
+        EXPECT_EQ(run.Tasks(), c.Tasks);
+    }
+}
+
 TEST(SelectorCommands, AccessTimeOpensNothingWithoutACurrentTaskOrInAMode) {
     for (const bool inMode : {false, true}) {
         SCOPED_TRACE(inMode ? "in swap mode" : "no current task");

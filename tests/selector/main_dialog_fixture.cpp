@@ -36,6 +36,7 @@ void ForgetEarlierRuns() {
     NowMinuteOfDay = 0;
     StampMinute = 0;
     RewriteStamp = 0;
+    CreditedMinutes = 0;
 }
 
 }  // namespace

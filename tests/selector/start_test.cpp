@@ -1,6 +1,7 @@
 // The start of a run: what the main dialog shows, what it credits and which questions it asks,
 // seen on screen and in the files that Shut Down System leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -456,13 +457,31 @@ TEST(SelectorStart, AStampNamingNoLoadedTaskMeansNoCurrentTask) {
     EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 150));
 }
 
-// Saving over a task file that could not be read would lose it: the run ends at once with the
-// reason, before the stamp or the clock are read, and writes nothing.
-TEST(SelectorStart, ARefusedTaskFileEndsTheRunWithItsMessageWritingNothing) {
+// What a hostile data file is, for comparing it before and after a run.
+std::string Describe(const TTempDir& dir, const char* name) {
+    struct stat info {};
+    if (lstat(dir.File(name).c_str(), &info) != 0) {
+        return "<missing>";
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return "<named pipe>";
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "<folder>";
+    }
+    return dir.Read(name);
+}
+
+// Saving over a task or stamp file that could not be read would lose it: the run ends at once
+// with the reason, before the clock is read, and writes nothing.
+TEST(SelectorStart, ARefusedDataFileEndsTheRunWithItsMessageWritingNothing) {
     struct TRow {
         const char* Name;
         std::function<void(TTempDir&)> Prepare;
         const char* Message;
+    };
+    auto pipeAt = [](const char* name) {
+        return [name](TTempDir& dir) { ASSERT_EQ(mkfifo(dir.File(name).c_str(), 0600), 0); };
     };
     const std::vector<TRow> rows = {
         {"more tasks than the table holds",
@@ -471,28 +490,41 @@ TEST(SelectorStart, ARefusedTaskFileEndsTheRunWithItsMessageWritingNothing) {
         {"a task file that cannot be read",
          [](TTempDir& dir) { std::filesystem::create_directory(dir.File("hourvane.tsk")); },
          "Error: Can't read HOURVANE.TSK"},
+        {"a task file that is a named pipe", pipeAt("hourvane.tsk"),
+         "Error: Can't read HOURVANE.TSK"},
+        {"random bytes for a task file",
+         [](TTempDir& dir) { dir.Write("hourvane.tsk", std::string("\x89PNG\r\n\x1a\n\0\0", 10)); },
+         "Error: HOURVANE.TSK is not a task file"},
+        {"a stamp file that is a folder",
+         [](TTempDir& dir) { std::filesystem::create_directory(dir.File("hourvane.prv")); },
+         "Error: Can't read HOURVANE.PRV"},
+        {"a stamp file that is a named pipe", pipeAt("hourvane.prv"),
+         "Error: Can't read HOURVANE.PRV"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         TProgramRun run;
         row.Prepare(run.Dir);
-        const bool isFile = std::filesystem::is_regular_file(run.Dir.File("hourvane.tsk"));
-        const std::string tasks = isFile ? run.Tasks() : "";
-        const std::string stamp = StampText(1, "06.11.1997", "09:00:00", 540);  // ahead
-        run.Dir.Write("hourvane.prv", stamp);
+        if (!std::filesystem::exists(
+                std::filesystem::symlink_status(run.Dir.File("hourvane.tsk")))) {
+            run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
+        }
+        if (!std::filesystem::exists(
+                std::filesystem::symlink_status(run.Dir.File("hourvane.prv")))) {
+            run.Dir.Write("hourvane.prv", StampText(1, "06.11.1997", "09:00:00", 540));  // ahead
+        }
+        const std::string tasks = Describe(run.Dir, "hourvane.tsk");
+        const std::string stamp = Describe(run.Dir, "hourvane.prv");
         run.Clock.Set(1997, 11, 5, 11, 30, 0);
         run.Backend.AnswerBox(IDOK);
         run.Run(nullptr);
         EXPECT_EQ(BoxesOf(run.Backend), (std::vector<TBox>{{row.Message, "", MB_OK, "MAIN"}}));
         EXPECT_EQ(run.Backend.DialogsOpened(), std::vector<std::string>{"MAIN"});
         EXPECT_EQ(run.Clock.DateReads + run.Clock.TimeReads, 0);
-        if (isFile) {
-            EXPECT_EQ(run.Tasks(), tasks);
-        } else {
-            EXPECT_TRUE(std::filesystem::is_directory(run.Dir.File("hourvane.tsk")));
-        }
-        EXPECT_EQ(run.Stamp(), stamp);
+        EXPECT_EQ(Describe(run.Dir, "hourvane.tsk"), tasks);
+        EXPECT_EQ(Describe(run.Dir, "hourvane.prv"), stamp);
         EXPECT_EQ(run.Log(), "<missing>");
+        EXPECT_TRUE(TemporariesIn(run.Dir.Path()).empty());
     }
 }
 

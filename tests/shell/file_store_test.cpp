@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/as_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -236,6 +239,237 @@ TEST_F(FileStoreTest, AFailedAppendLeavesNoPartOfTheLine) {
     ArmFileFailure(TFileCall::Open, 1, EACCES);
     EXPECT_EQ(AppendLine(Dir.File("new.log"), line), TFileResult::OpenFailed);
     EXPECT_FALSE(Dir.Exists("new.log"));
+    // A log that the failed append itself created is not left behind empty.
+    ArmShortWrite(1, 5);
+    EXPECT_EQ(AppendLine(Dir.File("new.log"), line), TFileResult::WriteFailed);
+    EXPECT_FALSE(Dir.Exists("new.log"));
+    ArmFileFailure(TFileCall::Write, 1, ENOSPC);
+    EXPECT_EQ(AppendLine(Dir.File("new.log"), line), TFileResult::WriteFailed);
+    EXPECT_FALSE(Dir.Exists("new.log"));
+}
+
+// What is there but may not be read or written is neither read, nor replaced, nor appended
+// to, and nothing waits on it: a named pipe with no writer, a device, a folder, a file of
+// another user, a file of the user's own that is read-only or unreadable.
+TEST_F(FileStoreTest, HostileDataFilesAreNeitherTakenNorReplaced) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string&)> Make;  // at the path, as root where it is
+        bool NeedsRoot;
+        TReadResult Read;
+    };
+    auto file = [](mode_t mode, uid_t owner) {
+        return [=](const std::string& path) {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(write(fd, "old\r\n", 5), 5);
+            close(fd);
+            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+            if (CanGiveAway()) {
+                ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+            }
+        };
+    };
+    const TCase cases[] = {
+        {"the user's read-only file", file(0444, TestUser()), false, TReadResult::Read},
+        {"the user's unreadable file", file(0000, TestUser()), false, TReadResult::Unreadable},
+        {"another user's file", file(0644, OtherUser), true, TReadResult::Read},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); },
+         false, TReadResult::Unreadable},
+        {"a link to a device",
+         [](const std::string& path) { ASSERT_EQ(symlink("/dev/null", path.c_str()), 0); }, false,
+         TReadResult::Unreadable},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0777), 0); },
+         false, TReadResult::Unreadable},
+    };
+    ASSERT_EQ(chmod(Dir.Path().c_str(), 0777), 0);  // the folder itself is the user's to write
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsRoot && !CanGiveAway()) {
+            continue;
+        }
+        const std::string path = Dir.File(std::string("hostile ") + c.Name);
+        c.Make(path);
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        std::string bytes = "untouched";
+        TFileFailure replaced, appended;
+        TReadResult read;
+        TFileResult replace, append;
+        {
+            TAsUser user;
+            read = ReadDataFile(path, bytes);
+            replace = ReplaceFile(path, "new\r\n", &replaced);
+            append = AppendLine(path, "line\r\n", &appended);
+        }
+        EXPECT_EQ(read, c.Read);
+        EXPECT_EQ(bytes, c.Read == TReadResult::Read ? "old\r\n" : "");
+        EXPECT_EQ(replace, TFileResult::OpenFailed);
+        EXPECT_EQ(replaced.Step, TFileStep::Access);
+        EXPECT_EQ(append, TFileResult::OpenFailed);
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        if (S_ISREG(before.st_mode)) {
+            EXPECT_EQ(Dir.Read(std::string("hostile ") + c.Name), "old\r\n");
+        }
+        EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
+    }
+    std::string bytes;
+    EXPECT_EQ(ReadDataFile(Dir.File("missing"), bytes), TReadResult::Missing);
+    ASSERT_EQ(symlink("nowhere/at/all", Dir.File("dangling").c_str()), 0);
+    EXPECT_EQ(ReadDataFile(Dir.File("dangling"), bytes), TReadResult::Missing);
+}
+
+// A link in a folder that others may write is followed only when it belongs to the user or
+// to the folder's owner; elsewhere every link is followed.
+TEST_F(FileStoreTest, ALinkOthersCouldHavePlantedIsNotFollowed) {
+    if (!CanGiveAway()) {
+        GTEST_SKIP() << "needs root to give the link and the folder to other users";
+    }
+    const uid_t user = TestUser();
+    struct TCase {
+        uid_t LinkOwner;
+        uid_t FolderOwner;
+        mode_t FolderMode;
+        bool Followed;
+    };
+    const uid_t stranger = OtherUser + 1;
+    const TCase cases[] = {
+        {user, OtherUser, 01777, true},      {OtherUser, OtherUser, 01777, true},
+        {stranger, OtherUser, 01777, false}, {stranger, user, 01777, false},
+        {stranger, OtherUser, 0777, false},  {stranger, OtherUser, 0775, false},
+        {stranger, OtherUser, 0757, false},  {stranger, OtherUser, 0755, true},
+        {stranger, user, 0755, true},        {user, user, 01777, true},
+    };
+    // The target is a file of the user's, in a folder of the user's.
+    ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(Dir.File("home").c_str(), 0755), 0);
+    ASSERT_EQ(chown(Dir.File("home").c_str(), user, TestGroup()), 0);
+    int row = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("link of " + std::to_string(c.LinkOwner) + " in a folder of " +
+                     std::to_string(c.FolderOwner) + " with mode " + std::to_string(c.FolderMode));
+        const std::string shared = Dir.File("shared" + std::to_string(++row));
+        const std::string target = Dir.File("home/profile" + std::to_string(row));
+        const std::string link = shared + "/hourvane.tsk";
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.LinkOwner, c.LinkOwner), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.FolderOwner, c.FolderOwner), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.FolderMode), 0);
+        Dir.Write("home/profile" + std::to_string(row), "the user's own\n");
+        ASSERT_EQ(chown(target.c_str(), user, TestGroup()), 0);
+
+        std::string bytes;
+        TReadResult read;
+        TFileResult replace, append;
+        {
+            TAsUser asUser;
+            read = ReadDataFile(link, bytes);
+            replace = ReplaceFile(link, "a task table\r\n");
+            append = AppendLine(link, "a log line\r\n");
+        }
+        EXPECT_EQ(read, c.Followed ? TReadResult::Read : TReadResult::Unreadable);
+        EXPECT_EQ(replace, c.Followed ? TFileResult::Ok : TFileResult::OpenFailed);
+        EXPECT_EQ(append, c.Followed ? TFileResult::Ok : TFileResult::OpenFailed);
+        EXPECT_EQ(Dir.Read("home/profile" + std::to_string(row)),
+                  c.Followed ? "a task table\r\na log line\r\n" : "the user's own\n");
+        char held[4096] = {};
+        ASSERT_GT(readlink(link.c_str(), held, sizeof held - 1), 0);
+        EXPECT_EQ(std::string(held), target);
+    }
+}
+
+// Two files committed together, the process killed at each call of the commit in turn: after
+// the next start has tidied the folder both are old or both are new, and no temporary is left.
+TEST_F(FileStoreTest, AKilledCommitOfTwoFilesLeavesThemBothOldOrBothNew) {
+    const std::string first = Dir.File("hourvane.prv");
+    const std::string second = Dir.File("hourvane.tsk");
+    int crashes = 0;
+    int seenNew = 0;
+    for (const TFileCall call : {TFileCall::Open, TFileCall::Write, TFileCall::Fsync,
+                                 TFileCall::Rename, TFileCall::Close}) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE("killed at call " + std::to_string(nth) + " of kind " +
+                         std::to_string(static_cast<int>(call)));
+            Dir.Write("hourvane.prv", "old stamp");
+            Dir.Write("hourvane.tsk", "old tasks");
+            const pid_t child = fork();
+            if (child == 0) {
+                ArmFileCrash(call, nth);
+                TReplacement a, b;
+                a.Prepare(first, "new stamp");
+                b.Prepare(second, "new tasks");
+                CommitReplacements({&a, &b});
+                _exit(a.Result() == TFileResult::Ok && b.Result() == TFileResult::Ok ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            RemoveStaleTemporaries(Dir.Path());
+            const std::string pair = Dir.Read("hourvane.prv") + " + " + Dir.Read("hourvane.tsk");
+            const bool crashed = WIFSIGNALED(status);
+            if (!crashed) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(pair, "new stamp + new tasks");
+                break;  // no more calls of this kind
+            }
+            ++crashes;
+            EXPECT_TRUE(pair == "old stamp + old tasks" || pair == "new stamp + new tasks") << pair;
+            seenNew += pair == "new stamp + new tasks" ? 1 : 0;
+            EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
+        }
+    }
+    EXPECT_GE(crashes, 10);
+    EXPECT_GE(seenNew, 2);  // killed after the first rename, completed at the next start
+}
+
+// The next start completes only a waiting file that is the user's own and that belongs to
+// the first file as it is now.
+TEST_F(FileStoreTest, TheNextStartCompletesOnlyTheUsersOwnWaitingFile) {
+    struct TCase {
+        const char* Name;
+        bool GiveAway;         // the waiting file belongs to another user
+        const char* StampNow;  // what the first file holds at the next start
+        const char* Tasks;     // the second file afterwards
+    };
+    const TCase cases[] = {
+        {"the user's, first file in place", false, "new stamp", "new tasks"},
+        {"the user's, first file changed since", false, "other stamp", "old tasks"},
+        {"another user's", true, "new stamp", "old tasks"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.GiveAway && !CanGiveAway()) {
+            continue;
+        }
+        Dir.Write("hourvane.prv", "old stamp");
+        Dir.Write("hourvane.tsk", "old tasks");
+        const pid_t child = fork();
+        if (child == 0) {
+            ArmFileCrash(TFileCall::Rename, 3);  // after the task file waits and the stamp is in
+            TReplacement a, b;
+            a.Prepare(Dir.File("hourvane.prv"), "new stamp");
+            b.Prepare(Dir.File("hourvane.tsk"), "new tasks");
+            CommitReplacements({&a, &b});
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(Dir.Read("hourvane.prv"), "new stamp");
+        const std::vector<std::string> waiting = TemporariesIn(Dir.Path());
+        ASSERT_EQ(waiting.size(), 1u);
+        if (c.GiveAway) {
+            ASSERT_EQ(chown(Dir.File(waiting.front()).c_str(), OtherUser, OtherUser), 0);
+        }
+        Dir.Write("hourvane.prv", c.StampNow);
+        RemoveStaleTemporaries(Dir.Path());
+        EXPECT_EQ(Dir.Read("hourvane.tsk"), c.Tasks);
+        EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
+    }
 }
 
 TEST_F(FileStoreTest, ReadWholeFileGivesEveryByteOrNothing) {
@@ -264,6 +498,8 @@ TEST_F(FileStoreTest, TruncateFileEmptiesOrCreates) {
     EXPECT_EQ(TruncateFile(Dir.File("other.log")), TFileResult::OpenFailed);
     ArmFileFailure(TFileCall::Close, 1, EIO);
     EXPECT_EQ(TruncateFile(Dir.File("hourvane.log")), TFileResult::CloseFailed);
+    ASSERT_EQ(mkfifo(Dir.File("pipe.log").c_str(), 0600), 0);
+    EXPECT_EQ(TruncateFile(Dir.File("pipe.log")), TFileResult::OpenFailed);  // and no wait
 }
 
 TEST_F(FileStoreTest, ADirectoryLockRefusesASecondHolderUntilReleased) {

@@ -405,7 +405,9 @@ int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
     const auto describe = [&] {
         return "message box \"" + text + "\" (type " + std::to_string(type) + ")";
     };
-    if (Answers.empty()) {
+    if (Answers.empty() && OkBoxesAnswered && (type & 0xF) == MB_OK) {
+        box.Answer = IDOK;
+    } else if (Answers.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
                       << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
         // The careful answer: Escape where the box takes it, otherwise No.

@@ -103,6 +103,9 @@ class TScriptedBackend : public TDialogBackend {
     // fails the test on a box that refuses it).
     void AnswerBoxWithEnter();
     void AnswerBoxWithEscape();
+    // Boxes with only an OK button are answered OK once the queued answers are used up, for
+    // tests whose point is which boxes a run shows (they are recorded all the same).
+    void AnswerOkBoxes() { OkBoxesAnswered = true; }
     void OnSaveAs(TSaveAsAnswer answer);
     // The next print dialog; without one, it answers OK with the recording printer.
     void OnPrintDlg(TPrintDlgAnswer answer);
@@ -158,6 +161,7 @@ class TScriptedBackend : public TDialogBackend {
 
     std::map<std::string, std::deque<TSteps>> Steps;
     std::deque<int> Answers;
+    bool OkBoxesAnswered = false;
     std::deque<TSaveAsAnswer> SaveAsAnswers;
     std::deque<TPrintDlgAnswer> PrintAnswers;
     std::vector<TRecordedBox> RecordedBoxes;

@@ -1,0 +1,391 @@
+"""End-to-end cases of hostile folders and files: what the user may not write, what cannot be
+read, what is no regular file, what another user planted, a file of another tool, a full disk.
+Each case checks the text of every box shown (read off its pixels with tesseract), the files
+byte for byte afterwards, and that the run ends within seconds (nothing waits on a named pipe)."""
+
+import os
+import re
+import stat
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+from e2e_session import NOBODY, Failure, expect, stamp_file, task_file
+
+TASKS = [("Budget", 1, 100), ("Mail", 2, 50), ("Phone", 3, 0)]
+STAMP = stamp_file(1, 22, 12, 2026, 9, 0)
+NOW = "2026-12-22 11:30:00"
+OTHER = 12345  # another user of the machine
+SKIPPED = 77
+
+
+def needs_root(s):
+    if not s.as_nobody:
+        print("skipped: giving files to other users needs root")
+        raise SystemExit(SKIPPED)
+
+
+def give_all(s):
+    """The folder, its files and the runtime folder to the user the program runs as."""
+    if not s.as_nobody:
+        return
+    for path in (s.dir, s.runtime):
+        for base, dirs, files in os.walk(path):
+            for entry in [base] + [os.path.join(base, x) for x in files + dirs]:
+                os.lchown(entry, NOBODY, NOBODY)
+
+
+def path(s, name):
+    return os.path.join(s.dir, name)
+
+
+def describe(s, name):
+    """A data file as it is compared: its bytes, or what else is there."""
+    p = path(s, name)
+    if not os.path.lexists(p):
+        return None
+    info = os.lstat(p)
+    if stat.S_ISFIFO(info.st_mode):
+        return "<named pipe>"
+    if stat.S_ISLNK(info.st_mode):
+        return "<link to %s>" % os.readlink(p)
+    with open(p, "rb") as f:
+        return f.read().decode("latin-1")
+
+
+def snapshot(s):
+    return {n: describe(s, n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
+
+
+def temporaries(s):
+    return [n for n in os.listdir(s.dir) if n.startswith(".hourvane.")]
+
+
+def windows_of(s, proc):
+    return s.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split()
+
+
+def png_of_xwd(data):
+    """The PNG of a window dump (xwd, 24-bit TrueColor as Xvfb keeps it)."""
+    fields = struct.unpack(">25I", data[:100])
+    header, width, height, byte_order = fields[0], fields[4], fields[5], fields[7]
+    line, colours = fields[12], fields[19]
+    start = header + colours * 12
+    rows = []
+    for y in range(height):
+        row = bytearray(b"\0")
+        pixels = data[start + y * line:start + y * line + width * 4]
+        for x in range(0, width * 4, 4):
+            p = pixels[x:x + 4]
+            row += bytes((p[2], p[1], p[0]) if byte_order == 0 else (p[1], p[2], p[3]))
+        rows.append(bytes(row))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+
+
+def box_text(s, window):
+    """The text a box shows, as read off its pixels (its caption is empty, and Qt offers the
+    text nowhere else)."""
+    dump = subprocess.run(["xwd", "-silent", "-id", window, "-display", s.display],
+                          capture_output=True, timeout=20).stdout
+    with tempfile.NamedTemporaryFile(suffix=".png") as image:
+        image.write(png_of_xwd(dump))
+        image.flush()
+        text = subprocess.run(["tesseract", image.name, "-"], capture_output=True,
+                              text=True, timeout=60).stdout
+    lines = [" ".join(l.replace("\u2019", "'").split()) for l in text.splitlines()]
+    return next((l for l in lines if l.startswith("Error")), " / ".join(l for l in lines if l))
+
+
+def answer_boxes(s, proc, main=None, timeout=20):
+    """Answers every box the run shows with Enter until it ends; the texts of the boxes."""
+    deadline = time.time() + timeout
+    texts = []
+    while proc.poll() is None:
+        if time.time() > deadline:
+            raise Failure("the run did not end within %d seconds" % timeout)
+        others = [w for w in windows_of(s, proc) if w != main]
+        if others:
+            time.sleep(0.5)  # drawn
+            texts.append(box_text(s, others[-1]))
+            s.keys(others[-1], "Return")
+            time.sleep(0.3)
+        else:
+            time.sleep(0.1)
+    return texts
+
+
+def expect_boxes(texts, expected):
+    expect(texts == [" ".join(e.split()) for e in expected],
+           "boxes shown: %r, expected %r" % (texts, expected))
+
+
+def refused_at_start(s, what, message):
+    """The run shows one box before any window and ends writing nothing."""
+    before = snapshot(s)
+    proc = s.start(NOW, own_files=False)
+    expect_boxes(answer_boxes(s, proc), [message])
+    expect(snapshot(s) == before, "%s: files changed: %r" % (what, snapshot(s)))
+    expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
+
+
+def commit_with_failure(s, messages):
+    """Down and Enter choose Mail; the commit shows these boxes and the run ends."""
+    proc = s.start(NOW, own_files=False)
+    main = s.window("^Hourvane$")
+    s.keys(main, "Down", "Return")
+    expect_boxes(answer_boxes(s, proc, main), messages)
+    expect(s.wait(proc) == 0, "exit code")
+    expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
+
+
+def new_stamp(s):
+    return re.fullmatch(r"2\r\n22\.12\.2026\r\n11:30:0\d\r\n690\r\n", describe(s, "hourvane.prv") or "")
+
+
+CREDITED = task_file([("Budget", 1, 250), ("Mail", 2, 50), ("Phone", 3, 0)])
+
+
+def case_read_only_task_file(s):
+    """Item 1: a read-only task file in a writable folder is not replaced."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    os.chmod(path(s, "hourvane.tsk"), 0o444)
+    commit_with_failure(s, ["Error: Can't open HOURVANE.TSK for output"])
+    expect(describe(s, "hourvane.tsk") == task_file(TASKS), "task file replaced")
+    expect(stat.S_IMODE(os.stat(path(s, "hourvane.tsk")).st_mode) == 0o444, "mode changed")
+    expect(new_stamp(s), "the stamp is still written: %r" % describe(s, "hourvane.prv"))
+
+
+def case_another_users_task_file(s):
+    """Item 1: a task file of another user does not become the user's own."""
+    needs_root(s)
+    s.write("hourvane.tsk", task_file(TASKS))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    os.chown(path(s, "hourvane.tsk"), OTHER, OTHER)
+    os.chmod(path(s, "hourvane.tsk"), 0o644)
+    commit_with_failure(s, ["Error: Can't open HOURVANE.TSK for output"])
+    info = os.stat(path(s, "hourvane.tsk"))
+    expect(info.st_uid == OTHER, "owner changed to %d" % info.st_uid)
+    expect(describe(s, "hourvane.tsk") == task_file(TASKS), "task file replaced")
+
+
+def case_read_only_stamp_and_log(s):
+    """Item 1: a read-only stamp file and a read-only log stay as they are."""
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", STAMP)
+    s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
+    give_all(s)
+    os.chmod(path(s, "hourvane.prv"), 0o444)
+    os.chmod(path(s, "hourvane.log"), 0o444)
+    commit_with_failure(s, ["Error: Can't open HOURVANE.PRV for output",
+                            "Error:  Can't open HOURVANE.LOG for output"])
+    expect(describe(s, "hourvane.prv") == STAMP, "stamp replaced")
+    expect(describe(s, "hourvane.log") == "22.12.2026 09:00:00 Budget\r\n", "log appended to")
+    expect(describe(s, "hourvane.tsk") == task_file(
+        [("Budget", 1, 250), ("Mail", 2, 50), ("Phone", 3, 0)], logging=True),
+        "the task file is still written: %r" % describe(s, "hourvane.tsk"))
+
+
+def case_unreadable_stamp_file(s):
+    """Item 2: a stamp file that cannot be read ends the run writing nothing."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    os.chmod(path(s, "hourvane.prv"), 0o000)
+    refused_at_start(s, "mode 000 stamp", "Error: Can't read HOURVANE.PRV")
+
+
+def case_named_pipes(s):
+    """Item 3: a named pipe for the task file or the stamp file is refused without waiting on
+    it; one for the log gets its message at the commit."""
+    for name in ("hourvane.tsk", "hourvane.prv"):
+        for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log"):
+            if os.path.lexists(path(s, n)):
+                os.unlink(path(s, n))
+        s.write("hourvane.tsk", task_file(TASKS))
+        s.write("hourvane.prv", STAMP)
+        os.unlink(path(s, name))
+        os.mkfifo(path(s, name), 0o666)
+        give_all(s)
+        refused_at_start(s, "named pipe " + name, "Error: Can't read " + name.upper())
+    os.unlink(path(s, "hourvane.prv"))
+    s.write("hourvane.prv", STAMP)
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    os.mkfifo(path(s, "hourvane.log"), 0o666)
+    give_all(s)
+    commit_with_failure(s, ["Error:  Can't open HOURVANE.LOG for output"])
+    expect(describe(s, "hourvane.log") == "<named pipe>", "the log pipe was replaced")
+    expect(new_stamp(s), "stamp: %r" % describe(s, "hourvane.prv"))
+
+
+def case_long_name_line(s):
+    """Item 4: a name line of 77 characters keeps 62 and the later records stay in place."""
+    long_name = "L" * 77
+    s.write("hourvane.tsk", task_file([(long_name, 4, 10)] + TASKS))
+    s.write("hourvane.prv", stamp_file(2, 22, 12, 2026, 9, 0))
+    give_all(s)
+    proc = s.start(NOW, own_files=False)
+    s.keys(s.window("^Hourvane$"), "alt+s")
+    expect(s.wait(proc) == 0, "exit code")
+    expected = task_file([("L" * 62, 4, 10), ("Budget", 1, 250), ("Mail", 2, 50),
+                          ("Phone", 3, 0)])
+    expect(describe(s, "hourvane.tsk") == expected,
+           "task file: %r" % describe(s, "hourvane.tsk"))
+
+
+def case_random_bytes_task_file(s):
+    """Item 5: random bytes named hourvane.tsk are refused, not overwritten."""
+    with open(path(s, "hourvane.tsk"), "wb") as f:
+        f.write(bytes((i * 97 + 13) % 256 for i in range(3000)))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    refused_at_start(s, "random bytes", "Error: HOURVANE.TSK is not a task file")
+
+
+def case_full_disk_first_append(s):
+    """Item 7: a first append on a full disk leaves no empty log behind."""
+    needs_root(s)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "hourvane-e2e",
+                       s.dir]).returncode != 0:
+        print("skipped: cannot mount a small tmpfs here")
+        raise SystemExit(SKIPPED)
+    try:
+        s.write("hourvane.tsk", task_file(TASKS, logging=True))
+        s.write("hourvane.prv", STAMP)
+        give_all(s)
+        fd = os.open(os.path.join(s.dir, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+        for size in (4096, 1):
+            try:
+                while os.write(fd, b"f" * size) > 0:
+                    pass
+            except OSError:
+                pass
+        os.close(fd)
+        before = snapshot(s)
+        commit_with_failure(s, ["Error: Couldn't write to HOURVANE.PRV correctly",
+                                "Error: Couldn't write to HOURVANE.LOG correctly",
+                                "Error: Couldn't write to HOURVANE.TSK correctly"])
+        expect(snapshot(s) == before, "files changed on a full disk: %r" % snapshot(s))
+        expect(describe(s, "hourvane.log") is None, "an empty log was left behind")
+    finally:
+        subprocess.run(["umount", "-l", s.dir])
+
+
+def planted(s, name, owner, target):
+    """A link `name` in the shared folder (mode 1777) to `target`, belonging to `owner`."""
+    link = path(s, name)
+    os.symlink(target, link)
+    os.lchown(link, owner, owner)
+
+
+def users_own_file(s, name, text):
+    p = os.path.join(s.runtime, name)
+    with open(p, "wb") as f:
+        f.write(text)
+    os.chown(p, NOBODY, NOBODY)
+    return p
+
+
+def case_planted_links(s):
+    """Another user's links in a 1777 folder do not lead a read or a save to the user's own
+    files; the user's own link there is still followed."""
+    needs_root(s)
+    profile = b"# the user's own profile\n"
+    for name in ("hourvane.tsk", "hourvane.prv"):
+        for n in os.listdir(s.dir):
+            os.unlink(path(s, n))
+        give_all(s)
+        os.chown(s.dir, 0, 0)
+        os.chmod(s.dir, 0o1777)
+        target = users_own_file(s, "profile", profile)
+        for other in ("hourvane.tsk", "hourvane.prv"):
+            if other != name:
+                s.write(other, task_file(TASKS) if other == "hourvane.tsk" else STAMP)
+                os.chown(path(s, other), NOBODY, NOBODY)
+        planted(s, name, OTHER, target)
+        refused_at_start(s, "planted " + name, "Error: Can't read " + name.upper())
+        with open(target, "rb") as f:
+            expect(f.read() == profile, "the link's target was touched")
+        expect(os.readlink(path(s, name)) == target, "the link was changed")
+
+    for n in os.listdir(s.dir):
+        os.unlink(path(s, n))
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", STAMP)
+    give_all(s)
+    os.chown(s.dir, 0, 0)
+    os.chmod(s.dir, 0o1777)
+    target = users_own_file(s, "profile", profile)
+    planted(s, "hourvane.log", OTHER, target)
+    commit_with_failure(s, ["Error:  Can't open HOURVANE.LOG for output"])
+    with open(target, "rb") as f:
+        expect(f.read() == profile, "the log link's target was appended to")
+
+    # The user's own link in the same folder leads the save to its target, and stays a link.
+    os.unlink(path(s, "hourvane.log"))
+    tasks = users_own_file(s, "tasks", task_file(TASKS).encode("latin-1"))
+    os.unlink(path(s, "hourvane.tsk"))
+    planted(s, "hourvane.tsk", NOBODY, tasks)
+    s.write("hourvane.prv", STAMP)
+    os.chown(path(s, "hourvane.prv"), NOBODY, NOBODY)
+    commit_with_failure(s, [])
+    expect(os.readlink(path(s, "hourvane.tsk")) == tasks, "the user's own link was replaced")
+    with open(tasks, "rb") as f:
+        expect(f.read().decode("latin-1") == CREDITED, "the target holds the saved table")
+
+
+def case_planted_link_save_as(s):
+    """Save As of the report onto another user's link in a 1777 folder: the link is not
+    followed, the user's file it points to stays as it is."""
+    needs_root(s)
+    from report_cases import gone, new_window, open_report, save_as
+    profile = b"# the user's own profile\n"
+    s.write("hourvane.tsk", task_file(TASKS))
+    give_all(s)
+    os.chown(s.dir, 0, 0)
+    os.chmod(s.dir, 0o1777)
+    target = users_own_file(s, "profile", profile)
+    planted(s, "hourvane.txt", OTHER, target)
+    proc = s.start(NOW, own_files=False)
+    main = s.window("^Hourvane$")
+    report = open_report(s, main)
+    save_as(s, report)
+    question = new_window(s, "^File Exists$", [])
+    s.keys(question, "alt+y")
+    error = new_window(s, "^Hourvane Report$", [report])
+    time.sleep(0.5)
+    expect_boxes([box_text(s, error)], ["Error opening output file"])
+    s.keys(error, "Return")
+    gone(s, error)
+    s.keys(report, "Escape")
+    gone(s, report)
+    s.keys(main, "Escape")
+    expect(s.wait(proc) == 0, "exit code")
+    with open(target, "rb") as f:
+        expect(f.read() == profile, "Save As replaced the link's target")
+    expect(os.readlink(path(s, "hourvane.txt")) == target, "the link was changed")
+    expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
+
+
+CASES = {
+    "read_only_task_file": case_read_only_task_file,
+    "another_users_task_file": case_another_users_task_file,
+    "read_only_stamp_and_log": case_read_only_stamp_and_log,
+    "unreadable_stamp_file": case_unreadable_stamp_file,
+    "named_pipes": case_named_pipes,
+    "long_name_line": case_long_name_line,
+    "random_bytes_task_file": case_random_bytes_task_file,
+    "full_disk_first_append": case_full_disk_first_append,
+    "planted_links": case_planted_links,
+    "planted_link_save_as": case_planted_link_save_as,
+}
