@@ -218,16 +218,6 @@ TEST(SelectorCommit, ATaskFileThatCannotBeWrittenIsReportedAndTheProgramStillClo
     EXPECT_EQ(run.Log(), "<missing>");
 }
 
-std::string TwentyTasks(int listTop) {
-    std::string text = Header("20.0", listTop);
-    for (int task = 1; task <= 20; ++task) {
-        char record[32];
-        std::snprintf(record, sizeof record, "Task %02d\r\n0,0\r\n", task);
-        text += record;
-    }
-    return text;
-}
-
 struct TTopCase {
     const char* Name;
     int ListTopInFile;

@@ -1,5 +1,7 @@
 #include "tests/selector/main_dialog_fixture.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,6 +91,16 @@ std::string ThreeTasks(bool logging, int32_t budget, int32_t mail, int32_t phone
     return Header(logging ? "-3.1" : "3.0", listTop) + "Budget\r\n1," + std::to_string(budget) +
            "\r\n" + MailRecord + "\r\n2," + std::to_string(mail) + "\r\n" + "Phone\r\n3," +
            std::to_string(phone) + "\r\n";
+}
+
+std::string TwentyTasks(int listTop) {
+    std::string text = Header("20.0", listTop);
+    for (int task = 1; task <= 20; ++task) {
+        char record[32];
+        std::snprintf(record, sizeof record, "Task %02d\r\n0,0\r\n", task);
+        text += record;
+    }
+    return text;
 }
 
 std::string StampText(int task, const char* date, const char* time, int32_t minuteOfDay) {

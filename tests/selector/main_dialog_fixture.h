@@ -72,6 +72,8 @@ extern const std::string MailRecord;
 // The standard task file: Budget (type 1), Mail over Inbox (type 2) and Phone (type 3) with
 // the given minutes.
 std::string ThreeTasks(bool logging, int32_t budget, int32_t mail, int32_t phone, int listTop = 1);
+// Twenty tasks "Task 01" to "Task 20" without time, more than the list shows at once.
+std::string TwentyTasks(int listTop);
 // A stamp file as the program writes it.
 std::string StampText(int task, const char* date, const char* time, int32_t minuteOfDay);
 

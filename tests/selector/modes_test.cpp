@@ -294,16 +294,6 @@ TEST(SelectorModes, RemoveAndModifyModesNameTheSelectionAndOkWithoutOneLeaves) {
     }
 }
 
-std::string TwentyTasks(int listTop) {
-    std::string text = Header("20.0", listTop);
-    for (int task = 1; task <= 20; ++task) {
-        char record[32];
-        std::snprintf(record, sizeof record, "Task %02d\r\n0,0\r\n", task);
-        text += record;
-    }
-    return text;
-}
-
 // The list shows 14 of 20 rows. Leaving a mode keeps the row the user scrolled to; a removal
 // goes back to the row of the task file, a sort to the first.
 TEST(SelectorModes, LeavingAModeKeepsTheListScrolledExceptAfterARemoval) {
