@@ -38,9 +38,14 @@ int main(int argc, char* argv[]) {
         return Printed(std::string(ModuleDescription) + "\n");
     }
     // Before Qt starts, and before any file is looked at.
-    if (const std::optional<std::string> missing = MissingDisplay(); missing.has_value()) {
-        std::fprintf(stderr, "%s\n", missing->c_str());
+    const TDisplayStart start = ChooseDisplay(argc, argv);
+    if (start.Missing.has_value()) {
+        std::fprintf(stderr, "%s\n", start.Missing->c_str());
         return 1;
+    }
+    // Qt reads the platform from the environment when it starts.
+    if (!start.QtPlatform.empty()) {
+        setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
     }
     std::string folderFailure;
     if (request == TStartRequest::RunInDataFolder) {

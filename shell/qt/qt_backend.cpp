@@ -26,6 +26,7 @@
 #include "shell/qt/qt_printer.h"
 #include "shell/qt/qt_save_dialog.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_title_bar.h"
 #include "shell/qt/qt_window_view.h"
 #include "shell/qt/qt_x11_colormap.h"
 
@@ -71,6 +72,7 @@ void TQtBackend::Install(bool styleNamed) {
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
     QApplication::setQuitOnLastWindowClosed(false);
     StartDirectory = QDir::currentPath();
+    OwnTitleBars = PlatformTitleBarsIgnoreFlags();
     UseDefaultColormapForWindows(*QCoreApplication::instance());
     Previous = SetDialogBackend(this);
     CloseRequests = TCloseRequestFilter::Install(*this);
@@ -117,7 +119,7 @@ QWidget* TQtBackend::OwnerWidget(const TWindow* owner) const {
 }
 
 void TQtBackend::WindowCreated(TWindow& window) {
-    auto* view = new TWindowView(window, OwnerWidget(window.Parent()));
+    auto* view = new TWindowView(window, OwnerWidget(window.Parent()), OwnTitleBars);
     Views[&window] = view;
     if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
         if (TWindowView* client = ViewOf(frame->ClientWindow()); client != nullptr) {
@@ -171,7 +173,7 @@ void TQtBackend::RunMessageLoop(TFrameWindow& mainWindow) {
 }
 
 TSize TQtBackend::WindowSize(const TWindow& window) {
-    return OuterWindowSize(window);
+    return OuterWindowSize(window, OwnTitleBars);
 }
 
 namespace {

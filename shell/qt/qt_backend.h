@@ -39,6 +39,10 @@ class TQtBackend : public TDialogBackend {
     // The PDF file a print dialog proposes when the record names none: in the folder the
     // program started in, named after the program.
     QString DefaultPrintFile() const;
+    // Whether a captioned frame draws its own title bar: chosen from the platform (see
+    // qt_title_bar.h); a test sets it to see that frame on any platform. Set it before the
+    // frame is created.
+    void SetOwnTitleBars(bool own) { OwnTitleBars = own; }
 
     void WindowCreated(TWindow& window) override;
     void WindowShown(TWindow& window) override;
@@ -68,5 +72,6 @@ class TQtBackend : public TDialogBackend {
     std::map<const TWindow*, TWindowView*> Views;
     TModalHook Hook;
     QString StartDirectory;
+    bool OwnTitleBars = false;
     TDialogBackend* Previous = nullptr;
 };

@@ -2,22 +2,21 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <string_view>
+#include <span>
+
+#include "shell/platform_choice.h"
 
 namespace {
-
-std::string_view Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string_view(value) : std::string_view();
-}
 
 // An X display that accepts the connection, tried the way Qt's xcb platform will. An accepted
 // connection stays open for the rest of the process: were it the server's only client, closing
 // it would make the server reset, and Qt's own connection a moment later could meet the reset
 // and be refused.
-bool AcceptsConnection() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+bool AcceptsConnection(const std::string& display) {
+    if (display.empty()) {
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection) != 0) {
         xcb_disconnect(connection);
         return false;
@@ -29,18 +28,16 @@ bool AcceptsConnection() {
 
 }  // namespace
 
-std::optional<std::string> MissingDisplay() {
-    const std::string_view platform = Variable("QT_QPA_PLATFORM");
-    if (!platform.empty() && platform.substr(0, 3) != "xcb") {
-        return std::nullopt;
+TDisplayStart ChooseDisplay(int argc, char** argv) {
+    const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
+    const TDisplayEnvironment environment = CurrentDisplayEnvironment();
+    const TDisplayAnswers answers{
+        AcceptsConnection(environment.Display),
+        WaylandDisplayAnswers(WaylandSocketPath(environment)),
+    };
+    const TPlatformChoice choice = ChoosePlatform(environment, arguments, answers);
+    if (choice == TPlatformChoice::NoDisplay) {
+        return {"", NoDisplayLine(environment, arguments)};
     }
-    const std::string_view display = Variable("DISPLAY");
-    if (display.empty()) {
-        return "hourvane: no graphical display (DISPLAY is not set)";
-    }
-    if (!AcceptsConnection()) {
-        return "hourvane: no graphical display (cannot connect to DISPLAY=" + std::string(display) +
-               ")";
-    }
-    return std::nullopt;
+    return {QtPlatformName(choice), std::nullopt};
 }

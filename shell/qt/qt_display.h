@@ -1,11 +1,17 @@
-// Whether the program has a graphical display to connect to, asked before Qt starts: Qt's own
-// answer to a missing display is an abort. It decides only; main prints and ends.
+// Whether the program has a graphical display to connect to, and on which of Qt's platforms it
+// starts, asked before Qt starts: Qt's own answer to a missing display is an abort. The rule
+// is platform_choice's; this asks the displays. It decides only; main prints, sets and ends.
 #pragma once
 
 #include <optional>
 #include <string>
 
-// nullopt when there is a display to try; otherwise the one line to print, such as
-// "hourvane: no graphical display (DISPLAY is not set)". A platform chosen through
-// QT_QPA_PLATFORM other than xcb (offscreen, for one) is Qt's to judge.
-std::optional<std::string> MissingDisplay();
+struct TDisplayStart {
+    // The platform to start Qt on (for QT_QPA_PLATFORM); empty: Qt's own or the user's choice.
+    std::string QtPlatform;
+    // The one line to print when there is no display to try, such as "hourvane: no graphical
+    // display (DISPLAY and WAYLAND_DISPLAY are not set)"; nullopt otherwise.
+    std::optional<std::string> Missing;
+};
+
+TDisplayStart ChooseDisplay(int argc, char** argv);

@@ -9,6 +9,7 @@
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_modal.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_title_bar.h"
 #include "shell/qt/qt_window_hints.h"
 
 namespace {
@@ -39,14 +40,22 @@ uint32_t StyleOf(const TWindow& window) {
     return window.Template() != nullptr ? window.Template()->Style : 0;
 }
 
-Qt::WindowFlags FlagsFor(const TWindow& window) {
+// A captioned frame draws its own title bar where the platform's would offer more buttons than
+// its style asks for.
+bool DrawsOwnTitleBar(const TWindow& window, bool ownTitleBars) {
+    const uint32_t style = StyleOf(window);
+    return ownTitleBars && dynamic_cast<const TFrameWindow*>(&window) != nullptr &&
+           (style & WS_CHILD) == 0 && HasCaption(style);
+}
+
+Qt::WindowFlags FlagsFor(const TWindow& window, bool ownTitleBars) {
     const uint32_t style = StyleOf(window);
     if ((style & WS_CHILD) != 0) {
         return Qt::Widget;
     }
     const bool frame = dynamic_cast<const TFrameWindow*>(&window) != nullptr;
     Qt::WindowFlags flags = (frame ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
-    if (!HasCaption(style)) {
+    if (!HasCaption(style) || DrawsOwnTitleBar(window, ownTitleBars)) {
         return flags | Qt::FramelessWindowHint;
     }
     flags |= Qt::WindowTitleHint;
@@ -94,12 +103,12 @@ TRect ToHostRect(const QRect& rect) {
 
 }  // namespace
 
-TSize OuterWindowSize(const TWindow& window) {
+TSize OuterWindowSize(const TWindow& window, bool ownTitleBars) {
     QSize size;
     const uint32_t style = StyleOf(window);
     if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
         if (frame->ClientWindow() != nullptr) {
-            const TSize client = OuterWindowSize(*frame->ClientWindow());
+            const TSize client = OuterWindowSize(*frame->ClientWindow(), ownTitleBars);
             size = QSize(client.cx, client.cy);
         }
     } else if (window.Template() != nullptr) {
@@ -109,6 +118,8 @@ TSize OuterWindowSize(const TWindow& window) {
         if ((style & WS_BORDER) != 0) {
             size += QSize(2, 2);
         }
+    } else if (DrawsOwnTitleBar(window, ownTitleBars)) {
+        size = size.grownBy(TTitleBarView::Margins());
     } else if (HasCaption(style)) {
         const QMargins& margins = KnownDecorations();
         size += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
@@ -116,8 +127,8 @@ TSize OuterWindowSize(const TWindow& window) {
     return {size.width(), size.height()};
 }
 
-TWindowView::TWindowView(TWindow& window, QWidget* owner)
-    : QWidget(owner, FlagsFor(window)), Window(&window) {
+TWindowView::TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars)
+    : QWidget(owner, FlagsFor(window, ownTitleBars)), Window(&window) {
     // The focused control is always shown as focused, not only once the keyboard has moved
     // the focus: the list has it from the start.
     setAttribute(Qt::WA_KeyboardFocusChange);
@@ -139,6 +150,9 @@ TWindowView::TWindowView(TWindow& window, QWidget* owner)
             const QIcon picture(QPixmap(icon->Xpm));
             setWindowIcon(picture);
             QApplication::setWindowIcon(picture);
+        }
+        if (DrawsOwnTitleBar(window, ownTitleBars)) {
+            TitleBar = new TTitleBarView(*this);
         }
     }
 }
@@ -195,9 +209,10 @@ void TWindowView::Detach() {
 void TWindowView::AdoptClient(TWindowView& client) {
     ClientView = &client;
     client.setParent(this, Qt::Widget);
-    client.move(0, 0);
+    const QMargins margins = TitleBar != nullptr ? TTitleBarView::Margins() : QMargins();
+    client.move(margins.left(), margins.top());
     client.show();
-    setFixedSize(client.size());
+    setFixedSize(client.size().grownBy(margins));
     // The client was a window of its own when the host gave it the focus.
     client.ShowHostFocus();
 }
@@ -423,9 +438,9 @@ void TWindowView::closeEvent(QCloseEvent* event) {
 
 void TWindowView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (Inset > 0) {
+    if (Inset > 0 || TitleBar != nullptr) {
         QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Mid));
+        painter.setPen(palette().color(TitleBar != nullptr ? QPalette::Dark : QPalette::Mid));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }

@@ -14,10 +14,13 @@
 #include "shell/qt/qt_controls.h"
 #include "shell/window.h"
 
+class TTitleBarView;
+
 class TWindowView : public QWidget, public TControlHost {
   public:
-    // `owner`: the window a modal dialog belongs to (nullptr: none).
-    TWindowView(TWindow& window, QWidget* owner);
+    // `owner`: the window a modal dialog belongs to (nullptr: none). `ownTitleBars`: a
+    // captioned frame draws its title bar itself (see qt_title_bar.h).
+    TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars);
     ~TWindowView() override;
 
     TWindow* HostWindow() const override { return Window; }
@@ -60,6 +63,7 @@ class TWindowView : public QWidget, public TControlHost {
 
     TWindow* Window;
     TWindowView* ClientView = nullptr;
+    TTitleBarView* TitleBar = nullptr;
     std::vector<TControlView*> Controls;  // in template order
     TBaseUnits Base;
     int Inset = 0;
@@ -68,5 +72,5 @@ class TWindowView : public QWidget, public TControlHost {
 };
 
 // The outer size of a window in pixels: its template's client area (or a frame's client) with
-// the border or the title bar and frame that the window manager adds.
-TSize OuterWindowSize(const TWindow& window);
+// the border or the title bar and frame that the window manager adds, or its own title bar.
+TSize OuterWindowSize(const TWindow& window, bool ownTitleBars);

@@ -88,17 +88,29 @@ class Session:
     def snapshot(self):
         return {n: self.read(n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
 
+    def as_user(self, command):
+        """The command as it runs for the user the program runs as."""
+        if not self.as_nobody:
+            return command
+        return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
+                "--clear-groups", "--"] + command
+
+    def own_runtime(self):
+        """Hands the data and runtime folders to the user the program runs as."""
+        if self.as_nobody:
+            for path in (self.dir, self.runtime):
+                for base, dirs, files in os.walk(path):
+                    for entry in [base] + [os.path.join(base, x) for x in files]:
+                        os.chown(entry, NOBODY, NOBODY)
+
     def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None, own_files=True):
         """Starts the program at fake_time; frozen stops its clock there, so that the seconds
         the program reads are known exactly. `args` go to the program, which runs in `cwd`
         (the data folder when None); `env_changes` sets variables of its environment, or
         removes those given as None. As root it first gives the folder and its files to the
         user it runs as, unless the case has set their owners itself (own_files=False)."""
-        if self.as_nobody and own_files:
-            for path in (self.dir, self.runtime):
-                for base, dirs, files in os.walk(path):
-                    for entry in [base] + [os.path.join(base, x) for x in files]:
-                        os.chown(entry, NOBODY, NOBODY)
+        if own_files:
+            self.own_runtime()
         env = {
             "PATH": "/usr/bin:/bin",
             "DISPLAY": self.display,
@@ -117,10 +129,7 @@ class Session:
         clock = ("" if frozen else "@") + fake_time
         command = ["env", "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1",
                    "LD_PRELOAD=" + libfaketime(), self.binary] + list(args)
-        if self.as_nobody:
-            command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
-                       "--clear-groups", "--"] + command
-        proc = subprocess.Popen(command, cwd=cwd or self.dir, env=env,
+        proc = subprocess.Popen(self.as_user(command), cwd=cwd or self.dir, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.procs.append(proc)
         return proc

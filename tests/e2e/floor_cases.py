@@ -3,6 +3,7 @@ one (checked in a screenshot of the screen taken with xwd, as a user's screen to
 and a start without a display says so in one line and touches nothing."""
 
 import os
+import socket
 import struct
 import subprocess
 import time
@@ -96,28 +97,40 @@ def case_start_box_is_drawn(s):
     expect(s.wait(first) == 0, "first copy exit code")
 
 
-def run_without_display(s, display):
-    env = {"PATH": "/usr/bin:/bin", "HOME": s.runtime, "LANG": "C.UTF-8"}
-    if display is not None:
-        env["DISPLAY"] = display
+def run_without_display(s, displays):
+    env = {"PATH": "/usr/bin:/bin", "HOME": s.runtime, "XDG_RUNTIME_DIR": s.runtime,
+           "LANG": "C.UTF-8"}
+    env.update(displays)
     return subprocess.run([s.binary], cwd=s.dir, env=env, capture_output=True, text=True,
                           timeout=30)
 
 
 def case_no_display_says_so(s):
-    """Without DISPLAY, or with one that refuses the connection: one line, status 1, no file."""
+    """Without DISPLAY and WAYLAND_DISPLAY, or with displays that refuse the connection: one
+    line, status 1, no file."""
     s.write("hourvane.tsk", task_file(THREE_TASKS))
     s.write(".hourvane.abc123", "a leftover temporary file")
+    # A socket file nobody listens on, as a compositor that ended leaves it.
+    stale = socket.socket(socket.AF_UNIX)
+    stale.bind(os.path.join(s.runtime, "wayland-ended"))
+    stale.close()
     before = sorted(os.listdir(s.dir)), s.snapshot()
-    rows = [(None, "hourvane: no graphical display (DISPLAY is not set)\n"),
-            (":77777", "hourvane: no graphical display (cannot connect to DISPLAY=:77777)\n")]
-    for display, line in rows:
-        done = run_without_display(s, display)
-        expect(done.returncode == 1, "status %d for DISPLAY=%r" % (done.returncode, display))
+    lead = "hourvane: no graphical display "
+    rows = [({}, lead + "(DISPLAY and WAYLAND_DISPLAY are not set)\n"),
+            ({"DISPLAY": ":77777"},
+             lead + "(cannot connect to DISPLAY=:77777; WAYLAND_DISPLAY is not set)\n"),
+            ({"WAYLAND_DISPLAY": "wayland-ended"},
+             lead + "(DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-ended)\n"),
+            ({"DISPLAY": ":77777", "WAYLAND_DISPLAY": "wayland-ended"},
+             lead + "(cannot connect to DISPLAY=:77777; "
+             "cannot connect to WAYLAND_DISPLAY=wayland-ended)\n")]
+    for displays, line in rows:
+        done = run_without_display(s, displays)
+        expect(done.returncode == 1, "status %d for %r" % (done.returncode, displays))
         expect(done.stderr == line and done.stdout == "",
-               "printed %r %r for DISPLAY=%r" % (done.stdout, done.stderr, display))
+               "printed %r %r for %r" % (done.stdout, done.stderr, displays))
         expect((sorted(os.listdir(s.dir)), s.snapshot()) == before,
-               "files changed for DISPLAY=%r" % display)
+               "files changed for %r" % displays)
 
 
 CASES = {

@@ -19,6 +19,7 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/qt/qt_printer.h"
+#include "shell/qt/qt_title_bar.h"
 #include "tests/qt/qt_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -395,41 +396,64 @@ class TProbeApp : public TApplication {
     std::unique_ptr<TProbeFrame> Frame;
 };
 
+struct TFrameCase {
+    const char* Name;
+    bool OwnTitleBar;  // as on Wayland
+};
+
+// On Wayland the frame draws its own title bar, above the client, in a frameless window, so
+// that neither Qt's title bar nor a compositor's adds buttons that the frame must not have.
 TEST_F(DialogsTest, TheFrameHasACaptionOnlyAndItsCloseEndsTheRun) {
-    TProbeApp application;
-    Then([&](QWidget& window) {
-        const Qt::WindowFlags flags = window.windowFlags();
-        EXPECT_TRUE(flags & Qt::WindowTitleHint);
-        EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
-        EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
-        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-        EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the frame can be resized";
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Hourvane"));
-        EXPECT_FALSE(window.windowIcon().isNull());
+    const TFrameCase cases[] = {{"the window manager's title bar", false},
+                                {"its own title bar", true}};
+    for (const TFrameCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Backend.SetOwnTitleBars(c.OwnTitleBar);
+        TProbeApp application;
+        Then([&](QWidget& window) {
+            const Qt::WindowFlags flags = window.windowFlags();
+            EXPECT_EQ(bool(flags & Qt::WindowTitleHint), !c.OwnTitleBar);
+            EXPECT_EQ(bool(flags & Qt::FramelessWindowHint), c.OwnTitleBar);
+            EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+            EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+            EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+            EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+            EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the frame can be resized";
+            EXPECT_EQ(window.windowTitle(), QStringLiteral("Hourvane"));
+            EXPECT_FALSE(window.windowIcon().isNull());
 
-        QWidget* client = Backend.WindowWidget(*application.Client);
-        ASSERT_NE(client, nullptr);
-        EXPECT_EQ(client->parentWidget(), &window);
-        EXPECT_EQ(window.size(), client->size());
-        const TSize clientSize = Backend.WindowSize(*application.Client);
-        EXPECT_EQ(client->size(), QSize(clientSize.cx, clientSize.cy));
+            QWidget* client = Backend.WindowWidget(*application.Client);
+            ASSERT_NE(client, nullptr);
+            EXPECT_EQ(client->parentWidget(), &window);
+            // The client fills the frame, or the frame below its own title bar.
+            const QMargins bar = c.OwnTitleBar ? TTitleBarView::Margins() : QMargins();
+            EXPECT_EQ(c.OwnTitleBar, bar.top() > window.fontMetrics().height())
+                << "a title bar without room for its title";
+            EXPECT_EQ(client->pos(), QPoint(bar.left(), bar.top()));
+            EXPECT_EQ(window.size(), client->size().grownBy(bar));
+            const TSize clientSize = Backend.WindowSize(*application.Client);
+            EXPECT_EQ(client->size(), QSize(clientSize.cx, clientSize.cy));
 
-        EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(120, 90));
-        const TRect rect = application.Frame->GetWindowRect();
-        EXPECT_EQ(QRect(rect.left, rect.top, rect.Width(), rect.Height()), window.frameGeometry());
+            EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(120, 90));
+            // The host counted on the size the frame has, its own title bar included.
+            const TRect rect = application.Frame->GetWindowRect();
+            EXPECT_EQ(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                      window.frameGeometry());
+            const TSize counted = Backend.WindowSize(*application.Frame);
+            EXPECT_EQ(QSize(counted.cx, counted.cy), window.frameGeometry().size());
 
-        // The frame passes the keys to its client.
-        EXPECT_EQ(QApplication::focusWidget(), Widget(*application.Client, MainTaskList));
-        window.close();
-    });
-    EXPECT_EQ(application.Run(), 0);
-    // A close from outside ends the run whatever the client is doing; its handlers are not
-    // asked, since in a mode Cancel would only leave the mode.
-    EXPECT_TRUE(application.Client->Notifications.empty());
-    EXPECT_EQ(application.Client->Result(), IDCANCEL);
-    EXPECT_TRUE(application.Frame->IsClosed());
-    EXPECT_TRUE(RunHasEnded());
+            // The frame passes the keys to its client.
+            EXPECT_EQ(QApplication::focusWidget(), Widget(*application.Client, MainTaskList));
+            window.close();
+        });
+        EXPECT_EQ(application.Run(), 0);
+        // A close from outside ends the run whatever the client is doing; its handlers are not
+        // asked, since in a mode Cancel would only leave the mode.
+        EXPECT_TRUE(application.Client->Notifications.empty());
+        EXPECT_EQ(application.Client->Result(), IDCANCEL);
+        EXPECT_TRUE(application.Frame->IsClosed());
+        EXPECT_TRUE(RunHasEnded());
+    }
 }
 
 }  // namespace

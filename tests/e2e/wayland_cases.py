@@ -1,0 +1,242 @@
+"""End-to-end cases in a Wayland session: a headless weston of the session's user in its
+private runtime folder, pictures taken with weston-screenshooter. The main window shows with
+only WAYLAND_DISPLAY set, and its title bar offers no buttons; with an X display too, the
+program uses X11 unless the user names a platform or X refuses the connection."""
+
+import glob
+import os
+import struct
+import subprocess
+import time
+import zlib
+
+from e2e_session import Failure, expect, stamp_file, task_file
+
+BACKGROUND = (0x33, 0x66, 0x99)
+WESTON_INI = """[core]
+idle-time=0
+[shell]
+background-image=
+background-color=0xff336699
+panel-position=none
+locking=false
+"""
+THREE_TASKS = [("Budget", 1, 100), ("Mail", 2, 50), ("Phone", 3, 0)]
+
+
+class Picture:
+    """An 8-bit RGB or RGBA PNG, as weston-screenshooter writes it, decoded into rows."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        expect(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG: " + path)
+        pos, idat = 8, b""
+        while pos < len(data):
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 8:pos + 8 + length]
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour, _, _, interlace = struct.unpack(
+                    ">IIBBBBB", body)
+                expect(depth == 8 and colour in (2, 6) and interlace == 0,
+                       "unexpected PNG kind in " + path)
+            elif kind == b"IDAT":
+                idat += body
+            pos += 12 + length
+        step = 3 if colour == 2 else 4
+        raw = zlib.decompress(idat)
+        stride = self.width * step
+        self.rows, previous = [], bytearray(stride)
+        for y in range(self.height):
+            kind = raw[y * (stride + 1)]
+            line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+            for x in range(stride):
+                left = line[x - step] if x >= step else 0
+                up = previous[x]
+                corner = previous[x - step] if x >= step else 0
+                if kind == 1:
+                    line[x] = (line[x] + left) & 0xFF
+                elif kind == 2:
+                    line[x] = (line[x] + up) & 0xFF
+                elif kind == 3:
+                    line[x] = (line[x] + (left + up) // 2) & 0xFF
+                elif kind == 4:
+                    p = left + up - corner
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                    guess = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                    line[x] = (line[x] + guess) & 0xFF
+            self.rows.append([tuple(line[x:x + 3]) for x in range(0, stride, step)])
+            previous = line
+
+    def colours(self, left, top, right, bottom):
+        return {self.rows[y][x] for y in range(top, bottom) for x in range(left, right)}
+
+    def window_box(self):
+        """The rectangle (left, top, right, bottom) of all that is not the background."""
+        xs, ys = [], []
+        for y, row in enumerate(self.rows):
+            found = [x for x, pixel in enumerate(row) if pixel != BACKGROUND]
+            if found:
+                xs += [found[0], found[-1]]
+                ys.append(y)
+        if not ys:
+            return None
+        return min(xs), ys[0], max(xs) + 1, ys[-1] + 1
+
+    def save(self, path, box):
+        left, top, right, bottom = box
+        raw = b"".join(b"\0" + bytes(v for pixel in row[left:right] for v in pixel)
+                       for row in self.rows[top:bottom])
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body)))
+
+        header = struct.pack(">IIBBBBB", right - left, bottom - top, 8, 2, 0, 0, 0)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                    chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+class Weston:
+    """A headless weston, started and stopped by its PID, that lets the screenshooter in."""
+
+    def __init__(self, s, socket="wayland-hourvane"):
+        self.session = s
+        self.socket = socket
+        config = os.path.join(s.root, "weston.ini")
+        with open(config, "w") as f:
+            f.write(WESTON_INI)
+        s.own_runtime()
+        self.env = {"PATH": "/usr/bin:/bin", "HOME": s.runtime, "XDG_RUNTIME_DIR": s.runtime,
+                    "WAYLAND_DISPLAY": socket}
+        self.log = os.path.join(s.root, "weston.log")
+        with open(self.log, "wb") as log:
+            self.proc = subprocess.Popen(
+                s.as_user(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+                           "--socket=" + socket, "--width=640", "--height=480",
+                           "--config=" + config]),
+                env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        deadline = time.time() + 20
+        while not os.path.exists(os.path.join(s.runtime, socket)):
+            if self.proc.poll() is not None or time.time() > deadline:
+                raise Failure("weston did not start:\n" + self.printed())
+            time.sleep(0.1)
+        # Pictures show windows only once the desktop has drawn its background.
+        while self.picture().window_box() is not None:
+            if time.time() > deadline:
+                raise Failure("weston drew no background:\n" + self.printed())
+            time.sleep(0.2)
+
+    def printed(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def picture(self):
+        before = set(glob.glob(os.path.join(self.session.runtime, "wayland-screenshot-*.png")))
+        subprocess.run(self.session.as_user(["weston-screenshooter"]), cwd=self.session.runtime,
+                       env=self.env, capture_output=True, timeout=30)
+        taken = set(glob.glob(os.path.join(self.session.runtime, "wayland-screenshot-*.png")))
+        new = sorted(taken - before)
+        if not new:
+            raise Failure("weston-screenshooter took no picture:\n" + self.printed())
+        picture = Picture(new[-1])
+        for path in new:
+            os.remove(path)
+        return picture
+
+    def window_appears(self, proc, timeout=20):
+        """The picture and the box of the first window to appear, or None when none does."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if proc.poll() is not None:
+                raise Failure("the program ended: " + proc.stdout.read().decode(errors="replace"))
+            picture = self.picture()
+            box = picture.window_box()
+            if box is not None:
+                time.sleep(0.5)  # the first frame may still be on its way
+                picture = self.picture()
+                return picture, picture.window_box()
+            time.sleep(0.3)
+        return None
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def case_wayland_frame(s):
+    """With only WAYLAND_DISPLAY set the main window shows, titled, with no buttons."""
+    weston = Weston(s)
+    try:
+        s.write("hourvane.tsk", task_file(THREE_TASKS))
+        s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
+        proc = s.start("2026-12-22 11:30:00",
+                       env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None,
+                                    "WAYLAND_DISPLAY": weston.socket})
+        shown = weston.window_appears(proc)
+        expect(shown is not None, "no window appeared in weston")
+        picture, box = shown
+        left, top, right, bottom = box
+        expect(right - left > 300 and bottom - top > 250, "a window of %r is too small" % (box,))
+        # A band through the title bar, below its border and above the client.
+        band = (top + 3, top + 17)
+        centre = (left + right) // 2
+        expect(len(picture.colours(centre - 50, band[0], centre + 50, band[1])) > 1,
+               "no title is drawn in the middle of the title bar")
+        expect(len(picture.colours(right - 90, band[0], right - 3, band[1])) == 1,
+               "the right end of the title bar holds buttons")
+        out = os.path.join(os.getcwd(), "wayland.png")
+        picture.save(out, box)
+        print("the window as weston shows it: " + out)
+    finally:
+        weston.stop()
+
+
+def case_platform_choice(s):
+    """With X and Wayland displays both set, the window is on X unless the user names Wayland
+    or the X display refuses the connection."""
+    weston = Weston(s)
+    rows = [
+        ("both displays", {}, (), "x11"),
+        ("QT_QPA_PLATFORM names Wayland", {"QT_QPA_PLATFORM": "wayland"}, (), "wayland"),
+        ("-platform names Wayland", {}, ("-platform", "wayland"), "wayland"),
+        ("the X display refuses", {"DISPLAY": ":77777"}, (), "wayland"),
+    ]
+    try:
+        s.write("hourvane.tsk", task_file(THREE_TASKS))
+        s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
+        before = s.snapshot()
+        for name, environment, arguments, where in rows:
+            # As in a Wayland session, where Qt on its own would choose Wayland.
+            env = {"QT_QPA_PLATFORM": None, "WAYLAND_DISPLAY": weston.socket,
+                   "XDG_SESSION_TYPE": "wayland"}
+            env.update(environment)
+            proc = s.start("2026-12-22 11:30:00", args=arguments, env_changes=env)
+            if where == "x11":
+                s.keys(s.window("^Hourvane$"), "Escape")
+                expect(s.wait(proc) == 0, name + ": exit code")
+                box = weston.picture().window_box()
+                expect(box is None, name + ": a window in weston too, at %r" % (box,))
+            else:
+                expect(weston.window_appears(proc) is not None, name + ": not in weston")
+                ids = s.xdotool("search", "--onlyvisible", "--name", "^Hourvane$")
+                expect(ids == "", name + ": a window on X too")
+                proc.kill()
+                proc.wait()
+                deadline = time.time() + 10
+                while weston.picture().window_box() is not None and time.time() < deadline:
+                    time.sleep(0.2)
+            expect(s.snapshot() == before, name + ": files changed")
+    finally:
+        weston.stop()
+
+
+CASES = {
+    "wayland_frame": case_wayland_frame,
+    "platform_choice": case_platform_choice,
+}
