@@ -26,7 +26,7 @@ struct TCase {
 };
 
 TEST(EditWidthTest, AFieldKeepsWhatFitsItsWidth) {
-    const std::string e = "\xC3\xA9";   // two bytes, one character
+    const std::string e = "\xC3\xA9";         // two bytes, one character
     const std::string euro = "\xE2\x82\xAC";  // three bytes
     const std::vector<TCase> cases = {
         {"short text", "abc", "", 28, "abc"},
