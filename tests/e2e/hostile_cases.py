@@ -6,12 +6,11 @@ byte for byte afterwards, and that the run ends within seconds (nothing waits on
 import os
 import re
 import stat
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
 
+import xwd_image
 from e2e_session import NOBODY, Failure, expect, stamp_file, task_file
 
 TASKS = [("Budget", 1, 100), ("Mail", 2, 50), ("Phone", 3, 0)]
@@ -67,37 +66,11 @@ def windows_of(s, proc):
     return s.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split()
 
 
-def png_of_xwd(data):
-    """The PNG of a window dump (xwd, 24-bit TrueColor as Xvfb keeps it)."""
-    fields = struct.unpack(">25I", data[:100])
-    header, width, height, byte_order = fields[0], fields[4], fields[5], fields[7]
-    line, colours = fields[12], fields[19]
-    start = header + colours * 12
-    rows = []
-    for y in range(height):
-        row = bytearray(b"\0")
-        pixels = data[start + y * line:start + y * line + width * 4]
-        for x in range(0, width * 4, 4):
-            p = pixels[x:x + 4]
-            row += bytes((p[2], p[1], p[0]) if byte_order == 0 else (p[1], p[2], p[3]))
-        rows.append(bytes(row))
-
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-    return (b"\x89PNG\r\n\x1a\n" +
-            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
-
-
 def box_text(s, window):
     """The text a box shows, as read off its pixels (its caption is empty, and Qt offers the
     text nowhere else)."""
-    dump = subprocess.run(["xwd", "-silent", "-id", window, "-display", s.display],
-                          capture_output=True, timeout=20).stdout
     with tempfile.NamedTemporaryFile(suffix=".png") as image:
-        image.write(png_of_xwd(dump))
-        image.flush()
+        xwd_image.grab(s.display, window).save_png(image.name)
         text = subprocess.run(["tesseract", image.name, "-"], capture_output=True,
                               text=True, timeout=60).stdout
     lines = [" ".join(l.replace("\u2019", "'").split()) for l in text.splitlines()]
