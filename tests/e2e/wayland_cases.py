@@ -10,6 +10,7 @@ import subprocess
 import time
 import zlib
 
+import xwd_image
 from e2e_session import Failure, expect, stamp_file, task_file
 
 BACKGROUND = (0x33, 0x66, 0x99)
@@ -85,17 +86,8 @@ class Picture:
 
     def save(self, path, box):
         left, top, right, bottom = box
-        raw = b"".join(b"\0" + bytes(v for pixel in row[left:right] for v in pixel)
-                       for row in self.rows[top:bottom])
-
-        def chunk(kind, body):
-            return (struct.pack(">I", len(body)) + kind + body +
-                    struct.pack(">I", zlib.crc32(kind + body)))
-
-        header = struct.pack(">IIBBBBB", right - left, bottom - top, 8, 2, 0, 0, 0)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                    chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        rgb = bytes(v for row in self.rows[top:bottom] for pixel in row[left:right] for v in pixel)
+        xwd_image.Picture(right - left, bottom - top, rgb).save_png(path)
 
 
 class Weston:
