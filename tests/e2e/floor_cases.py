@@ -4,31 +4,13 @@ and a start without a display says so in one line and touches nothing."""
 
 import os
 import socket
-import struct
 import subprocess
 import time
 
+import xwd_image
 from e2e_session import Failure, expect, stamp_file, task_file
 
 THREE_TASKS = [("Budget", 1, 100), ("Mail", 2, 50), ("Phone", 3, 0)]
-
-
-def screen(s):
-    """The whole screen as xwd reads it from the root window: (width, height, pixel(x, y))."""
-    env = dict(os.environ, DISPLAY=s.display)
-    data = subprocess.run(["xwd", "-silent", "-root"], env=env, capture_output=True,
-                          check=True, timeout=30).stdout
-    fields = struct.unpack(">25I", data[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line, colours = fields[7], fields[11], fields[12], fields[19]
-    pixels = data[header_size + colours * 12:]
-    step = bits_per_pixel // 8
-    order = "little" if byte_order == 0 else "big"
-
-    def pixel(x, y):
-        at = y * bytes_per_line + x * step
-        return int.from_bytes(pixels[at:at + step], order) & 0xFFFFFF
-    return width, height, pixel
 
 
 def geometry(s, window):
@@ -53,10 +35,11 @@ def expect_drawn(s, window, what):
     """The box's place on the screen holds its text: dark pixels on a light face, not one colour."""
     time.sleep(0.5)
     x, y, width, height = geometry(s, window)
-    _, _, pixel = screen(s)
-    colours = {pixel(x + dx, y + dy) for dx in range(0, width, 2) for dy in range(0, height, 2)}
-    dark = [c for c in colours if sum((c >> shift) & 0xFF for shift in (16, 8, 0)) < 150]
-    light = [c for c in colours if sum((c >> shift) & 0xFF for shift in (16, 8, 0)) > 600]
+    screen = xwd_image.grab(s.display)
+    colours = {screen.pixel(x + dx, y + dy)
+               for dx in range(0, width, 2) for dy in range(0, height, 2)}
+    dark = [c for c in colours if sum(c) < 150]
+    light = [c for c in colours if sum(c) > 600]
     expect(len(colours) > 8 and dark and light,
            "%s is not drawn at %d,%d %dx%d: %d colours" % (what, x, y, width, height, len(colours)))
 

@@ -29,9 +29,11 @@ class Picture:
             f.write(chunk(b"IEND", b""))
 
 
-def grab(display, window):
-    """The window's pixels as the X server holds them (a 24- or 32-bit TrueColor screen)."""
-    dump = subprocess.run(["xwd", "-silent", "-id", str(window), "-display", display],
+def grab(display, window=None):
+    """The window's pixels as the X server holds them (a 24- or 32-bit TrueColor screen); the
+    whole screen, as read from the root window, when no window is named."""
+    which = ["-root"] if window is None else ["-id", str(window)]
+    dump = subprocess.run(["xwd", "-silent", "-display", display] + which,
                           capture_output=True, timeout=30, check=True).stdout
     fields = struct.unpack(">25I", dump[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
