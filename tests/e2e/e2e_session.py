@@ -153,6 +153,33 @@ class Session:
                 printed += proc.stdout.read().decode(errors="replace")
         raise Failure("no window named %r appeared; the program printed:\n%s" % (name, printed))
 
+    def visible(self, name):
+        """The shown windows whose name matches `name`."""
+        return set(self.xdotool("search", "--onlyvisible", "--name", name).split())
+
+    def windows_of(self, proc):
+        """The shown windows of a program started by start()."""
+        return self.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split()
+
+    def new_window(self, name, known=(), timeout=20):
+        """The window called `name` that is not among the windows `known`."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            fresh = self.visible(name) - set(known)
+            if fresh:
+                return fresh.pop()
+            time.sleep(0.1)
+        raise Failure("no new window named %r appeared" % name)
+
+    def gone(self, window, timeout=20):
+        """Waits until the window is no longer shown."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if window not in self.visible("."):
+                return
+            time.sleep(0.1)
+        raise Failure("window %s did not close" % window)
+
     def keys(self, window, *keys):
         self.xdotool("windowfocus", "--sync", window)
         time.sleep(0.3)

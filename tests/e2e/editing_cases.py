@@ -37,16 +37,6 @@ def wait_gone(s, name, timeout=20):
     raise Failure("the window %r did not close" % name)
 
 
-def other_window(s, name, old, timeout=20):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        ids = [i for i in s.xdotool("search", "--onlyvisible", "--name", name).split() if i != old]
-        if ids:
-            return ids[-1]
-        time.sleep(0.1)
-    raise Failure("no new window named %r appeared" % name)
-
-
 def case_first_task_in_an_empty_folder(s):
     """Alt+E, Alt+A, two lines and a work type, OK; Shut Down System writes the new record."""
     proc = s.start("2026-12-22 09:00:00")
@@ -72,7 +62,7 @@ def case_twenty_first_addition_refused(s):
     query = s.window("^Hourvane Task Edit$")
     s.keys(query, "alt+a")
     # The refusal has the query's caption: it is the next window of that name.
-    box = other_window(s, "^Hourvane Task Edit$", query)
+    box = s.new_window("^Hourvane Task Edit$", [query])
     s.keys(box, "Return")
     expect(not s.xdotool("search", "--onlyvisible", "--name", "^HOURVANE TASK EDITOR$"),
            "the editor opened although the table is full")

@@ -23,7 +23,7 @@ def box_of(s, proc, main=None, timeout=20):
     """The message box the program shows: its only window, or the one besides the main one."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        ids = s.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split()
+        ids = s.windows_of(proc)
         boxes = [i for i in ids if i != main]
         if boxes:
             return boxes[-1]

@@ -62,10 +62,6 @@ def temporaries(s):
     return [n for n in os.listdir(s.dir) if n.startswith(".hourvane.")]
 
 
-def windows_of(s, proc):
-    return s.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split()
-
-
 def box_text(s, window):
     """The text a box shows, as read off its pixels (its caption is empty, and Qt offers the
     text nowhere else)."""
@@ -84,7 +80,7 @@ def answer_boxes(s, proc, main=None, timeout=20):
     while proc.poll() is None:
         if time.time() > deadline:
             raise Failure("the run did not end within %d seconds" % timeout)
-        others = [w for w in windows_of(s, proc) if w != main]
+        others = [w for w in s.windows_of(proc) if w != main]
         if others:
             time.sleep(0.5)  # drawn
             texts.append(box_text(s, others[-1]))
@@ -321,7 +317,7 @@ def case_planted_link_save_as(s):
     """Save As of the report onto another user's link in a 1777 folder: the link is not
     followed, the user's file it points to stays as it is."""
     needs_root(s)
-    from report_cases import gone, new_window, open_report, save_as
+    from report_cases import open_report, save_as
     profile = b"# the user's own profile\n"
     s.write("hourvane.tsk", task_file(TASKS))
     give_all(s)
@@ -333,15 +329,15 @@ def case_planted_link_save_as(s):
     main = s.window("^Hourvane$")
     report = open_report(s, main)
     save_as(s, report)
-    question = new_window(s, "^File Exists$", [])
+    question = s.new_window("^File Exists$", [])
     s.keys(question, "alt+y")
-    error = new_window(s, "^Hourvane Report$", [report])
+    error = s.new_window("^Hourvane Report$", [report])
     time.sleep(0.5)
     expect_boxes([box_text(s, error)], ["Error opening output file"])
     s.keys(error, "Return")
-    gone(s, error)
+    s.gone(error)
     s.keys(report, "Escape")
-    gone(s, report)
+    s.gone(report)
     s.keys(main, "Escape")
     expect(s.wait(proc) == 0, "exit code")
     with open(target, "rb") as f:

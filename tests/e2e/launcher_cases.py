@@ -6,7 +6,7 @@ import shlex
 import subprocess
 import time
 
-from e2e_session import Failure, expect, task_file
+from e2e_session import expect, task_file
 
 DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                              "resources", "desktop", "app.desktop.in")
@@ -97,7 +97,7 @@ def case_launcher_folder_refused(s):
     deadline = time.time() + 20
     box = None
     while time.time() < deadline and box is None and proc.poll() is None:
-        ids = s.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split()
+        ids = s.windows_of(proc)
         box = ids[-1] if ids else None
         time.sleep(0.2)
     expect(box is not None, "no message was shown; printed %r" %

@@ -5,7 +5,7 @@ import os
 import subprocess
 
 from e2e_session import CRLF, expect, task_file
-from report_cases import NOW, gone, new_window, open_report
+from report_cases import NOW, open_report
 
 LOG_LINES = [
     "22.12.2026 09:00:00 Budget",
@@ -30,17 +30,17 @@ def case_print_report_and_log(s):
     main = s.window("^Hourvane$")
     report = open_report(s, main)
     s.keys(report, "Tab", "Return")  # from Done to Print
-    dialog = new_window(s, "^Print$", [])
+    dialog = s.new_window("^Print$", [])
     s.keys(dialog, "Return")
-    gone(s, dialog)
-    question = new_window(s, "^Hourvane Report$", [report])
+    s.gone(dialog)
+    question = s.new_window("^Hourvane Report$", [report])
     s.keys(question, "Return")  # Yes is the default
-    gone(s, question)
-    question = new_window(s, "^Hourvane Report$", [report])
+    s.gone(question)
+    question = s.new_window("^Hourvane Report$", [report])
     s.keys(question, "alt+y")  # No is the default
-    gone(s, question)
+    s.gone(question)
     s.keys(report, "Escape")
-    gone(s, report)
+    s.gone(report)
     s.keys(main, "Escape")
     expect(s.wait(proc) == 0, "exit code")
 

@@ -2,9 +2,8 @@
 Zero Times followed by staying on the current task."""
 
 import os
-import time
 
-from e2e_session import CRLF, Failure, expect, stamp_file, task_file
+from e2e_session import CRLF, expect, stamp_file, task_file
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "report", "fixtures")
 NOW = "2026-12-22 11:30:00"
@@ -26,30 +25,6 @@ def fixture(name):
         return f.read().decode("latin-1")
 
 
-def visible(s, name):
-    return set(s.xdotool("search", "--onlyvisible", "--name", name).split())
-
-
-def new_window(s, name, known, timeout=20):
-    """The window called `name` that is not among the windows `known`."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        fresh = visible(s, name) - set(known)
-        if fresh:
-            return fresh.pop()
-        time.sleep(0.1)
-    raise Failure("no new window named %r appeared" % name)
-
-
-def gone(s, window, timeout=20):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if window not in visible(s, "."):
-            return
-        time.sleep(0.1)
-    raise Failure("window %s did not close" % window)
-
-
 def open_report(s, main):
     s.keys(main, "alt+r")
     return s.window("^HOURVANE REPORT$")
@@ -59,14 +34,14 @@ def save_as(s, report, typed=None, first=True):
     """Save As: Tab to it from Done when the report has just opened (after a Save As the focus
     stays on it), run it and accept the proposed or a typed name."""
     s.keys(report, *(["Tab"] * 3 if first else []), "Return")
-    dialog = new_window(s, "^Save As$", [])
+    dialog = s.new_window("^Save As$", [])
     if typed is None:
         s.keys(dialog, "Return")
     else:
         s.keys(dialog, "ctrl+a")
         s.xdotool("type", "--delay", "50", typed)
         s.keys(dialog, "Return")
-    gone(s, dialog)
+    s.gone(dialog)
 
 
 def case_save_as_typed_name(s):
@@ -78,7 +53,7 @@ def case_save_as_typed_name(s):
     report = open_report(s, main)
     save_as(s, report, typed="weekly")
     s.keys(report, "Escape")
-    gone(s, report)
+    s.gone(report)
     s.keys(main, "Escape")
     expect(s.wait(proc) == 0, "exit code")
     saved = s.read("weekly.txt")
@@ -98,30 +73,30 @@ def case_save_as_over_existing(s):
     report = open_report(s, main)
 
     save_as(s, report)
-    question = new_window(s, "^File Exists$", [])
+    question = s.new_window("^File Exists$", [])
     s.keys(question, "Return")  # No is the default
-    gone(s, question)
+    s.gone(question)
     expect(s.read("hourvane.txt") == earlier, "No changed the file")
 
     os.chmod(path, 0o444)
     save_as(s, report, first=False)
-    question = new_window(s, "^File Exists$", [])
+    question = s.new_window("^File Exists$", [])
     s.keys(question, "alt+y")
-    error = new_window(s, "^Hourvane Report$", [report])
+    error = s.new_window("^Hourvane Report$", [report])
     s.keys(error, "Return")
-    gone(s, error)
+    s.gone(error)
     expect(s.read("hourvane.txt") == earlier, "a read-only file was replaced")
     expect(os.stat(path).st_mode & 0o777 == 0o444, "its mode changed")
 
     os.chmod(path, 0o644)
     save_as(s, report, first=False)
-    question = new_window(s, "^File Exists$", [])
+    question = s.new_window("^File Exists$", [])
     s.keys(question, "alt+y")
-    gone(s, question)
+    s.gone(question)
     expect(s.read("hourvane.txt") == fixture("names"), "Yes did not replace the file")
 
     s.keys(report, "Escape")
-    gone(s, report)
+    s.gone(report)
     s.keys(main, "Escape")
     expect(s.wait(proc) == 0, "exit code")
     leftovers = [n for n in os.listdir(s.dir) if n.startswith(".hourvane.")]
@@ -139,9 +114,9 @@ def case_zero_times_then_remain(s):
     main = s.window("^Hourvane$")
     report = open_report(s, main)
     s.keys(report, "Tab", "Tab", "Tab", "Tab", "Tab", "Return")
-    question = new_window(s, "^Hourvane Zero Times$", [])
+    question = s.new_window("^Hourvane Zero Times$", [])
     s.keys(question, "alt+y")
-    gone(s, report)
+    s.gone(report)
     # The focus is on Report; one step back is the commit button.
     s.keys(main, "shift+Tab", "Return")
     expect(s.wait(proc) == 0, "exit code")

@@ -4,7 +4,7 @@ import os
 import re
 import time
 
-from e2e_session import Failure, expect, stamp_file, task_file
+from e2e_session import expect, stamp_file, task_file
 
 THREE_TASKS = [("Budget", 1, 100), ("Mail", 2, 50), ("Phone", 3, 0)]
 
@@ -69,7 +69,7 @@ def case_second_copy_refused(s):
     deadline = time.time() + 20
     box = None
     while time.time() < deadline and box is None:
-        ids = s.xdotool("search", "--onlyvisible", "--pid", str(second.pid)).split()
+        ids = s.windows_of(second)
         box = ids[-1] if ids else None
         time.sleep(0.2)
     expect(box is not None, "the second copy showed no message")
