@@ -96,12 +96,13 @@ class Session:
                 "--clear-groups", "--"] + command
 
     def own_runtime(self):
-        """Hands the data and runtime folders to the user the program runs as."""
+        """Hands the data and runtime folders, their files and links (never what a link points
+        to), to the user the program runs as."""
         if self.as_nobody:
             for path in (self.dir, self.runtime):
                 for base, dirs, files in os.walk(path):
-                    for entry in [base] + [os.path.join(base, x) for x in files]:
-                        os.chown(entry, NOBODY, NOBODY)
+                    for entry in [base] + [os.path.join(base, x) for x in files + dirs]:
+                        os.lchown(entry, NOBODY, NOBODY)
 
     def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None, own_files=True):
         """Starts the program at fake_time; frozen stops its clock there, so that the seconds

@@ -26,16 +26,6 @@ def needs_root(s):
         raise SystemExit(SKIPPED)
 
 
-def give_all(s):
-    """The folder, its files and the runtime folder to the user the program runs as."""
-    if not s.as_nobody:
-        return
-    for path in (s.dir, s.runtime):
-        for base, dirs, files in os.walk(path):
-            for entry in [base] + [os.path.join(base, x) for x in files + dirs]:
-                os.lchown(entry, NOBODY, NOBODY)
-
-
 def path(s, name):
     return os.path.join(s.dir, name)
 
@@ -126,7 +116,7 @@ def case_read_only_task_file(s):
     """Item 1: a read-only task file in a writable folder is not replaced."""
     s.write("hourvane.tsk", task_file(TASKS))
     s.write("hourvane.prv", STAMP)
-    give_all(s)
+    s.own_runtime()
     os.chmod(path(s, "hourvane.tsk"), 0o444)
     commit_with_failure(s, ["Error: Can't open HOURVANE.TSK for output"])
     expect(describe(s, "hourvane.tsk") == task_file(TASKS), "task file replaced")
@@ -139,7 +129,7 @@ def case_another_users_task_file(s):
     needs_root(s)
     s.write("hourvane.tsk", task_file(TASKS))
     s.write("hourvane.prv", STAMP)
-    give_all(s)
+    s.own_runtime()
     os.chown(path(s, "hourvane.tsk"), OTHER, OTHER)
     os.chmod(path(s, "hourvane.tsk"), 0o644)
     commit_with_failure(s, ["Error: Can't open HOURVANE.TSK for output"])
@@ -153,7 +143,7 @@ def case_read_only_stamp_and_log(s):
     s.write("hourvane.tsk", task_file(TASKS, logging=True))
     s.write("hourvane.prv", STAMP)
     s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
-    give_all(s)
+    s.own_runtime()
     os.chmod(path(s, "hourvane.prv"), 0o444)
     os.chmod(path(s, "hourvane.log"), 0o444)
     commit_with_failure(s, ["Error: Can't open HOURVANE.PRV for output",
@@ -169,7 +159,7 @@ def case_unreadable_stamp_file(s):
     """Item 2: a stamp file that cannot be read ends the run writing nothing."""
     s.write("hourvane.tsk", task_file(TASKS))
     s.write("hourvane.prv", STAMP)
-    give_all(s)
+    s.own_runtime()
     os.chmod(path(s, "hourvane.prv"), 0o000)
     refused_at_start(s, "mode 000 stamp", "Error: Can't read HOURVANE.PRV")
 
@@ -185,13 +175,13 @@ def case_named_pipes(s):
         s.write("hourvane.prv", STAMP)
         os.unlink(path(s, name))
         os.mkfifo(path(s, name), 0o666)
-        give_all(s)
+        s.own_runtime()
         refused_at_start(s, "named pipe " + name, "Error: Can't read " + name.upper())
     os.unlink(path(s, "hourvane.prv"))
     s.write("hourvane.prv", STAMP)
     s.write("hourvane.tsk", task_file(TASKS, logging=True))
     os.mkfifo(path(s, "hourvane.log"), 0o666)
-    give_all(s)
+    s.own_runtime()
     commit_with_failure(s, ["Error:  Can't open HOURVANE.LOG for output"])
     expect(describe(s, "hourvane.log") == "<named pipe>", "the log pipe was replaced")
     expect(new_stamp(s), "stamp: %r" % describe(s, "hourvane.prv"))
@@ -202,7 +192,7 @@ def case_long_name_line(s):
     long_name = "L" * 77
     s.write("hourvane.tsk", task_file([(long_name, 4, 10)] + TASKS))
     s.write("hourvane.prv", stamp_file(2, 22, 12, 2026, 9, 0))
-    give_all(s)
+    s.own_runtime()
     proc = s.start(NOW, own_files=False)
     s.keys(s.window("^Hourvane$"), "alt+s")
     expect(s.wait(proc) == 0, "exit code")
@@ -217,7 +207,7 @@ def case_random_bytes_task_file(s):
     with open(path(s, "hourvane.tsk"), "wb") as f:
         f.write(bytes((i * 97 + 13) % 256 for i in range(3000)))
     s.write("hourvane.prv", STAMP)
-    give_all(s)
+    s.own_runtime()
     refused_at_start(s, "random bytes", "Error: HOURVANE.TSK is not a task file")
 
 
@@ -231,7 +221,7 @@ def case_full_disk_first_append(s):
     try:
         s.write("hourvane.tsk", task_file(TASKS, logging=True))
         s.write("hourvane.prv", STAMP)
-        give_all(s)
+        s.own_runtime()
         fd = os.open(os.path.join(s.dir, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
         for size in (4096, 1):
             try:
@@ -273,7 +263,7 @@ def case_planted_links(s):
     for name in ("hourvane.tsk", "hourvane.prv"):
         for n in os.listdir(s.dir):
             os.unlink(path(s, n))
-        give_all(s)
+        s.own_runtime()
         os.chown(s.dir, 0, 0)
         os.chmod(s.dir, 0o1777)
         target = users_own_file(s, "profile", profile)
@@ -291,7 +281,7 @@ def case_planted_links(s):
         os.unlink(path(s, n))
     s.write("hourvane.tsk", task_file(TASKS, logging=True))
     s.write("hourvane.prv", STAMP)
-    give_all(s)
+    s.own_runtime()
     os.chown(s.dir, 0, 0)
     os.chmod(s.dir, 0o1777)
     target = users_own_file(s, "profile", profile)
@@ -320,7 +310,7 @@ def case_planted_link_save_as(s):
     from report_cases import open_report, save_as
     profile = b"# the user's own profile\n"
     s.write("hourvane.tsk", task_file(TASKS))
-    give_all(s)
+    s.own_runtime()
     os.chown(s.dir, 0, 0)
     os.chmod(s.dir, 0o1777)
     target = users_own_file(s, "profile", profile)
