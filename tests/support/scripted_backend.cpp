@@ -422,7 +422,7 @@ int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
     const auto describe = [&] {
         return "message box \"" + text + "\" (type " + std::to_string(type) + ")";
     };
-    if (Answers.empty() && OkBoxesAnswered && (type & 0xF) == MB_OK) {
+    if (Answers.empty() && OkBoxesAnswered && (type & MB_TYPEMASK) == MB_OK) {
         box.Answer = IDOK;
     } else if (Answers.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
