@@ -2,14 +2,6 @@
 
 #include "shell/text_bytes.h"
 
-std::size_t CharacterEnd(std::string_view text, std::size_t at) {
-    std::size_t end = at + 1;
-    while (end < text.size() && Utf8PrefixLength(text, end) < end) {
-        ++end;
-    }
-    return end;
-}
-
 std::size_t KeptByWidth(std::string_view typed, std::string_view before, int room,
                         const TTextWidth& width) {
     const int typedWidth = width(typed);
@@ -19,8 +11,8 @@ std::size_t KeptByWidth(std::string_view typed, std::string_view before, int roo
     // Typing one character after another stops at the first that does not fit: the longest
     // beginning that fits, found from the front since wider texts are the rare case.
     std::size_t kept = 0;
-    while (kept < typed.size()) {
-        const std::size_t end = CharacterEnd(typed, kept);
+    for (std::size_t characters = 1; kept < typed.size(); ++characters) {
+        const std::size_t end = CharacterBytes(typed, characters);
         if (width(typed.substr(0, end)) > room) {
             break;
         }

@@ -11,10 +11,6 @@
 // How wide a text is, in the same units as the room it must fit.
 using TTextWidth = std::function<int(std::string_view text)>;
 
-// Where the character that begins at byte `at` ends: after its UTF-8 sequence, or after the
-// byte itself when the text is no UTF-8 there.
-std::size_t CharacterEnd(std::string_view text, std::size_t at);
-
 // How much of `typed` a field of `room` keeps when it held `before`: all of it when it fits;
 // all of it too when it is no wider than `before` (the user shortening a text the program set
 // wider than the field); otherwise its longest beginning that fits, never cut inside a UTF-8

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "shell/edit_width.h"
+#include "shell/text_bytes.h"
 
 namespace {
 
@@ -406,11 +406,7 @@ TBaseUnits TScriptedBackend::BaseOf(const TWindow& window) const {
 
 // A UTF-8 sequence is one character; a byte of a text that is no UTF-8 is one too.
 int TScriptedBackend::EditTextWidth(const TWindow& window, int, std::string_view text) {
-    int characters = 0;
-    for (std::size_t at = 0; at < text.size(); at = CharacterEnd(text, at)) {
-        ++characters;
-    }
-    return characters * BaseOf(window).x;
+    return static_cast<int>(CharacterCount(text)) * BaseOf(window).x;
 }
 
 int TScriptedBackend::EditTextRoom(const TWindow& window, int id) {
@@ -426,7 +422,7 @@ int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
     const auto describe = [&] {
         return "message box \"" + text + "\" (type " + std::to_string(type) + ")";
     };
-    if (Answers.empty() && OkBoxesAnswered && (type & 0xF) == MB_OK) {
+    if (Answers.empty() && OkBoxesAnswered && (type & MB_TYPEMASK) == MB_OK) {
         box.Answer = IDOK;
     } else if (Answers.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
