@@ -20,6 +20,24 @@ void SetButtonText(QAbstractButton& button, const std::string& text) {
 // The focus frame stands this far outside the label of a check box or radio button.
 constexpr int LabelFocusMargin = 3;
 
+// The room a push button's text needs besides itself: its frame and the focus frame inside.
+constexpr int PushButtonTextMargin = 8;
+
+// How far the label of a check box or radio button reaches, focus frame included, in `font`.
+int LabelRight(const QAbstractButton& button, const QFont& font) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.fontMetrics = QFontMetrics(font);
+    const bool radio = dynamic_cast<const QRadioButton*>(&button) != nullptr;
+    const QRect contents = button.style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, &button);
+    const QRect label = button.style()->itemTextRect(
+        option.fontMetrics, contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, true,
+        option.text);
+    return label.right() + LabelFocusMargin;
+}
+
 void ConnectClick(QAbstractButton& button, TControlHost& host, int id) {
     QObject::connect(&button, &QAbstractButton::clicked, &button, [&host, id] {
         TWindow* window = host.HostWindow();
@@ -83,20 +101,6 @@ void TPushButtonView::FitText() {
     setFont(FittingFont(*this, [&](const QFont& font) {
         return QFontMetrics(font).horizontalAdvance(shown) + PushButtonTextMargin <= width();
     }));
-}
-
-int LabelRight(const QAbstractButton& button, const QFont& font) {
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    option.fontMetrics = QFontMetrics(font);
-    const bool radio = dynamic_cast<const QRadioButton*>(&button) != nullptr;
-    const QRect contents = button.style()->subElementRect(
-        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, &button);
-    const QRect label = button.style()->itemTextRect(
-        option.fontMetrics, contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, true,
-        option.text);
-    return label.right() + LabelFocusMargin;
 }
 
 THotAreaView::THotAreaView(TControlHost& host, const TControl& control, QWidget* parent)
