@@ -70,6 +70,11 @@ void ShowCheckable(QAbstractButton& button, const TControl& control, TAspect asp
     }
 }
 
+// The gap a group box's title leaves each side of it in the top line: half a character.
+int TitleGap(const QFontMetrics& metrics) {
+    return std::max(2, metrics.averageCharWidth() / 2);
+}
+
 }  // namespace
 
 TPushButtonView::TPushButtonView(TControlHost& host, const TControl& control, QWidget* parent)
@@ -157,7 +162,7 @@ void TGroupBoxView::Show(const TControl& control, TAspect aspect) {
 
 // The title stands half a character in, with half a character of gap each side of it.
 QRect TGroupBoxView::TitleRect(const QFontMetrics& metrics) const {
-    const int gap = std::max(2, metrics.averageCharWidth() / 2);
+    const int gap = TitleGap(metrics);
     const int width = metrics.horizontalAdvance(WithoutMnemonics(TitleText));
     return {gap + 2, 0, width + 2 * gap, metrics.height()};
 }
@@ -183,7 +188,7 @@ void TGroupBoxView::paintEvent(QPaintEvent*) {
         return;
     }
     const QRect title = TitleRect(metrics).intersected(rect());
-    const int gap = std::max(2, metrics.averageCharWidth() / 2);
+    const int gap = TitleGap(metrics);
     painter.fillRect(title, palette().brush(QPalette::Window));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
