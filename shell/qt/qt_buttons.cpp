@@ -20,6 +20,24 @@ void SetButtonText(QAbstractButton& button, const std::string& text) {
 // The focus frame stands this far outside the label of a check box or radio button.
 constexpr int LabelFocusMargin = 3;
 
+// The room a push button's text needs besides itself: its frame and the focus frame inside.
+constexpr int PushButtonTextMargin = 8;
+
+// How far the label of a check box or radio button reaches, focus frame included, in `font`.
+int LabelRight(const QAbstractButton& button, const QFont& font) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.fontMetrics = QFontMetrics(font);
+    const bool radio = dynamic_cast<const QRadioButton*>(&button) != nullptr;
+    const QRect contents = button.style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, &button);
+    const QRect label = button.style()->itemTextRect(
+        option.fontMetrics, contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, true,
+        option.text);
+    return label.right() + LabelFocusMargin;
+}
+
 void ConnectClick(QAbstractButton& button, TControlHost& host, int id) {
     QObject::connect(&button, &QAbstractButton::clicked, &button, [&host, id] {
         TWindow* window = host.HostWindow();
@@ -50,6 +68,11 @@ void ShowCheckable(QAbstractButton& button, const TControl& control, TAspect asp
     } else if (aspect == TAspect::Checked) {
         button.setChecked(control.Checked);
     }
+}
+
+// The gap a group box's title leaves each side of it in the top line: half a character.
+int TitleGap(const QFontMetrics& metrics) {
+    return std::max(2, metrics.averageCharWidth() / 2);
 }
 
 }  // namespace
@@ -83,20 +106,6 @@ void TPushButtonView::FitText() {
     setFont(FittingFont(*this, [&](const QFont& font) {
         return QFontMetrics(font).horizontalAdvance(shown) + PushButtonTextMargin <= width();
     }));
-}
-
-int LabelRight(const QAbstractButton& button, const QFont& font) {
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    option.fontMetrics = QFontMetrics(font);
-    const bool radio = dynamic_cast<const QRadioButton*>(&button) != nullptr;
-    const QRect contents = button.style()->subElementRect(
-        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, &button);
-    const QRect label = button.style()->itemTextRect(
-        option.fontMetrics, contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, true,
-        option.text);
-    return label.right() + LabelFocusMargin;
 }
 
 THotAreaView::THotAreaView(TControlHost& host, const TControl& control, QWidget* parent)
@@ -153,7 +162,7 @@ void TGroupBoxView::Show(const TControl& control, TAspect aspect) {
 
 // The title stands half a character in, with half a character of gap each side of it.
 QRect TGroupBoxView::TitleRect(const QFontMetrics& metrics) const {
-    const int gap = std::max(2, metrics.averageCharWidth() / 2);
+    const int gap = TitleGap(metrics);
     const int width = metrics.horizontalAdvance(WithoutMnemonics(TitleText));
     return {gap + 2, 0, width + 2 * gap, metrics.height()};
 }
@@ -179,7 +188,7 @@ void TGroupBoxView::paintEvent(QPaintEvent*) {
         return;
     }
     const QRect title = TitleRect(metrics).intersected(rect());
-    const int gap = std::max(2, metrics.averageCharWidth() / 2);
+    const int gap = TitleGap(metrics);
     painter.fillRect(title, palette().brush(QPalette::Window));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));

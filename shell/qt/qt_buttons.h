@@ -68,17 +68,12 @@ class TGroupBoxView : public QWidget, public TControlView {
     void Show(const TControl& control, TAspect aspect) override;
     void FitText() override;
     const QString& Title() const { return TitleText; }
-    // Where the title stands, on the gap it cuts out of the top line, with these metrics.
-    QRect TitleRect(const QFontMetrics& metrics) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Where the title stands, on the gap it cuts out of the top line, with these metrics.
+    QRect TitleRect(const QFontMetrics& metrics) const;
     QString TitleText;
 };
-
-// How far the label of a check box or radio button reaches, focus frame included, in `font`.
-int LabelRight(const QAbstractButton& button, const QFont& font);
-// The room a push button's text needs besides itself: its frame and the focus frame inside.
-constexpr int PushButtonTextMargin = 8;

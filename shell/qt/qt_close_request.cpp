@@ -1,34 +1,15 @@
 #include "shell/qt/qt_close_request.h"
 
-#include <xcb/xcb.h>
-
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QWidget>
-#include <cstdlib>
-#include <cstring>
 
 #include "shell/application.h"
 #include "shell/qt/qt_backend.h"
-
-namespace {
-
-uint32_t InternAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const uint32_t atom = reply != nullptr ? reply->atom : uint32_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-}  // namespace
+#include "shell/qt/qt_x11.h"
 
 std::unique_ptr<TCloseRequestFilter> TCloseRequestFilter::Install(TQtBackend& backend) {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (connection == nullptr) {
         return nullptr;
     }

@@ -1,13 +1,10 @@
 #include "shell/qt/qt_window_hints.h"
 
-#include <xcb/xcb.h>
-
-#include <QGuiApplication>
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+
+#include "shell/qt/qt_x11.h"
 
 namespace {
 
@@ -20,31 +17,16 @@ constexpr uint32_t DecorationBorder = 1u << 1;
 constexpr uint32_t DecorationTitle = 1u << 3;
 constexpr uint32_t DecorationMenu = 1u << 4;
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    xcb_atom_t atom = XCB_ATOM_NONE;
-    if (reply != nullptr) {
-        atom = reply->atom;
-    }
-    std::free(reply);
-    return atom;
-}
-
 }  // namespace
 
 void GiveFixedSizeHints(QWidget& window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || !window.isWindow() || window.minimumSize() != window.maximumSize() ||
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr || !window.isWindow() ||
+        window.minimumSize() != window.maximumSize() ||
         (window.windowFlags() & Qt::FramelessWindowHint) != 0) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
-    if (connection == nullptr) {
-        return;  // not on X11: Qt answers the interface without a connection
-    }
-    const xcb_atom_t motifHints = Atom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motifHints = InternAtom(connection, "_MOTIF_WM_HINTS");
     if (motifHints == XCB_ATOM_NONE) {
         return;
     }

@@ -1,13 +1,12 @@
 #include "shell/qt/qt_x11_colormap.h"
 
-#include <xcb/xcb.h>
-
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
+
+#include "shell/qt/qt_x11.h"
 
 namespace {
 
@@ -50,10 +49,9 @@ class TColormapFilter : public QObject {
 }  // namespace
 
 void UseDefaultColormapForWindows(QObject& application) {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
         return;
     }
-    application.installEventFilter(new TColormapFilter(application, x11->connection()));
+    application.installEventFilter(new TColormapFilter(application, connection));
 }
