@@ -58,6 +58,8 @@ std::string TaskFileText();
 // Frees the table's arrays; the table is then empty, with no room.
 void FreeTaskTable();
 
+// A record's text; a record whose terminator was overwritten ends before its last byte.
+std::string_view NameText(const TTaskName& name);
 std::string DisplayName(const TTaskName& name);
 // The two lines of a record: line 1 is the first 25 characters with their blank fill (all of a
 // shorter record), line 2 the rest. In a UTF-8 name whose line 1 runs over character 25, line 2
