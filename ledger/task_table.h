@@ -24,6 +24,11 @@ struct TTaskName {
     char Text[TaskNameSize] = {};
 };
 
+// The work types a task may have: the task editor holds a typed one into this range and the
+// report sums each of them.
+constexpr int16_t LowestWorkType = 0;
+constexpr int16_t HighestWorkType = 99;
+
 struct TTaskTable {
     int16_t TaskCount = 0;
     int16_t TaskCapacity = 0;
