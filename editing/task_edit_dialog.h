@@ -11,8 +11,6 @@
 #include "ledger/task_table.h"
 #include "shell/dialog.h"
 
-constexpr int16_t LowestWorkType = 0;
-constexpr int16_t HighestWorkType = 99;
 // What GetDlgItemText may keep of each line, the terminator included: line 1 at most 24
 // characters, so that a line 2 always follows at least one blank, line 2 at most 34.
 constexpr int Line1ReadSize = 25;

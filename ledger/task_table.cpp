@@ -131,11 +131,6 @@ bool IsStorable(std::string_view text) {
     return text.size() <= static_cast<std::size_t>(MaxTaskNameLength) && !HasControlBytes(text);
 }
 
-// A record's text; a record whose terminator was overwritten ends before its last byte.
-std::string_view NameText(const TTaskName& name) {
-    return {name.Text, strnlen(name.Text, TaskNameSize - 1)};
-}
-
 void StoreName(TTaskName& name, std::string_view storable) {
     std::memset(name.Text, 0, sizeof name.Text);
     std::memcpy(name.Text, storable.data(), storable.size());
@@ -334,6 +329,10 @@ void SaveTaskFile(TWindow& owner) {
 
 void FreeTaskTable() {
     TaskTable = TTaskTable{};
+}
+
+std::string_view NameText(const TTaskName& name) {
+    return {name.Text, strnlen(name.Text, TaskNameSize - 1)};
 }
 
 TNameLines NameLines(const TTaskName& name) {

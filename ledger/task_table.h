@@ -24,6 +24,11 @@ struct TTaskName {
     char Text[TaskNameSize] = {};
 };
 
+// The work types a task may have: the task editor holds a typed one into this range and the
+// report sums each of them.
+constexpr int16_t LowestWorkType = 0;
+constexpr int16_t HighestWorkType = 99;
+
 struct TTaskTable {
     int16_t TaskCount = 0;
     int16_t TaskCapacity = 0;
@@ -58,6 +63,8 @@ std::string TaskFileText();
 // Frees the table's arrays; the table is then empty, with no room.
 void FreeTaskTable();
 
+// A record's text; a record whose terminator was overwritten ends before its last byte.
+std::string_view NameText(const TTaskName& name);
 std::string DisplayName(const TTaskName& name);
 // The two lines of a record: line 1 is the first 25 characters with their blank fill (all of a
 // shorter record), line 2 the rest. In a UTF-8 name whose line 1 runs over character 25, line 2

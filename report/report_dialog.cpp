@@ -1,6 +1,8 @@
 #include "report/report_dialog.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "ledger/clock.h"
 #include "ledger/file_messages.h"
@@ -85,10 +87,6 @@ void TReportDialog::SetupWindow() {
     InitPrintSetup(PrintSetup, *this);
 }
 
-std::vector<std::string> TReportDialog::ReportRows() {
-    return ReportListRows(*this);
-}
-
 void TReportDialog::CmPrint() {
     PrintReport(*this, PrintSetup);
 }
@@ -118,8 +116,9 @@ void TReportDialog::CmSaveAs() {
     }
     // The file is replaced whole, so a failed write leaves the earlier file (or none) rather
     // than the first rows of the new one; a file the user may not write stays as it is.
-    const TFileResult result =
-        MayReplace(path) ? ReplaceFile(path, AsTextFile(ReportRows())) : TFileResult::OpenFailed;
+    const TFileResult result = MayReplace(path)
+                                   ? ReplaceFile(path, AsTextFile(ReportListRows(*this)))
+                                   : TFileResult::OpenFailed;
     ReportFileResult(*this, result, OutputFileMessages);
 }
 

@@ -5,9 +5,7 @@
 #pragma once
 
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "shell/common_dialogs.h"
 #include "shell/dialog.h"
@@ -27,9 +25,6 @@ class TReportDialog : public TDialog {
     void CmSaveAs();
     void CmEraseAllTasks();
     void CmZeroTimes();
-
-    // The rows of the report list, as Save As and printing take them back from it.
-    std::vector<std::string> ReportRows();
 
     // Shared by Print and Printer Setup for the dialog's lifetime.
     TPrintDlg PrintSetup;

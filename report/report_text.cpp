@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int WorkTypeCount = 100;
+constexpr int WorkTypeCount = HighestWorkType + 1;
 
 constexpr const char* TaskHeader =
     "Task Name                                                   Type    Time";

@@ -32,9 +32,7 @@ const TTaskName& NameOf(int task) {
 }  // namespace
 
 std::string NamePrefix(int task) {
-    const TTaskName& name = NameOf(task);
-    const std::string_view record(name.Text, strnlen(name.Text, TaskNameSize - 1));
-    return std::string(CutText(record, TaskLine1Width));
+    return std::string(CutText(NameText(NameOf(task)), TaskLine1Width));
 }
 
 TMainDialog::TMainDialog(TWindow* parent, std::string_view templateName)

@@ -1,4 +1,3 @@
-#include <cstring>
 #include <string>
 
 #include "ledger/task_table.h"
@@ -30,11 +29,6 @@ constexpr int ModeCommands[] = {
     MainSortBySizeButton, MainSortByTypeButton, MainSwapTasksButton, MainLoggingCheck,
     MainAccessTimeArea,   MainCurrentTimeArea,
 };
-
-std::string_view StoredRecord(int task) {
-    const TTaskName& name = TaskTable.Names[static_cast<std::size_t>(task - 1)];
-    return {name.Text, strnlen(name.Text, TaskNameSize - 1)};
-}
 
 }  // namespace
 
@@ -136,7 +130,8 @@ void TMainDialog::CompleteRemove() {
 
 // The question shows the record's two lines, each after a bare carriage return.
 bool TMainDialog::ConfirmRemoval() {
-    const std::string_view record = StoredRecord(SelectedTask);
+    const std::string_view record =
+        NameText(TaskTable.Names[static_cast<std::size_t>(SelectedTask - 1)]);
     const std::string prefix = NamePrefix(SelectedTask);
     std::string text = std::string(ReallyRemove) + '\r' + prefix;
     if (record.size() > prefix.size()) {

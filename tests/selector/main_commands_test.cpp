@@ -14,12 +14,6 @@ namespace {
 
 using namespace main_ids;
 
-constexpr int ReallyHours = 101;
-constexpr int ReallyMinutes = 102;
-constexpr int DtHour = 104;
-constexpr int DtMinute = 105;
-constexpr int DtPm = 108;
-
 const std::string Correction60 = "    Time actually worked on above:60 minutes\r\n";
 
 // Phone (task 3) holds 410 minutes; its stamp is at 10:00 and the clock reads 11:30, so this
@@ -42,17 +36,17 @@ struct TAccessCase {
 
 TEST(SelectorCommands, AccessTimeReplacesThisStartsCreditWithTheAnswer) {
     const auto sixty = [](TUser& u) {
-        EXPECT_EQ(u.Text(ReallyHours), "1");
-        EXPECT_EQ(u.Text(ReallyMinutes), "30");
-        u.Type(ReallyHours, "1").Type(ReallyMinutes, "0").Click(IDOK);
+        EXPECT_EQ(u.Text(really_ids::Hours), "1");
+        EXPECT_EQ(u.Text(really_ids::Minutes), "30");
+        u.Type(really_ids::Hours, "1").Type(really_ids::Minutes, "0").Click(IDOK);
     };
     const auto nothing = [](TUser&) {};
     const std::vector<TAccessCase> cases = {
         {"corrected to 60", true, sixty, nothing, "1:00", 470, Correction60},
         {"corrected to 60, logging off", false, sixty, nothing, "1:00", 470, ""},
         {"confirmed as shown", true, [](TUser& u) { u.Enter(); }, nothing, "1:30", 500, ""},
-        {"cancelled", true, [](TUser& u) { u.Type(ReallyHours, "7").Click(IDCANCEL); }, nothing,
-         "1:30", 500, ""},
+        {"cancelled", true, [](TUser& u) { u.Type(really_ids::Hours, "7").Click(IDCANCEL); },
+         nothing, "1:30", 500, ""},
         // The next refresh derives the minutes from the clock again; the credit stays corrected.
         {"corrected, then a refresh", true, sixty, [](TUser& u) { u.Click(SortByType); }, "1:30",
          470, Correction60},
@@ -112,7 +106,7 @@ TEST(SelectorCommands, EveryTakeBackReturnsWhatThisStartCredited) {
         TProgramRun run;
         StartWithPhoneCurrent(run, false);
         run.Backend.OnDialog("REALLY", [](TUser& u) {
-            u.Type(ReallyHours, "1").Type(ReallyMinutes, "0").Click(IDOK);
+            u.Type(really_ids::Hours, "1").Type(really_ids::Minutes, "0").Click(IDOK);
         });
         c.Dialogs(run.Backend);
         run.Run([&](TUser& u) {
@@ -164,14 +158,14 @@ struct TCurrentCase {
 TEST(SelectorCommands, CurrentTimeEditsTheReadingAsksAndCreditsAnew) {
     const TBox ask{"Do you want to change the system time?", "Hourvane Time/Date Edit",
                    MB_YESNO | MB_ICONQUESTION, "MAIN"};
-    const auto back30 = [](TUser& u) { u.Type(DtMinute, "00").Click(IDOK); };
+    const auto back30 = [](TUser& u) { u.Type(datetime_ids::Minute, "00").Click(IDOK); };
     const auto unchanged = [](TUser& u) { u.Click(IDOK); };
     const std::string reset1100 = "   Time reset to 11:00:00, date to 05.11.1997\r\n";
     const std::string reset1130 = "   Time reset to 11:30:00, date to 05.11.1997\r\n";
     const std::vector<TCurrentCase> cases = {
         {"cancelled in the editor",
          3,
-         [](TUser& u) { u.Type(DtMinute, "00").Click(IDCANCEL); },
+         [](TUser& u) { u.Type(datetime_ids::Minute, "00").Click(IDCANCEL); },
          {},
          {},
          "11:30:00A",
@@ -216,7 +210,7 @@ TEST(SelectorCommands, CurrentTimeEditsTheReadingAsksAndCreditsAnew) {
          1},
         {"moved past eight hours: the question comes again",
          3,
-         [](TUser& u) { u.Type(DtHour, "7").Click(DtPm).Click(IDOK); },
+         [](TUser& u) { u.Type(datetime_ids::Hour, "7").Click(datetime_ids::Pm).Click(IDOK); },
          {IDNO, IDYES},
          {ask,
           {"Current Task=Phone?  Did you REALLY work that long?", "Hourvane",

@@ -37,6 +37,22 @@ constexpr int AccTime = 108;
 constexpr int Title = 109;
 }  // namespace main_ids
 
+// The work time query (REALLY) and the date and time editor (DATETIME) that the main dialog
+// runs, by the same rule.
+namespace really_ids {
+constexpr int Hours = 101;
+constexpr int Minutes = 102;
+}  // namespace really_ids
+
+namespace datetime_ids {
+constexpr int Month = 101;
+constexpr int Day = 102;
+constexpr int Year = 103;
+constexpr int Hour = 104;
+constexpr int Minute = 105;
+constexpr int Pm = 108;
+}  // namespace datetime_ids
+
 // One start of the program in a folder of its own: the fake clock reports that folder as the
 // current directory, and the scripted backend plays the user. Rows of a table each take one.
 class TProgramRun {

@@ -13,7 +13,6 @@ namespace {
 
 using namespace main_ids;
 
-constexpr int ReportButton = 114;
 constexpr int ReportList = 101;
 constexpr int EraseAllTasks = 105;
 constexpr int ZeroTimes = 106;
@@ -34,7 +33,7 @@ TEST(ReportCommand, TheReportShowsTheCreditedTableAndDoneRefreshesTheMainDialog)
     run.Run([](TUser& u) {
         u.Select(List, 0);
         EXPECT_EQ(u.Text(IDOK), "Change Task To: Budget");
-        u.Click(ReportButton);
+        u.Click(Report);
         EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
         EXPECT_EQ(u.Window().Control(List).Selected, 2);
         EXPECT_EQ(u.Text(AccTime), "2:30");
@@ -100,7 +99,7 @@ TEST(ReportCommand, ATableResetReachesTheFilesThroughTheNextCommitWithoutALogLin
         run.Backend.OnDialog("REPORT", [&](TUser& u) { u.Click(c.Button); });
         run.Backend.AnswerBox(IDYES);
         run.Run([&](TUser& u) {
-            u.Click(ReportButton);
+            u.Click(Report);
             c.AfterReport(u);
         });
         EXPECT_EQ(run.Tasks(), c.Tasks);

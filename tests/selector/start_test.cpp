@@ -16,14 +16,6 @@ namespace {
 
 using namespace main_ids;
 
-constexpr int ReallyHours = 101;
-constexpr int ReallyMinutes = 102;
-constexpr int DtMonth = 101;
-constexpr int DtDay = 102;
-constexpr int DtYear = 103;
-constexpr int DtHour = 104;
-constexpr int DtPm = 108;
-
 const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
 const TBox ReallyThatLong{"Current Task=Budget?  Did you REALLY work that long?", "Hourvane", 0x24,
                           "MAIN"};
@@ -100,9 +92,9 @@ struct TCreditCase {
 TEST(SelectorStart, CreditsTheMinutesSinceTheStampAndAsksOnlyAboveEightHours) {
     const std::string nine = StampText(1, "05.11.1997", "09:00:00", 540);
     const auto answerSevenThirty = [](TUser& u) {
-        EXPECT_EQ(u.Text(ReallyHours), "8");
-        EXPECT_EQ(u.Text(ReallyMinutes), "1");
-        u.Type(ReallyHours, "7").Type(ReallyMinutes, "30").Click(IDOK);
+        EXPECT_EQ(u.Text(really_ids::Hours), "8");
+        EXPECT_EQ(u.Text(really_ids::Minutes), "1");
+        u.Type(really_ids::Hours, "7").Type(really_ids::Minutes, "30").Click(IDOK);
     };
     const auto cancelQuery = [](TUser& u) { u.Click(IDCANCEL); };
     const std::vector<TCreditCase> cases = {
@@ -271,12 +263,12 @@ TEST(SelectorStart, ClockBehindTheStampOpensTheEditorWhoseOkSetsTheClockOneOCloc
     run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
     run.Clock.Set(1997, 11, 5, 13, 0, 0);
     run.Backend.OnDialog("DATETIME", [](TUser& u) {
-        EXPECT_EQ(u.Text(DtMonth), "11");
-        EXPECT_EQ(u.Text(DtDay), "5");
-        EXPECT_EQ(u.Text(DtYear), "1997");
-        EXPECT_EQ(u.Text(DtHour), " 1");
-        EXPECT_TRUE(u.Window().IsDlgButtonChecked(DtPm));
-        u.Type(DtHour, "3").Click(IDOK);
+        EXPECT_EQ(u.Text(datetime_ids::Month), "11");
+        EXPECT_EQ(u.Text(datetime_ids::Day), "5");
+        EXPECT_EQ(u.Text(datetime_ids::Year), "1997");
+        EXPECT_EQ(u.Text(datetime_ids::Hour), " 1");
+        EXPECT_TRUE(u.Window().IsDlgButtonChecked(datetime_ids::Pm));
+        u.Type(datetime_ids::Hour, "3").Click(IDOK);
     });
     run.Run([](TUser& u) {
         EXPECT_EQ(u.Text(CurTime), " 3:00:00P");
@@ -315,7 +307,8 @@ TEST(SelectorStart, ARefusedClockSettingIsShownAndTheEditedReadingIsUsed) {
         run.Clock.Set(1997, 11, 5, 13, 0, 0);
         run.Clock.RefuseFromCall = 1;
         run.Clock.Refusal = c.Refusal;
-        run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Type(DtHour, "3").Click(IDOK); });
+        run.Backend.OnDialog("DATETIME",
+                             [](TUser& u) { u.Type(datetime_ids::Hour, "3").Click(IDOK); });
         run.Backend.AnswerBox(IDOK);
         run.Run([](TUser& u) {
             EXPECT_EQ(u.Text(CurTime), " 3:00:00P");
@@ -348,9 +341,9 @@ TEST(SelectorStart, EditorCancelledLeavesTheClockAndTheQueryOpensWithZero) {
         run.Clock.Set(1997, 11, 5, 13, 0, 0);
         run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
         run.Backend.OnDialog("REALLY", [](TUser& u) {
-            EXPECT_EQ(u.Text(ReallyHours), "0");
-            EXPECT_EQ(u.Text(ReallyMinutes), "0");
-            u.Type(ReallyMinutes, "45").Click(IDOK);
+            EXPECT_EQ(u.Text(really_ids::Hours), "0");
+            EXPECT_EQ(u.Text(really_ids::Minutes), "0");
+            u.Type(really_ids::Minutes, "45").Click(IDOK);
         });
         run.Run([](TUser& u) {
             EXPECT_EQ(u.Text(AccTime), "0:45");
@@ -376,9 +369,9 @@ TEST(SelectorStart, EveryRefreshWithNegativeMinutesRunsTheQueryAgain) {
     run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
     run.Clock.Set(1997, 11, 5, 13, 0, 0);
     run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
-    run.Backend.OnDialog("REALLY", [](TUser& u) { u.Type(ReallyMinutes, "45").Click(IDOK); });
+    run.Backend.OnDialog("REALLY", [](TUser& u) { u.Type(really_ids::Minutes, "45").Click(IDOK); });
     run.Backend.OnDialog("REALLY", [](TUser& u) {
-        EXPECT_EQ(u.Text(ReallyMinutes), "0");
+        EXPECT_EQ(u.Text(really_ids::Minutes), "0");
         u.Click(IDCANCEL);
     });
     run.Run([](TUser& u) {
