@@ -115,10 +115,8 @@ void TReportDialog::CmSaveAs() {
         return;
     }
     // The file is replaced whole, so a failed write leaves the earlier file (or none) rather
-    // than the first rows of the new one; a file the user may not write stays as it is.
-    const TFileResult result = MayReplace(path)
-                                   ? ReplaceFile(path, AsTextFile(ReportListRows(*this)))
-                                   : TFileResult::OpenFailed;
+    // than the first rows of the new one; ReplaceFile refuses a file the user may not write.
+    const TFileResult result = ReplaceFile(path, AsTextFile(ReportListRows(*this)));
     ReportFileResult(*this, result, OutputFileMessages);
 }
 
