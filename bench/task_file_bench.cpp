@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "ledger/task_table.h"
-#include "shell/dialog_host.h"
-#include "shell/dos_services.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
+#include "shell/host/dialog_host.h"
+#include "shell/system/dos_services.h"
 
 namespace {
 

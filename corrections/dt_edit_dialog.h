@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ledger/clock.h"
-#include "shell/dialog.h"
+#include "shell/host/dialog.h"
 
 class TDTEditDialog : public TDialog {
   public:

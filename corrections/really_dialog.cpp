@@ -4,7 +4,7 @@
 
 #include "ledger/decimal_scan.h"
 #include "resources/templates.h"
-#include "shell/text_bytes.h"
+#include "shell/base/text_bytes.h"
 
 TReallyDialog::TReallyDialog(TWindow* parent, std::string_view templateName, int32_t& minutes)
     : TDialog(parent, templateName), MinutesRef(minutes) {}

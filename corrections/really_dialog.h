@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/dialog.h"
+#include "shell/host/dialog.h"
 
 class TReallyDialog : public TDialog {
   public:

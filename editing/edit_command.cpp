@@ -4,7 +4,7 @@
 #include "editing/task_edit_dialog.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
-#include "shell/window.h"
+#include "shell/host/window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/dialog.h"
+#include "shell/host/dialog.h"
 
 // What the query answers. Cancel (Escape, the window's close button) gives 0, never the
 // platform's usual 2, and no button gives 2.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "resources/templates.h"
-#include "shell/misuse.h"
-#include "shell/text_bytes.h"
+#include "shell/base/misuse.h"
+#include "shell/base/text_bytes.h"
 
 namespace {
 

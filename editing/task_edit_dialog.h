@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "ledger/task_table.h"
-#include "shell/dialog.h"
+#include "shell/host/dialog.h"
 
 // What GetDlgItemText may keep of each line, the terminator included: line 1 at most 24
 // characters, so that a line 2 always follows at least one blank, line 2 at most 34.

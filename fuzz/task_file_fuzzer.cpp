@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_folder.h"
 #include "ledger/task_table.h"
-#include "shell/dos_services.h"
+#include "shell/system/dos_services.h"
 
 namespace {
 

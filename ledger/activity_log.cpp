@@ -6,8 +6,8 @@
 
 #include "ledger/file_messages.h"
 #include "ledger/task_table.h"
-#include "shell/file_store.h"
-#include "shell/misuse.h"
+#include "shell/base/misuse.h"
+#include "shell/files/file_store.h"
 
 namespace {
 constexpr TFileMessages LogMessages = {"Error:  Can't open HOURVANE.LOG for output",

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ledger/clock.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
 
 class TWindow;
 

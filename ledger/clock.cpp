@@ -9,7 +9,7 @@
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
 #include "ledger/task_table.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
 
 // The records are the ones the DOS calls filled field by field; other modules rely on it.
 static_assert(offsetof(TDateStamp, Year) == 0 && offsetof(TDateStamp, Day) == 2 &&

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/dos_services.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
+#include "shell/system/dos_services.h"
 
 class TWindow;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "shell/text_bytes.h"
+#include "shell/base/text_bytes.h"
 
 bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

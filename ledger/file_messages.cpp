@@ -1,6 +1,6 @@
 #include "ledger/file_messages.h"
 
-#include "shell/window.h"
+#include "shell/host/window.h"
 
 void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages) {
     switch (result) {

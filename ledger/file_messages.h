@@ -3,7 +3,7 @@
 // not decide what a writer does next; every writer lets its caller go on.
 #pragma once
 
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
 
 class TWindow;
 

@@ -11,11 +11,11 @@
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
 #include "ledger/text_mode.h"
-#include "shell/collation.h"
-#include "shell/dos_services.h"
-#include "shell/file_store.h"
-#include "shell/misuse.h"
-#include "shell/text_bytes.h"
+#include "shell/base/collation.h"
+#include "shell/base/misuse.h"
+#include "shell/base/text_bytes.h"
+#include "shell/files/file_store.h"
+#include "shell/system/dos_services.h"
 
 TTaskTable TaskTable;
 std::string ProgramDirectory;

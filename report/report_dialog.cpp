@@ -11,9 +11,9 @@
 #include "report/report_text.h"
 #include "resources/module.h"
 #include "resources/templates.h"
-#include "shell/common_dialogs.h"
-#include "shell/file_store.h"
-#include "shell/resource_module.h"
+#include "shell/files/file_store.h"
+#include "shell/host/common_dialogs.h"
+#include "shell/host/resource_module.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "shell/common_dialogs.h"
-#include "shell/dialog.h"
+#include "shell/host/common_dialogs.h"
+#include "shell/host/dialog.h"
 
 // The filter, file name and file title buffers of Save As.
 constexpr int SaveAsBufferSize = 256;

@@ -7,10 +7,10 @@
 #include "ledger/text_mode.h"
 #include "report/report_text.h"
 #include "resources/templates.h"
-#include "shell/file_store.h"
-#include "shell/platform_constants.h"
-#include "shell/text_bytes.h"
-#include "shell/window.h"
+#include "shell/base/text_bytes.h"
+#include "shell/files/file_store.h"
+#include "shell/host/platform_constants.h"
+#include "shell/host/window.h"
 
 namespace {
 

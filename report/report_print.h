@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/common_dialogs.h"
+#include "shell/host/common_dialogs.h"
 
 class TWindow;
 

@@ -11,7 +11,7 @@
 
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
-#include "shell/text_bytes.h"
+#include "shell/base/text_bytes.h"
 
 // The name column of a task line, in characters.
 constexpr std::size_t ReportNameColumns = 60;

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "shell/resource_module.h"
+#include "shell/host/resource_module.h"
 
 constexpr const char* ModuleName = "HOURVANE";
 constexpr const char* ModuleDescription = "Hourvane 1.43";

@@ -9,8 +9,8 @@
 
 #include <span>
 
-#include "shell/platform_constants.h"
-#include "shell/resource_module.h"
+#include "shell/host/platform_constants.h"
+#include "shell/host/resource_module.h"
 
 constexpr const char* MainTemplate = "MAIN";
 constexpr const char* Query3Template = "QUERY3";

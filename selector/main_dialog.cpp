@@ -10,7 +10,7 @@
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
-#include "shell/text_bytes.h"
+#include "shell/base/text_bytes.h"
 
 namespace {
 

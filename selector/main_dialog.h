@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "ledger/clock.h"
-#include "shell/dialog.h"
+#include "shell/host/dialog.h"
 
 // What the next OK (or double click) in the list means.
 enum TSelectorMode : int16_t {

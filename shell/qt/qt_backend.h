@@ -8,10 +8,10 @@
 #include <map>
 #include <memory>
 
-#include "shell/common_dialogs.h"
-#include "shell/dialog_backend.h"
+#include "shell/host/common_dialogs.h"
+#include "shell/host/dialog_backend.h"
+#include "shell/host/window.h"
 #include "shell/qt/qt_modal.h"
-#include "shell/window.h"
 
 class TCloseRequestFilter;
 

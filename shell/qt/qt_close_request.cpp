@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
-#include "shell/application.h"
+#include "shell/host/application.h"
 #include "shell/qt/qt_backend.h"
 #include "shell/qt/qt_x11.h"
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/window.h"
+#include "shell/host/window.h"
 
 // What a control widget needs from the window view that holds it.
 class TControlHost {

@@ -7,11 +7,11 @@
 
 #include <QWidget>
 
+#include "shell/host/window.h"
 #include "shell/qt/qt_buttons.h"
 #include "shell/qt/qt_control_view.h"
 #include "shell/qt/qt_list_view.h"
 #include "shell/qt/qt_text_views.h"
-#include "shell/window.h"
 
 // The widget of `control` on `parent`, owned by `parent`.
 TControlView* MakeControlView(const TControl& control, TControlHost& host, QWidget* parent);

@@ -6,8 +6,8 @@
 #include <QFont>
 #include <QSize>
 
-#include "shell/dialog_units.h"
-#include "shell/resource_module.h"
+#include "shell/host/dialog_units.h"
+#include "shell/host/resource_module.h"
 
 // The installed family that stands for a template's face.
 QString InstalledFamily(const char* templateFace);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/message_box.h"
+#include "shell/host/message_box.h"
 #include "shell/qt/qt_text.h"
 
 namespace {

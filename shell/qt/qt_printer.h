@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "shell/common_dialogs.h"
+#include "shell/host/common_dialogs.h"
 #include "shell/qt/qt_modal.h"
 
 class QPrinter;

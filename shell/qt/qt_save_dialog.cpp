@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/base/text_bytes.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_text.h"
-#include "shell/text_bytes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "shell/common_dialogs.h"
+#include "shell/host/common_dialogs.h"
 #include "shell/qt/qt_modal.h"
 
 // Runs the dialog over `owner`; on OK writes the path, the file's name and the filter chosen

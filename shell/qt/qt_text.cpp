@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "shell/text_bytes.h"
+#include "shell/base/text_bytes.h"
 
 QString FromHostText(std::string_view bytes) {
     const std::string utf8 = TextAsUtf8(bytes);

@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/application.h"
+#include "shell/host/application.h"
+#include "shell/host/window.h"
 #include "shell/qt/qt_controls.h"
-#include "shell/window.h"
 
 class TTitleBarView;
 

@@ -28,7 +28,7 @@
 #include "ledger/activity_log.h"
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
 #include "tests/selector/main_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 

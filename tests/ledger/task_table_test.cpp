@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/dialog_host.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
+#include "shell/host/dialog_host.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/dialog_host.h"
+#include "shell/host/dialog_host.h"
 #include "shell/qt/qt_backend.h"
 
 struct TNotification {

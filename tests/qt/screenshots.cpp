@@ -18,7 +18,7 @@
 #include "report/report_dialog.h"
 #include "resources/module.h"
 #include "resources/templates.h"
-#include "shell/dialog_host.h"
+#include "shell/host/dialog_host.h"
 #include "shell/qt/qt_backend.h"
 
 namespace {

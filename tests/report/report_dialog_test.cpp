@@ -14,7 +14,7 @@
 #include "report/report_text.h"
 #include "resources/module.h"
 #include "resources/templates.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_backend.h"

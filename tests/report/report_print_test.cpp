@@ -16,7 +16,7 @@
 #include "ledger/task_table.h"
 #include "report/report_dialog.h"
 #include "resources/module.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"

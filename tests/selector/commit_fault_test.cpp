@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/dialog_host.h"
+#include "shell/host/dialog_host.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "ledger/task_table.h"
 #include "resources/module.h"
 #include "resources/templates.h"
-#include "shell/file_store.h"
+#include "shell/files/file_store.h"
 
 namespace {
 

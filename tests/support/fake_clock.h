@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/dos_services.h"
+#include "shell/system/dos_services.h"
 
 class TFakeDosServices : public TDosServices {
   public:

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 
-#include "shell/text_bytes.h"
+#include "shell/base/text_bytes.h"
+#include "shell/files/file_calls.h"
+#include "shell/host/application.h"
 
 namespace {
 
@@ -273,6 +275,8 @@ constexpr int PressEscape = -2;
 
 TScriptedBackend::TScriptedBackend() {
     Previous = SetDialogBackend(this);
+    // As the program's entry connects them: an ended run writes no data file.
+    SetRunEndListener(StopDataWrites);
 }
 
 TScriptedBackend::~TScriptedBackend() {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/dialog_host.h"
+#include "shell/host/dialog_host.h"
 
 // What the user does inside one open dialog; addresses controls by their IDs. A step the user
 // could not take fails the test: an unknown ID, typing into a non-edit, a row the list does

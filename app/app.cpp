@@ -1,0 +1,51 @@
+#include "app/app.h"
+
+#include <cstdint>
+
+#include "resources/module.h"
+#include "resources/templates.h"
+#include "selector/main_dialog.h"
+#include "shell/host/dialog.h"
+
+namespace {
+// The frame keeps the platform's style without system menu, sizing border and the minimise
+// and maximise boxes (0xFFF0FFFF).
+constexpr uint32_t FrameStyleMask = ~(WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+// 0x021C: moved only, without a new Z order, redrawing or activation.
+constexpr unsigned FramePlacementFlags =
+    SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+}  // namespace
+
+int FramePosition(int desktopStart, int desktopEnd, int outerSize) {
+    return desktopStart + static_cast<int16_t>(desktopEnd - desktopStart - outerSize) / 2;
+}
+
+TTestWindow::TTestWindow(TWindow* parent, const char* title, TWindow* client)
+    : TFrameWindow(parent, title, client, true) {}
+
+void TTestWindow::SetupWindow() {
+    TFrameWindow::SetupWindow();
+    const TRect desktop = GetDesktopWindowRect();
+    const TRect frame = GetWindowRect();
+    const int x = FramePosition(desktop.left, desktop.right, frame.Width());
+    const int y = FramePosition(desktop.top, desktop.bottom, frame.Height());
+    SetWindowPos(x, y, frame.Width(), frame.Height(), FramePlacementFlags);
+}
+
+TTestApp::TTestApp() : TApplication(nullptr) {}
+
+// The frame and the dialog are released only here, after the message loop has ended.
+TTestApp::~TTestApp() = default;
+
+void TTestApp::InitMainWindow() {
+    MainDialog = std::make_unique<TMainDialog>(nullptr, MainTemplate);
+    MainFrame = std::make_unique<TTestWindow>(nullptr, "Hourvane", MainDialog.get());
+    MainFrame->AttrStyle() &= FrameStyleMask;
+    SetMainWindow(MainFrame.get());
+    MainFrame->SetIcon(FrameIcon);
+}
+
+int OwlMain(int, char*[]) {
+    TTestApp app;
+    return app.Run();
+}

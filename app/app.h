@@ -1,0 +1,35 @@
+// The application shell: the application object, the main frame around the main dialog, and
+// the program's entry. It does no work of its own beyond placing the frame; the run itself
+// starts and ends in the main dialog.
+#pragma once
+
+#include <memory>
+
+#include "shell/host/application.h"
+
+class TMainDialog;
+
+// The frame titled "Hourvane" around the main dialog, centred on the desktop once set up.
+class TTestWindow : public TFrameWindow {
+  public:
+    TTestWindow(TWindow* parent, const char* title, TWindow* client);
+    void SetupWindow() override;
+};
+
+// Constructed without a name, so a message box that names no caption has an empty title.
+class TTestApp : public TApplication {
+  public:
+    TTestApp();
+    ~TTestApp() override;
+    bool CanClose() override { return true; }
+    void InitMainWindow() override;
+
+  private:
+    std::unique_ptr<TMainDialog> MainDialog;
+    std::unique_ptr<TTestWindow> MainFrame;
+};
+
+// The frame's own centring: the difference halved once, as a signed 16-bit division.
+int FramePosition(int desktopStart, int desktopEnd, int outerSize);
+
+int OwlMain(int argc, char* argv[]);

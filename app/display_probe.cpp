@@ -1,0 +1,43 @@
+#include "app/display_probe.h"
+
+#include <xcb/xcb.h>
+
+#include <span>
+
+#include "app/platform_choice.h"
+
+namespace {
+
+// An X display that accepts the connection, tried the way Qt's xcb platform will. An accepted
+// connection stays open for the rest of the process: were it the server's only client, closing
+// it would make the server reset, and Qt's own connection a moment later could meet the reset
+// and be refused.
+bool AcceptsConnection(const std::string& display) {
+    if (display.empty()) {
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    static xcb_connection_t* const held = connection;
+    (void)held;
+    return true;
+}
+
+}  // namespace
+
+TDisplayStart ChooseDisplay(int argc, char** argv) {
+    const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
+    const TDisplayEnvironment environment = CurrentDisplayEnvironment();
+    const TDisplayAnswers answers{
+        AcceptsConnection(environment.Display),
+        WaylandDisplayAnswers(WaylandSocketPath(environment)),
+    };
+    const TPlatformChoice choice = ChoosePlatform(environment, arguments, answers);
+    if (choice == TPlatformChoice::NoDisplay) {
+        return {"", NoDisplayLine(environment, arguments)};
+    }
+    return {QtPlatformName(choice), std::nullopt};
+}

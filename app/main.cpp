@@ -1,0 +1,83 @@
+// The program's entry: wires the Qt backend, the system's clock and the resources, makes
+// sure no other copy works in this folder, then runs the application.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "app/command_line.h"
+#include "app/display_probe.h"
+#include "resources/module.h"
+#include "shell/files/file_store.h"
+#include "shell/host/application.h"
+#include "shell/host/dialog_backend.h"
+#include "shell/host/platform_constants.h"
+#include "shell/host/resource_module.h"
+#include "shell/qt/qt_backend.h"
+#include "shell/system/dos_services.h"
+
+namespace {
+constexpr const char* AlreadyRunning =
+    "Hourvane is already running in this directory.\rFinish that copy first.";
+constexpr const char* NoDataFolder = "Hourvane can't use its data folder.\r";
+
+// The exit status of printing `text`: a full disk or a closed pipe is no success.
+int Printed(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // The help and the version need no display and touch no file, so they come before Qt.
+    const TStartRequest request = ReadCommandLine(argc, argv);
+    if (request == TStartRequest::Help) {
+        return Printed(HelpText(ModuleDescription));
+    }
+    if (request == TStartRequest::Version) {
+        return Printed(std::string(ModuleDescription) + "\n");
+    }
+    // Before Qt starts, and before any file is looked at.
+    const TDisplayStart start = ChooseDisplay(argc, argv);
+    if (start.Missing.has_value()) {
+        std::fprintf(stderr, "%s\n", start.Missing->c_str());
+        return 1;
+    }
+    // Qt reads the platform from the environment when it starts.
+    if (!start.QtPlatform.empty()) {
+        setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
+    }
+    std::string folderFailure;
+    if (request == TStartRequest::RunInDataFolder) {
+        folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
+    }
+    TQtBackend backend(argc, argv);
+    if (!folderFailure.empty()) {
+        std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
+        DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
+                                       MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
+    TSystemDosServices services;
+    SetDosServices(&services);
+    SetRunEndListener(StopDataWrites);
+    SetResourceModule(&ProgramModule());
+
+    // The lock is held until the process ends, so a second copy never touches the files. A
+    // folder that cannot be locked at all (a file system without locks) still works as it
+    // always did, without the guard; its leftovers are then not touched either.
+    const std::string directory = services.CurrentDirectory();
+    TDirectoryLock lock;
+    switch (lock.Acquire(directory)) {
+        case TLockResult::HeldElsewhere:
+            DialogBackend().ShowMessageBox(nullptr, AlreadyRunning, "", MB_OK | MB_ICONEXCLAMATION);
+            return 1;
+        case TLockResult::Acquired:
+            RemoveStaleTemporaries(directory);
+            break;
+        case TLockResult::Unavailable:
+            break;
+    }
+    return OwlMain(argc, argv);
+}

@@ -1,0 +1,165 @@
+#include "shell/base/text_bytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0) {
+        return 4;
+    }
+    if (lead >= 0xE0) {
+        return 3;
+    }
+    return lead >= 0xC0 ? 2 : 1;
+}
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Code points of the bytes 0x80 to 0x9F in Windows-1252.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead < 0xC2 || lead > 0xF4) {
+            return false;
+        }
+        const std::size_t length = Utf8SequenceLength(lead);
+        if (i + length > text.size()) {
+            return false;
+        }
+        char32_t code = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (!IsContinuation(next)) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return text.size();
+    }
+    if (!IsContinuation(static_cast<unsigned char>(text[maxBytes])) || !IsValidUtf8(text)) {
+        return maxBytes;
+    }
+    // In valid UTF-8 a sequence starts at most three bytes back.
+    std::size_t cut = maxBytes;
+    while (cut > 0 && IsContinuation(static_cast<unsigned char>(text[cut]))) {
+        --cut;
+    }
+    return cut;
+}
+
+std::string_view CutText(std::string_view text, std::size_t maxBytes) {
+    return text.substr(0, Utf8PrefixLength(text, maxBytes));
+}
+
+int CopyToBuffer(std::string_view text, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const std::size_t length = Utf8PrefixLength(text, static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    if (!IsValidUtf8(text)) {
+        return text.size();
+    }
+    std::size_t characters = 0;
+    for (const char byte : text) {
+        characters += IsContinuation(static_cast<unsigned char>(byte)) ? 0 : 1;
+    }
+    return characters;
+}
+
+std::size_t CharacterBytes(std::string_view text, std::size_t characters) {
+    if (!IsValidUtf8(text)) {
+        return std::min(characters, text.size());
+    }
+    std::size_t counted = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!IsContinuation(static_cast<unsigned char>(text[at])) && counted++ == characters) {
+            return at;
+        }
+    }
+    return text.size();
+}
+
+std::string TextAsUtf8(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        AppendUtf8(text, byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : byte);
+    }
+    return text;
+}
+
+bool HasControlBytes(std::string_view text) {
+    // Without an early exit the loop is vectorised; names are short and nearly always clean.
+    bool control = false;
+    for (const char c : text) {
+        control |= IsControlByte(static_cast<unsigned char>(c));
+    }
+    return control;
+}
+
+std::string WithoutControlBytes(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (const char c : text) {
+        if (!IsControlByte(static_cast<unsigned char>(c))) {
+            kept.push_back(c);
+        }
+    }
+    return kept;
+}
+
+int32_t SaturatedInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}

@@ -1,0 +1,28 @@
+// Reading, appending to and emptying data files, each opened without blocking and only when
+// it is a regular file (links followed by the path rules). Whole-file replacement is
+// file_replacement's; this module never replaces a file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/files/file_calls.h"
+
+// Appends one line (already ending in its line end) with a single write to a file opened
+// with O_APPEND, creating it. A short write is a failure and is cut back off the file; a file
+// this append created and could not fill is removed again. A file that is not a regular file
+// is OpenFailed.
+TFileResult AppendLine(const std::string& path, std::string_view line,
+                       TFileFailure* failure = nullptr);
+
+// Reads a whole regular file without blocking on it. Missing when there is no file (or only a
+// link to none); Unreadable when something is there that cannot be opened or read, or that is
+// no regular file.
+enum class TReadResult { Read, Missing, Unreadable };
+TReadResult ReadDataFile(const std::string& path, std::string& bytes);
+// ReadDataFile's bytes; nullopt when it is Missing or Unreadable.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Empties a file, creating it when missing; what is no regular file is OpenFailed.
+TFileResult TruncateFile(const std::string& path);

@@ -1,0 +1,73 @@
+// Whole files replaced atomically (temporary file in the same folder, every write checked,
+// fsync, rename over the old file, fsync of the folder), alone or as a set committed together,
+// and the waiting files by which a killed commit is completed. It neither appends nor locks.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/files/file_calls.h"
+
+// Replaces `path` with `contents`. A symbolic link is followed: its target is replaced and
+// the link kept. Up to the rename any failure leaves the old file byte for byte as it was and
+// removes the temporary: OpenFailed for the temporary, WriteFailed for a write, fsync, fchmod
+// or the rename, CloseFailed for its close. A failed fsync of the folder after the rename is
+// CloseFailed with the new file already in place (it may not survive a crash).
+// A file that is not a regular file, or that the user may not write, is OpenFailed
+// (step Access) and stays as it is, as writing it in place would have failed.
+TFileResult ReplaceFile(const std::string& path, std::string_view contents,
+                        TFileFailure* failure = nullptr);
+
+// ReplaceFile in two steps, so that several files can be prepared first and then put in
+// place together: Prepare does everything up to the rename (a failure there is final and
+// leaves the old file); CommitReplacements renames each prepared replacement over its file,
+// one right after the other, and then syncs their folders. A replacement dropped before its
+// commit removes its temporary.
+// When several files of one folder are committed, the rename of the first is the moment the
+// whole set is in place: the others wait under names bound to the first file's new contents,
+// and a run killed between the renames is completed by RemoveStaleTemporaries at the next
+// start, so that a crash never leaves a mixed set.
+class TReplacement {
+  public:
+    TReplacement() = default;
+    ~TReplacement();
+    TReplacement(const TReplacement&) = delete;
+    TReplacement& operator=(const TReplacement&) = delete;
+
+    TFileResult Prepare(const std::string& path, std::string_view contents);
+    // Prepare's result until the commit, then the commit's (Ok when in place).
+    TFileResult Result() const { return Outcome; }
+    const TFileFailure& Failure() const { return Failed; }
+
+  private:
+    friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
+    std::string Temporary;  // empty unless prepared and not yet committed
+    std::string Target;
+    bool Followed = false;        // Target is the end of a symbolic link
+    unsigned long long Seal = 0;  // of the name and the contents, for a commit of several
+    TFileResult Outcome = TFileResult::OpenFailed;
+    TFileFailure Failed;
+};
+// Replacements that are not prepared (Result not Ok) are left alone.
+void CommitReplacements(std::initializer_list<TReplacement*> replacements);
+
+// For the tidying at the start (directory_lock): the names of the temporaries and of the
+// waiting files, and the completion of a waiting file.
+namespace file_detail {
+// Every temporary this module leaves, waiting files included, starts with it.
+inline constexpr std::string_view TemporaryPrefix = ".hourvane.";
+
+struct TWaiting {
+    std::string Name;   // of the waiting file itself
+    std::string First;  // the file whose contents the seal is of
+    std::string Own;    // the file it replaces
+    unsigned long long Seal = 0;
+};
+// The parts of a waiting file's name; nullopt when `name` is none.
+std::optional<TWaiting> ParseWaitingName(std::string_view name);
+// Puts the waiting file in place over its own file in `folder` (open as `folderFd`) when the
+// first file of its commit holds what it was given; whether it did. Does not sync the folder.
+bool CompleteWaiting(int folderFd, const std::string& folder, const TWaiting& waiting);
+}  // namespace file_detail

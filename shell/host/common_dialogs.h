@@ -1,0 +1,73 @@
+// The common dialogs the program calls, Save As and the print dialog, with their records, and
+// the printer device context a print dialog returns. The dialogs themselves are the backend's.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/host/platform_constants.h"
+
+class TWindow;
+
+struct TOpenFileName {
+    TWindow* Owner = nullptr;
+    const char* Filter = nullptr;  // pairs of NUL-terminated texts, ending in two NULs
+    int FilterIndex = 1;           // 1-based
+    char* File = nullptr;          // in: preset name; out: chosen path
+    int MaxFile = 0;
+    char* FileTitle = nullptr;  // out: the chosen name without its folder
+    int MaxFileTitle = 0;
+    const char* InitialDir = nullptr;
+    const char* Title = nullptr;
+    const char* DefExt = nullptr;
+    unsigned Flags = 0;
+};
+// Runs the Save As dialog; false when the user cancelled.
+bool GetSaveFileName(TOpenFileName& record);
+
+struct TTextMetric {
+    int tmHeight = 0;
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmInternalLeading = 0;
+    int tmExternalLeading = 0;
+    int tmAveCharWidth = 0;
+    int tmMaxCharWidth = 0;
+};
+
+struct TDocInfo {
+    std::string DocName;
+    const char* Output = nullptr;  // nullptr: no output file
+};
+
+// A printer device context, implemented by each backend.
+class TPrintDC {
+  public:
+    virtual ~TPrintDC() = default;
+    virtual bool GetTextMetrics(TTextMetric& metrics) = 0;
+    virtual int GetDeviceCaps(int index) = 0;
+    virtual int StartDoc(const TDocInfo& info) = 0;                 // > 0 on success
+    virtual int StartPage() = 0;                                    // > 0 on success
+    virtual bool TextOut(int x, int y, std::string_view text) = 0;  // top-left corner
+    virtual int EndPage() = 0;                                      // > 0 on success
+    virtual int EndDoc() = 0;                                       // > 0 on success
+};
+
+// The printer and settings chosen in a print dialog; opaque to the program.
+class TPrinterSettings {
+  public:
+    virtual ~TPrinterSettings() = default;
+};
+
+struct TPrintDlg {
+    TWindow* Owner = nullptr;
+    unsigned Flags = 0;
+    std::shared_ptr<TPrinterSettings> DevMode;  // "GlobalFree" is reset()
+    std::shared_ptr<TPrinterSettings> DevNames;
+    std::unique_ptr<TPrintDC> DC;  // "DeleteDC" is reset()
+    // The file a PDF printer proposes; empty: the backend's choice in the program's folder.
+    std::string ProposedOutputFile;
+};
+// Runs the print or printer setup dialog; false when the user cancelled.
+bool PrintDlg(TPrintDlg& record);

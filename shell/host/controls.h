@@ -1,0 +1,64 @@
+// The state of one control as the host keeps it, and what the platform decides about a control
+// from that state alone: which controls are labels, which can take the focus, the kind of a
+// button, mnemonics, and where a list box's keys move its selection. Both backends ask these
+// rules; none of them changes state or reports anything.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/host/dialog_units.h"
+#include "shell/host/platform_constants.h"
+#include "shell/host/resource_module.h"
+
+// Every control of a template starts visible, whether or not its style spells WS_VISIBLE (the
+// resource compiler sets it on every control statement); only ShowWindow hides one. Enabled is
+// !WS_DISABLED.
+struct TControl {
+    int Id = -1;
+    TControlKind Kind = TControlKind::Static;
+    uint32_t Style = 0;
+    TRect Rect;  // dialog units, from the template
+    std::string Text;
+    bool Enabled = true;
+    bool Visible = true;
+    bool Checked = false;
+    std::vector<std::string> Rows;  // list boxes
+    int Selected = -1;              // list boxes: -1 none
+    int TopIndex = 0;               // list boxes: first visible row
+    // List boxes: a quiet hint drawn in the list's area while it has no rows; never a row.
+    std::string EmptyHint;
+    int VisibleRows() const { return Rect.Height() / 8; }
+    bool IsButtonStyle(uint32_t buttonStyle) const {
+        return Kind == TControlKind::Button && (Style & BS_TYPEMASK) == buttonStyle;
+    }
+};
+
+enum class TButtonKind { Push, CheckBox, Radio, GroupBox, OwnerDraw };
+TButtonKind ButtonKind(const TControl& button);
+bool IsPushButton(const TControl& control);
+bool IsRadioButton(const TControl& control);
+// Static texts and group boxes are labels: they take neither the focus nor clicks.
+bool IsLabel(const TControl& control);
+// A control with an ID that is no label, shown and enabled.
+bool CanFocus(const TControl& control);
+// Whether a tab stop of a template (Tab reaches it), or only a click, gives it the focus.
+bool IsTabStop(const TControl& control);
+
+// The mnemonic is the character after the first single '&'; "&&" is a literal ampersand.
+// Letters compare without case.
+bool HasMnemonic(std::string_view text, char letter);
+
+// The keys that move a list box's selection.
+enum class TListKey { Up, Down, PageUp, PageDown, Home, End };
+// The row a key selects, not yet held to the rows there are: from the selected row, or from the
+// top row when none is selected (then Up and Down select that row itself). A page is one row
+// less than the rows shown.
+int ListRowForKey(const TControl& list, TListKey key);
+// Type-ahead: the next row after the selected one (round the end) whose text starts with the
+// typed character, without case; the selection itself when none does; nothing for a blank or
+// an empty list.
+std::optional<int> ListRowForTyped(const TControl& list, std::string_view typedUtf8);

@@ -1,0 +1,147 @@
+// The start's request from the command line, and the data folder a launcher's start uses.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct TRequestCase {
+    const char* Name;
+    std::vector<const char*> Arguments;  // after the program's name
+    TStartRequest Request;
+};
+
+TEST(ReadCommandLine, KnowsItsThreeOptionsAndIgnoresEveryOtherArgument) {
+    const TRequestCase cases[] = {
+        {"none", {}, TStartRequest::Run},
+        {"unknown ones", {"hourvane.tsk", "-x", "--helpful", "-h"}, TStartRequest::Run},
+        {"Qt's own", {"-style", "Windows", "-platform", "xcb"}, TStartRequest::Run},
+        {"help", {"--help"}, TStartRequest::Help},
+        {"version", {"--version"}, TStartRequest::Version},
+        {"data folder", {"--data-folder"}, TStartRequest::RunInDataFolder},
+        {"help after others", {"--data-folder", "-style", "Fusion", "--help"}, TStartRequest::Help},
+        {"the first of help and version", {"--version", "--help"}, TStartRequest::Version},
+        {"version with the data folder", {"--data-folder", "--version"}, TStartRequest::Version},
+    };
+    for (const TRequestCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<const char*> argv{"hourvane"};
+        argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+        EXPECT_EQ(ReadCommandLine(static_cast<int>(argv.size()), argv.data()), c.Request);
+    }
+}
+
+TEST(HelpText, NamesTheVersionAndEveryOption) {
+    const std::string text = HelpText("Hourvane 1.43");
+    for (const char* part : {"Hourvane 1.43", "--data-folder", "--help", "--version",
+                             "XDG_DATA_HOME", "hourvane(1)"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(text.back(), '\n');
+}
+
+struct TFolderCase {
+    const char* Name;
+    const char* XdgDataHome;
+    const char* Home;
+    const char* Folder;
+};
+
+TEST(DataFolderPath, FollowsXdgDataHomeOrTheHomeFolder) {
+    const TFolderCase cases[] = {
+        {"XDG_DATA_HOME", "/data/me", "/home/me", "/data/me/hourvane"},
+        {"with trailing slashes", "/data/me//", "/home/me", "/data/me/hourvane"},
+        {"unset", nullptr, "/home/me", "/home/me/.local/share/hourvane"},
+        {"empty", "", "/home/me/", "/home/me/.local/share/hourvane"},
+        {"relative, which the standard rules out", "data", "/home/me",
+         "/home/me/.local/share/hourvane"},
+        {"the root", "/", "/home/me", "/hourvane"},
+        {"home is the root", nullptr, "/", "/.local/share/hourvane"},
+    };
+    for (const TFolderCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DataFolderPath(c.XdgDataHome, c.Home), c.Folder);
+    }
+}
+
+// Entering a folder changes the process's current folder and PWD; both come back afterwards.
+class EnterDataFolderTest : public ::testing::Test {
+  protected:
+    EnterDataFolderTest() {
+        char* cwd = getcwd(nullptr, 0);
+        Saved = cwd;
+        std::free(cwd);
+        if (const char* pwd = std::getenv("PWD")) {
+            SavedPwd = pwd;
+        }
+    }
+    ~EnterDataFolderTest() override {
+        EXPECT_EQ(chdir(Saved.c_str()), 0);
+        if (SavedPwd) {
+            setenv("PWD", SavedPwd->c_str(), 1);
+        } else {
+            unsetenv("PWD");
+        }
+    }
+    static std::string Cwd() {
+        char* cwd = getcwd(nullptr, 0);
+        std::string path = cwd;
+        std::free(cwd);
+        return path;
+    }
+    TTempDir Dir;
+    std::string Saved;
+    std::optional<std::string> SavedPwd;
+};
+
+TEST_F(EnterDataFolderTest, CreatesTheMissingFoldersPrivateAndWorksInThem) {
+    const std::string folder = Dir.File(".local/share/hourvane");
+    EXPECT_EQ(EnterDataFolder(folder), "");
+    EXPECT_EQ(Cwd(), folder);
+    EXPECT_STREQ(std::getenv("PWD"), folder.c_str());
+    for (const std::string& made : {Dir.File(".local"), Dir.File(".local/share"), folder}) {
+        struct stat info {};
+        ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+}
+
+TEST_F(EnterDataFolderTest, KeepsAFolderThatExistsAndItsFiles) {
+    Dir.Write("hourvane.tsk", "0.0\r\n");
+    ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
+    EXPECT_EQ(EnterDataFolder(Dir.Path()), "");
+    EXPECT_EQ(Cwd(), Dir.Path());
+    EXPECT_EQ(Dir.Read("hourvane.tsk"), "0.0\r\n");
+    struct stat info {};
+    ASSERT_EQ(stat(Dir.Path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+}
+
+TEST_F(EnterDataFolderTest, SaysWhichFolderFailedAndWhyAndStaysWhereItWas) {
+    Dir.Write("share", "a file where a folder should be");
+    const struct {
+        const char* Name;
+        std::string Folder;
+        const char* Reason;
+    } cases[] = {
+        {"a file on the way", Dir.File("share/hourvane"), "Not a directory"},
+        {"a file in its place", Dir.File("share"), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(EnterDataFolder(c.Folder), c.Folder + ": " + c.Reason);
+        EXPECT_EQ(Cwd(), Saved);
+    }
+    EXPECT_EQ(Dir.Read("share"), "a file where a folder should be");
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The platform's rules that need no window: where a text is cut, the control bytes, the
+// 32-bit hold, each message box type's buttons, and the rows list box keys select.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "shell/base/text_bytes.h"
+#include "shell/host/controls.h"
+#include "shell/host/message_box.h"
+
+namespace {
+
+TEST(TextBytes, ValidUtf8IsCutBetweenCharactersAndOtherTextByBytes) {
+    struct Row {
+        const char* Name;
+        std::string Text;
+        std::size_t Limit;
+        std::size_t Kept;
+    } rows[] = {
+        {"short enough", "abc", 3, 3},
+        {"ASCII", "abcdef", 4, 4},
+        {"before a two-byte character", "ab\xC3\xA9", 3, 2},
+        {"before a four-byte character", "a\xF0\x9F\x98\x80z", 4, 1},
+        {"after a whole character", "a\xC3\xA9z", 3, 3},
+        {"Windows-1252 bytes that look like a lead", std::string(24, 'x') + "\xE9\xAB" + "z", 25,
+         25},
+        {"Windows-1252 name, ASCII cut", "caf\xE9 au lait", 6, 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(Utf8PrefixLength(row.Text, row.Limit), row.Kept);
+        EXPECT_EQ(CutText(row.Text, row.Limit), row.Text.substr(0, row.Kept));
+    }
+}
+
+TEST(TextBytes, CopyToBufferKeepsSizeMinusOneAndTouchesNothingWithoutRoom) {
+    char buffer[8];
+    std::memset(buffer, 'X', sizeof buffer);
+    EXPECT_EQ(CopyToBuffer("ab\xC3\xA9", buffer, 4), 2);
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(CopyToBuffer("abc", buffer, 0), 0);
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(CopyToBuffer("abc", nullptr, 4), 0);
+}
+
+TEST(TextBytes, ControlBytesIncludingDelAreDroppedAndHugeCountsAreHeld) {
+    EXPECT_EQ(WithoutControlBytes(std::string("a\tb\rc\n\x1A\x7F\0d\xC3\xA9", 12)), "abcd\xC3\xA9");
+    EXPECT_TRUE(HasControlBytes("x\x7F"));
+    EXPECT_FALSE(HasControlBytes("caf\xE9 \xA0~"));
+    EXPECT_EQ(SaturatedInt32(int64_t{1} << 40), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(SaturatedInt32(-(int64_t{1} << 40)), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(SaturatedInt32(-5), -5);
+}
+
+TEST(TextBytes, ACutByCharactersCountsThemAsCharacterCountDoes) {
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::size_t Characters;
+        std::size_t Bytes;
+    };
+    const std::vector<TCase> cases = {
+        {"ASCII", "abcdef", 4, 4},
+        {"more than there are", "abc", 10, 3},
+        {"none", "abc", 0, 0},
+        {"two-byte letters", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, 4},
+        {"a four-byte sign between", "a\xF0\x9F\x95\x90z", 2, 5},
+        {"Windows-1252", "\xE9\xE9\xE9", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CharacterBytes(c.Text, c.Characters), c.Bytes);
+    }
+}
+
+TEST(MessageBoxTypes, EachTypeHasItsButtonsDefaultAndEscapeAnswer) {
+    struct Row {
+        unsigned Type;
+        std::vector<int> Answers;
+        int Default;
+        int Escape;
+    } rows[] = {
+        {MB_OK, {IDOK}, IDOK, IDOK},
+        {MB_OK | MB_ICONEXCLAMATION, {IDOK}, IDOK, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDYES, 0},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
+        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
+        {MB_OKCANCEL, {IDOK, IDCANCEL}, IDOK, IDCANCEL},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDCANCEL},
+        {MB_OK | MB_DEFBUTTON3, {IDOK}, IDOK, IDOK},  // a default past the last button
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("type " + std::to_string(row.Type));
+        const TMessageBoxLayout layout = MessageBoxLayout(row.Type);
+        EXPECT_EQ(layout.Answers, row.Answers);
+        EXPECT_EQ(layout.DefaultAnswer, row.Default);
+        EXPECT_EQ(layout.EscapeAnswer, row.Escape);
+    }
+}
+
+TControl ListOf(int rows, int selected, int top) {
+    TControl list;
+    list.Kind = TControlKind::ListBox;
+    list.Rect = {0, 0, 80, 40};  // 5 rows shown
+    for (int i = 0; i < rows; ++i) {
+        list.Rows.push_back(i % 2 == 0 ? "Budget " + std::to_string(i)
+                                       : "mail " + std::to_string(i));
+    }
+    list.Selected = selected;
+    list.TopIndex = top;
+    return list;
+}
+
+TEST(ListKeys, KeysMoveFromTheSelectionOrTheTopRow) {
+    struct Row {
+        const char* Name;
+        int Selected, Top;
+        TListKey Key;
+        int Row;
+    } rows[] = {
+        {"Down from a selection", 2, 0, TListKey::Down, 3},
+        {"Down without one takes the top row", -1, 3, TListKey::Down, 3},
+        {"Up without one too", -1, 3, TListKey::Up, 3},
+        {"Page Down: a page is one row less than shown", 1, 0, TListKey::PageDown, 5},
+        {"Page Up may go before the first row", 1, 0, TListKey::PageUp, -3},
+        {"Home", 6, 4, TListKey::Home, 0},
+        {"End", 0, 0, TListKey::End, 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(ListRowForKey(ListOf(9, row.Selected, row.Top), row.Key), row.Row);
+    }
+}
+
+TEST(ListKeys, TypeAheadFindsTheNextRowStartingWithTheLetterWithoutCase) {
+    EXPECT_EQ(ListRowForTyped(ListOf(5, 0, 0), "M"), 1);
+    EXPECT_EQ(ListRowForTyped(ListOf(5, 3, 0), "m"), 1);  // round the end
+    EXPECT_EQ(ListRowForTyped(ListOf(5, 2, 0), "b"), 4);
+    EXPECT_EQ(ListRowForTyped(ListOf(5, 2, 0), "z"), 2);  // none: the selection stays
+    EXPECT_EQ(ListRowForTyped(ListOf(5, 2, 0), " "), std::nullopt);
+    EXPECT_EQ(ListRowForTyped(ListOf(0, -1, 0), "b"), std::nullopt);
+    TControl names = ListOf(0, -1, 0);
+    names.Rows = {"Zebra", "\xC9t\xE9"};  // "Été" written as Windows-1252
+    EXPECT_EQ(ListRowForTyped(names, "\xC3\xA9"), 1);
+}
+
+}  // namespace
