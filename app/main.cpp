@@ -15,6 +15,7 @@
 #include "shell/host/platform_constants.h"
 #include "shell/host/resource_module.h"
 #include "shell/qt/qt_backend.h"
+#include "shell/qt/qt_font_preload.h"
 #include "shell/system/dos_services.h"
 
 namespace {
@@ -38,6 +39,8 @@ int main(int argc, char* argv[]) {
     if (request == TStartRequest::Version) {
         return Printed(std::string(ModuleDescription) + "\n");
     }
+    // fontconfig's loading overlaps everything up to the backend's start.
+    TFontConfigPreload fonts;
     // Before Qt starts, and before any file is looked at.
     const TDisplayStart start = ChooseDisplay(argc, argv);
     if (start.Missing.has_value()) {
@@ -53,6 +56,7 @@ int main(int argc, char* argv[]) {
         folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
     }
     TQtBackend backend(argc, argv);
+    fonts.Wait();
     if (!folderFailure.empty()) {
         std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
         DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
