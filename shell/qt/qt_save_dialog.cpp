@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ TNameFilters NameFilters(const char* filter) {
 class THostSaveDialog : public QFileDialog {
   public:
     THostSaveDialog(QWidget* owner, const TOpenFileName& record, const TModalHook& hook)
-        : QFileDialog(owner), Record(record), Hook(hook) {}
+        : QFileDialog(owner), Flags(record.Flags), MaxFile(record.MaxFile), Hook(hook) {}
 
     const QString& Chosen() const { return ChosenPath; }
 
@@ -71,16 +72,15 @@ class THostSaveDialog : public QFileDialog {
             path += QLatin1Char('.') + defaultSuffix();
             chosen = QFileInfo(path);
         }
-        if ((Record.Flags & OFN_PATHMUSTEXIST) != 0 && !chosen.absoluteDir().exists()) {
+        if ((Flags & OFN_PATHMUSTEXIST) != 0 && !chosen.absoluteDir().exists()) {
             Ask("The folder \"" + ToHostPath(chosen.absolutePath()) + "\" does not exist.", MB_OK);
             return;
         }
-        if (Record.MaxFile > 0 &&
-            ToHostPath(path).size() >= static_cast<std::size_t>(Record.MaxFile)) {
+        if (MaxFile > 0 && ToHostPath(path).size() >= static_cast<std::size_t>(MaxFile)) {
             Ask("The path \"" + ToHostPath(path) + "\" is too long.", MB_OK);
             return;
         }
-        if ((Record.Flags & OFN_OVERWRITEPROMPT) != 0 && chosen.exists() &&
+        if ((Flags & OFN_OVERWRITEPROMPT) != 0 && chosen.exists() &&
             Ask(ToHostPath(chosen.fileName()) + " already exists.\rDo you want to replace it?",
                 MB_YESNO | MB_DEFBUTTON2) != IDYES) {
             return;
@@ -95,15 +95,24 @@ class THostSaveDialog : public QFileDialog {
                              Hook);
     }
 
-    const TOpenFileName& Record;
+    const unsigned Flags;
+    const int MaxFile;
     const TModalHook& Hook;
     QString ChosenPath;
+};
+
+// QFileDialog writes its own settings file, synced to disk, when it is destroyed. The dialog
+// goes once the loop runs again, so that the file the user chose is written first.
+struct TDeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
 };
 
 }  // namespace
 
 bool RunSaveDialog(TOpenFileName& record, QWidget* owner, const TModalHook& hook) {
-    THostSaveDialog dialog(owner, record, hook);
+    const std::unique_ptr<THostSaveDialog, TDeleteLater> owned(
+        new THostSaveDialog(owner, record, hook));
+    THostSaveDialog& dialog = *owned;
     dialog.setWindowModality(Qt::ApplicationModal);
     // Qt's own dialog, so that the checks above and the overwrite choice are ours everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
