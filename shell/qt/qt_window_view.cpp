@@ -19,10 +19,17 @@ bool HasCaption(uint32_t style) {
 }
 
 // The title bar and frame the window manager puts around a captioned window, as last seen.
-// Before any window has been framed they are taken as none: Qt learns a window's frame only
-// once it is shown, so asking an unshown window would only cost a native window to learn so.
+// Until a window has been framed, an unshown native window tells what the platform knows.
 QMargins& KnownDecorations() {
-    static QMargins margins;
+    static QMargins margins = [] {
+        QWidget probe(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        probe.resize(64, 64);
+        probe.winId();
+        const QRect outer = probe.frameGeometry();
+        const QRect inner = probe.geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }();
     return margins;
 }
 
