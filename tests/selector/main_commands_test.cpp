@@ -104,9 +104,9 @@ TEST(SelectorCommands, ASecondCorrectionAfterARefreshReplacesThisStartsCredit) {
         });
         const int worked = std::stoi(c.Hours) * 60 + std::stoi(c.Minutes);
         EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, c.Phone));
-        EXPECT_EQ(run.Log(), Correction60 + "    Time actually worked on above:" +
-                                 std::to_string(worked) + " minutes\r\n" +
-                                 "05.11.1997 11:30:00 Shutting Down System\r\n");
+        EXPECT_EQ(run.Log(), Correction60 +
+                                 "    Time actually worked on above:" + std::to_string(worked) +
+                                 " minutes\r\n" + "05.11.1997 11:30:00 Shutting Down System\r\n");
     }
 }
 
