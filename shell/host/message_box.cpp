@@ -33,5 +33,6 @@ TMessageBoxLayout MessageBoxLayout(unsigned type) {
                layout.Answers.end()) {
         layout.EscapeAnswer = IDCANCEL;
     }
+    layout.UnansweredAnswer = layout.EscapeAnswer != 0 ? layout.EscapeAnswer : layout.DefaultAnswer;
     return layout;
 }
