@@ -436,12 +436,7 @@ int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
     } else if (Answers.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
                       << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
-        // The careful answer: Escape where the box takes it, otherwise No.
-        const bool hasNo =
-            std::find(layout.Answers.begin(), layout.Answers.end(), IDNO) != layout.Answers.end();
-        box.Answer = layout.EscapeAnswer != 0 ? layout.EscapeAnswer
-                     : hasNo                  ? IDNO
-                                              : layout.DefaultAnswer;
+        box.Answer = layout.UnansweredAnswer;
     } else {
         box.Answer = Answers.front();
         Answers.pop_front();
