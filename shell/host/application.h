@@ -42,11 +42,18 @@ class TApplication {
     int Run();
     virtual void InitMainWindow() {}
     virtual bool CanClose() { return true; }
-    void SetMainWindow(TFrameWindow* window) { MainWindow = window; }
+    void SetMainWindow(TFrameWindow* window);
     TFrameWindow* GetMainWindow() const { return MainWindow; }
     const std::string& Name() const { return AppName; }
 
   private:
+    friend class TWindow;
+    // What the main window tells its application. Its CloseWindow: the window goes when
+    // CanClose agrees. Its close button, a request from outside (the window manager, a
+    // logout): the run ends whatever is open (EndRun).
+    void MainWindowClosing(int result);
+    void CloseRequested();
+
     std::string AppName;
     TFrameWindow* MainWindow = nullptr;
 };

@@ -94,9 +94,9 @@ void TWindow::CloseWindow(int result) {
     if (!Live()) {
         return;
     }
-    TApplication* application = GetApplication();
-    const bool isMainWindow = application != nullptr && application->GetMainWindow() == this;
-    if (isMainWindow ? application->CanClose() : CanClose()) {
+    if (MainOf != nullptr) {
+        MainOf->MainWindowClosing(result);
+    } else if (CanClose()) {
         Destroy(result);
     }
 }
