@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ledger/clock.h"
 #include "ledger/file_messages.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "report/report_print.h"
 #include "report/report_text.h"
@@ -141,7 +141,7 @@ void TReportDialog::CmEraseAllTasks() {
         return;
     }
     if (EraseAllTasks()) {
-        RestartStamp();
+        RunCredit.Restart();
     }
     CloseWindow(IDCANCEL);
 }
@@ -151,7 +151,7 @@ void TReportDialog::CmZeroTimes() {
         return;
     }
     ZeroAllMinutes();
-    RestartStamp();
+    RunCredit.Restart();
     CloseWindow(IDCANCEL);
 }
 

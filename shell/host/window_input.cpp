@@ -199,8 +199,8 @@ void TWindow::InputClose() {
     if (!Live()) {
         return;
     }
-    if (GetApplication() != nullptr && GetApplication()->GetMainWindow() == this) {
-        EndRun();
+    if (MainOf != nullptr) {
+        MainOf->CloseRequested();
         return;
     }
     if (DialogTemplate == nullptr) {

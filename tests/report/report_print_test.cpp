@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ledger/activity_log.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "report/report_dialog.h"
 #include "resources/module.h"
@@ -117,8 +118,7 @@ TEST_F(ReportPrintTest, PrinterSetupChoosesWhereTheNextPrintStartsAndPrintReleas
 }
 
 TEST_F(ReportPrintTest, TheReportDialogsButtonsPrintItsOwnLines) {
-    NowDate = Date2026;
-    NowTime = Time2026;
+    RunCredit.TakeReading(Date2026, Time2026);
     TaskTable = MakeTable(NamesTasks());
     std::vector<bool> heldPrinter;
     ChoosePrinterNoting(heldPrinter);
