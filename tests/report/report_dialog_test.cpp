@@ -216,7 +216,7 @@ TEST_F(ReportDialogTest, AFailedSaveShowsItsMessageAndKeepsTheEarlierFile) {
          "out.txt", "Error writing to output file"},
         {"fsync", earlier(TFileCall::Fsync, EIO), "out.txt", "Error writing to output file"},
         {"the rename", earlier(TFileCall::Rename, EIO), "out.txt", "Error writing to output file"},
-        {"close", earlier(TFileCall::Close, EIO), "out.txt", "Error closing output file."},
+        {"close", earlier(TFileCall::Close, EIO), "out.txt", "Error writing to output file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
