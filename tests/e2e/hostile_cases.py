@@ -627,3 +627,42 @@ ATTACKS = {
 for _name, _attack in ATTACKS.items():
     _attack.__name__ = _name
     CASES[_name] = (lambda a: lambda s: run_attack(s, a))(_attack)
+
+
+def case_full_disk_print(s):
+    """3: the report and the log printed to PDF on a full file system: each document says it
+    was not ended, no part of a PDF is left, and the log is not offered for erasing."""
+    needs_root(s)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "hourvane-e2e",
+                       s.dir]).returncode != 0:
+        print("skipped: cannot mount a small tmpfs here")
+        raise SystemExit(SKIPPED)
+    try:
+        log = "".join("22.12.2026 09:%02d:00 Budget\r\n" % m for m in range(40))
+        s.write("hourvane.tsk", task_file(TASKS, logging=True))
+        s.write("hourvane.log", log)
+        s.own_runtime()
+        fd = os.open(os.path.join(s.dir, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+        for size in (4096, 1):
+            try:
+                while os.write(fd, b"f" * size) > 0:
+                    pass
+            except OSError:
+                pass
+        os.close(fd)
+        started = time.time()
+        proc = s.start(NOW, own_files=False)
+        main = s.window("^Hourvane$")
+        texts = print_report(s, proc, main, {})
+        expect_box_pieces(texts, ["Error ending printed document",
+                                  "Do you want to print the log file?",
+                                  "Error ending printed document"])
+        expect(describe(s, "hourvane.log") == log, "the log changed")
+        expect(sorted(os.listdir(s.dir)) == ["filler", "hourvane.log", "hourvane.tsk"],
+               "left in the folder: %r" % os.listdir(s.dir))
+        print("full_disk_print: ended in %.1f s" % (time.time() - started))
+    finally:
+        subprocess.run(["umount", "-l", s.dir])
+
+
+CASES["full_disk_print"] = case_full_disk_print
