@@ -24,10 +24,9 @@ constexpr const char* NoFilterString = "Can't read filter string from resource!"
 constexpr const char* OverwriteQuestion = "Do you want to overwrite the output file?";
 constexpr const char* OverwriteCaption = "File Exists";
 constexpr const char* ReportCaption = "Hourvane Report";
-constexpr TFileMessages OutputFileMessages{"Error opening output file",
-                                           "Error writing to output file",
-                                           "Error closing output file.", ReportCaption,
-                                           "Error replacing output file"};
+constexpr TFileMessages OutputFileMessages{
+    "Error opening output file", "Error writing to output file", "Error closing output file.",
+    ReportCaption, "Error replacing output file"};
 
 constexpr const char* EraseQuestion = "Erase ALL TASKS?";
 constexpr const char* EraseCaption = "Hourvane Clear All";

@@ -1,7 +1,7 @@
 // Reading, appending to and emptying data files, each opened without blocking and only when
 // it is a regular file (links followed by the path rules). In a folder that others may write,
-// a file with a second name (a hard link) is neither appended to nor emptied. Whole-file replacement is
-// file_replacement's; this module never replaces a file.
+// a file with a second name (a hard link) is neither appended to nor emptied. Whole-file
+// replacement is file_replacement's; this module never replaces a file.
 #pragma once
 
 #include <optional>

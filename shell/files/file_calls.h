@@ -46,9 +46,9 @@ bool DataWritesStopped();
 // with errno `error` without doing anything (a failing close still releases its descriptor).
 // The opens of ReplaceFile (its temporary, then the folder's reopening for its sync after the
 // rename), AppendLine, ReadWholeFile and TruncateFile count as Open; the folder's fsync counts
-// as Fsync. The lock, and finding the folder and following links, are no part of the seam. Each kind holds one armed failure; arming it again replaces it.
-// With `persistent`, every call of the kind from the n-th on fails, as on a disk that has
-// gone bad.
+// as Fsync. The lock, and finding the folder and following links, are no part of the seam. Each
+// kind holds one armed failure; arming it again replaces it. With `persistent`, every call of the
+// kind from the n-th on fails, as on a disk that has gone bad.
 enum class TFileCall { Open, Write, Fsync, Rename, Close };
 void ArmFileFailure(TFileCall call, int nth, int error, bool persistent = false);
 // The n-th call of the kind ends the process with SIGKILL before it is made, as a crash at

@@ -106,7 +106,8 @@ bool SyncFolder(int folder) {
 }
 
 bool SameFolder(int a, int b) {
-    struct stat infoA {}, infoB {};
+    struct stat infoA {
+    }, infoB{};
     return ::fstat(a, &infoA) == 0 && ::fstat(b, &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
            infoA.st_ino == infoB.st_ino;
 }

@@ -45,10 +45,10 @@ class TReplacement {
 
   private:
     friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
-    void Abandon();  // removes the temporary, if any
-    file_detail::TFd Folder;  // of the target, held from Prepare to the commit
-    std::string Temporary;    // its name in Folder; empty unless prepared and not yet committed
-    std::string Target;       // its name in Folder
+    void Abandon();               // removes the temporary, if any
+    file_detail::TFd Folder;      // of the target, held from Prepare to the commit
+    std::string Temporary;        // its name in Folder; empty unless prepared and not yet committed
+    std::string Target;           // its name in Folder
     bool Followed = false;        // Target is the end of a symbolic link
     unsigned long long Seal = 0;  // of the name and the contents, for a commit of several
     TFileResult Outcome = TFileResult::OpenFailed;

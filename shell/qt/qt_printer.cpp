@@ -77,11 +77,10 @@ class THostPrintDialog : public QPrintDialog {
     void AcceptChosenFile() {
         auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
         if (file != nullptr && file->isEnabled() && FileExists(ToHostPath(file->text())) &&
-            RunMessageBox(this,
-                          ToHostPath(file->text()) +
-                              " already exists.\rDo you want to overwrite it?",
-                          ToHostText(windowTitle()), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
-                          Hook) != IDYES) {
+            RunMessageBox(
+                this, ToHostPath(file->text()) + " already exists.\rDo you want to overwrite it?",
+                ToHostText(windowTitle()), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                Hook) != IDYES) {
             return;
         }
         accept();
@@ -213,9 +212,9 @@ class TQtPrintDC : public TPrintDC {
             PdfBytes.close();
             PdfBytes.setData(QByteArray());
             return ended && !bytes.isEmpty() &&
-                           ReplaceFile(PdfPath, std::string_view(bytes.constData(),
-                                                                 static_cast<std::size_t>(
-                                                                     bytes.size()))) ==
+                           ReplaceFile(PdfPath,
+                                       std::string_view(bytes.constData(),
+                                                        static_cast<std::size_t>(bytes.size()))) ==
                                TFileResult::Ok
                        ? 1
                        : -1;

@@ -414,7 +414,8 @@ def open_report_window(s, main):
     return open_report(s, main)
 
 
-OVERWRITE = "already exists"
+# The question's first line holds the path and wraps where it will; its last line is whole.
+OVERWRITE = "overwrite it"
 
 
 def attack_pdf_link(s):

@@ -77,12 +77,12 @@ TEST_F(SharedFolderTest, AFileWithASecondNameInASharedFolderIsNotWritten) {
         const std::string folder = "f" + std::to_string(++row);
         ASSERT_EQ(mkdir(Dir.File(folder).c_str(), 0700), 0);
         Dir.Write(folder + "/notes", "the user's notes\n");
-        ASSERT_EQ(link(Dir.File(folder + "/notes").c_str(),
-                       Dir.File(folder + "/hourvane.log").c_str()),
-                  0);
-        ASSERT_EQ(link(Dir.File(folder + "/notes").c_str(),
-                       Dir.File(folder + "/hourvane.tsk").c_str()),
-                  0);
+        ASSERT_EQ(
+            link(Dir.File(folder + "/notes").c_str(), Dir.File(folder + "/hourvane.log").c_str()),
+            0);
+        ASSERT_EQ(
+            link(Dir.File(folder + "/notes").c_str(), Dir.File(folder + "/hourvane.tsk").c_str()),
+            0);
         ASSERT_EQ(chmod(Dir.File(folder).c_str(), c.FolderMode), 0);
         const TFileResult append = AppendLine(Dir.File(folder + "/hourvane.log"), "line\r\n");
         const std::string afterAppend = Dir.Read(folder + "/notes");
