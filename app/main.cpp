@@ -72,6 +72,9 @@ int main(int argc, char* argv[]) {
     // folder that cannot be locked at all (a file system without locks) still works as it
     // always did, without the guard; its leftovers are then not touched either.
     const std::string directory = services.CurrentDirectory();
+    // From here on every file call goes through the folder as it is now, whatever is later
+    // renamed or linked in its place.
+    HoldRunFolder(directory);
     TDirectoryLock lock;
     switch (lock.Acquire(directory)) {
         case TLockResult::HeldElsewhere:

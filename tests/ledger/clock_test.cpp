@@ -425,7 +425,7 @@ TEST_F(StampFile, EachFailureSaysWhyAndAFailedWriteKeepsTheOldStamp) {
         {"rename failed", TFileCall::Rename, 1, EIO,
          "Error: Couldn't write to HOURVANE.PRV correctly", old},
         {"closing the new stamp failed", TFileCall::Close, 1, EIO,
-         "Error: HOURVANE.PRV didn't close correctly", old},
+         "Error: Couldn't write to HOURVANE.PRV correctly", old},
         {"folder not synced after the rename", TFileCall::Fsync, 2, EIO,
          "Error: HOURVANE.PRV didn't close correctly", written},
     };

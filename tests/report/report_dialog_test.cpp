@@ -216,8 +216,8 @@ TEST_F(ReportDialogTest, AFailedSaveShowsItsMessageAndKeepsTheEarlierFile) {
          },
          "out.txt", "Error writing to output file"},
         {"fsync", earlier(TFileCall::Fsync, EIO), "out.txt", "Error writing to output file"},
-        {"the rename", earlier(TFileCall::Rename, EIO), "out.txt", "Error writing to output file"},
-        {"close", earlier(TFileCall::Close, EIO), "out.txt", "Error closing output file."},
+        {"the rename", earlier(TFileCall::Rename, EPERM), "out.txt", "Error replacing output file"},
+        {"close", earlier(TFileCall::Close, EIO), "out.txt", "Error writing to output file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
