@@ -184,6 +184,21 @@ void TWindowView::BuildControls() {
         Controls.push_back(view);
     }
     ShowDefaultButton();
+    ShowAccessibleNames();
+}
+
+void TWindowView::ShowAccessibleNames() {
+    const std::vector<TControl>& controls = Window->Controls();
+    for (std::size_t i = 0; i < controls.size() && i < Controls.size(); ++i) {
+        if (IsLabel(controls[i])) {
+            continue;
+        }
+        const QString name = WithoutMnemonics(FromHostText(AccessibleName(controls, i)));
+        QWidget& widget = Controls[i]->Widget();
+        if (widget.accessibleName() != name) {
+            widget.setAccessibleName(name);
+        }
+    }
 }
 
 TControlView* TWindowView::Control(int id) const {
@@ -277,6 +292,8 @@ void TWindowView::ShowState(int id, TAspect aspect) {
             view->Show(Window->Control(id), aspect);
             if (aspect == TAspect::Enabled || aspect == TAspect::Visible) {
                 ShowDefaultButton();
+            } else if (aspect == TAspect::Text) {
+                ShowAccessibleNames();
             }
         }
     }

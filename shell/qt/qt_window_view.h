@@ -17,6 +17,8 @@
 class TTitleBarView;
 
 class TWindowView : public QWidget, public TControlHost {
+    Q_OBJECT
+
   public:
     // `owner`: the window a modal dialog belongs to (nullptr: none). `ownTitleBars`: a
     // captioned frame draws its title bar itself (see qt_title_bar.h).
@@ -56,6 +58,9 @@ class TWindowView : public QWidget, public TControlHost {
     void BuildControls();
     void ShowHostFocus();
     void ShowDefaultButton();
+    // The names a screen reader gives the controls that are no labels, from the host's rule:
+    // the text of a label may name a field, so any text shown anew may change them.
+    void ShowAccessibleNames();
     void ReportGeometry();
     // The dialog that keys act on: a frame passes them to its client.
     TWindow* KeyTarget() const;
