@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "shell/qt/qt_buttons.h"
 #include "shell/qt/qt_text_views.h"
@@ -124,8 +126,39 @@ class TWindowAccessible : public QAccessibleWidget {
         state.modal = widget()->isWindow() && widget()->windowModality() != Qt::NonModal;
         return state;
     }
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> children = Children();
+        if (index < 0 || index >= static_cast<int>(children.size())) {
+            return nullptr;
+        }
+        return QAccessible::queryAccessibleInterface(children[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<QWidget*> children = Children();
+        const auto found = std::find(children.begin(), children.end(), child->object());
+        return found != children.end() ? static_cast<int>(found - children.begin()) : -1;
+    }
 
   private:
+    // The controls in template order, which is the order they are read in (the widgets stack
+    // the other way round), then whatever else the view holds: a client, a title bar.
+    std::vector<QWidget*> Children() const {
+        const auto& view = static_cast<const TWindowView&>(*widget());
+        std::vector<QWidget*> children;
+        for (TControlView* control : view.ControlViews()) {
+            children.push_back(&control->Widget());
+        }
+        for (QObject* object : view.children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow() &&
+                std::find(children.begin(), children.end(), child) == children.end()) {
+                children.push_back(child);
+            }
+        }
+        return children;
+    }
+
     static QAccessible::Role RoleOf(const QWidget& view) {
         if (!view.isWindow()) {
             return QAccessible::Pane;

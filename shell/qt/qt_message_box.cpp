@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -75,6 +76,30 @@ class THostMessageBox : public QMessageBox {
     bool Escapes;
 };
 
+// A screen reader reads the icon's kind, as the box's sound would tell it.
+void NameIcon(QMessageBox& box) {
+    auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (icon == nullptr) {
+        return;
+    }
+    switch (box.icon()) {
+        case QMessageBox::Critical:
+            icon->setAccessibleName(QStringLiteral("Stop"));
+            break;
+        case QMessageBox::Question:
+            icon->setAccessibleName(QStringLiteral("Question"));
+            break;
+        case QMessageBox::Warning:
+            icon->setAccessibleName(QStringLiteral("Warning"));
+            break;
+        case QMessageBox::Information:
+            icon->setAccessibleName(QStringLiteral("Information"));
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
@@ -86,6 +111,7 @@ int RunMessageBox(QWidget* owner, const std::string& text, const std::string& ca
     box.setTextFormat(Qt::PlainText);
     box.setText(MessageText(text));
     box.setIcon(IconOf(type));
+    NameIcon(box);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const int answer : layout.Answers) {
         QPushButton* made = box.addButton(ButtonFor(answer));
