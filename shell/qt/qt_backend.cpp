@@ -210,7 +210,7 @@ TRect TQtBackend::DesktopRect() {
 
 int TQtBackend::ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                                unsigned type) {
-    return RunMessageBox(OwnerWidget(owner), text, caption, type, Hook);
+    return RunMessageBox(OwnerWidget(owner), text, caption, type, OwnTitleBars, Hook);
 }
 
 bool TQtBackend::GetSaveFileName(TOpenFileName& record) {

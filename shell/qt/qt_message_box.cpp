@@ -10,6 +10,7 @@
 
 #include "shell/host/message_box.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_title_bar.h"
 
 namespace {
 
@@ -50,8 +51,11 @@ QMessageBox::Icon IconOf(unsigned type) {
 // QMessageBox would take No for Escape on a Yes/No box; such a box ignores Escape and Close.
 class THostMessageBox : public QMessageBox {
   public:
-    THostMessageBox(QWidget* owner, bool escapes) : QMessageBox(owner), Escapes(escapes) {
-        if (!escapes) {
+    THostMessageBox(QWidget* owner, bool escapes, bool ownTitleBar)
+        : QMessageBox(owner), Escapes(escapes) {
+        if (ownTitleBar) {
+            TitleBar = &TTitleBarView::Around(*this);
+        } else if (!escapes) {
             setWindowFlag(Qt::WindowCloseButtonHint, false);
         }
     }
@@ -72,8 +76,16 @@ class THostMessageBox : public QMessageBox {
         QMessageBox::closeEvent(event);
     }
 
+    void paintEvent(QPaintEvent* event) override {
+        QMessageBox::paintEvent(event);
+        if (TitleBar != nullptr) {
+            TTitleBarView::PaintBorder(*this);
+        }
+    }
+
   private:
     bool Escapes;
+    TTitleBarView* TitleBar = nullptr;
 };
 
 // A screen reader reads the icon's kind, as the box's sound would tell it.
@@ -103,9 +115,9 @@ void NameIcon(QMessageBox& box) {
 }  // namespace
 
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                  unsigned type, const TModalHook& hook) {
+                  unsigned type, bool ownTitleBar, const TModalHook& hook) {
     const TMessageBoxLayout layout = MessageBoxLayout(type);
-    THostMessageBox box(owner, layout.EscapeAnswer != 0);
+    THostMessageBox box(owner, layout.EscapeAnswer != 0, ownTitleBar);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(WindowTitleText(caption));
     box.setTextFormat(Qt::PlainText);

@@ -21,7 +21,7 @@ class TWindowView : public QWidget, public TControlHost {
 
   public:
     // `owner`: the window a modal dialog belongs to (nullptr: none). `ownTitleBars`: a
-    // captioned frame draws its title bar itself (see qt_title_bar.h).
+    // captioned window, frame or dialog, draws its title bar itself (see qt_title_bar.h).
     TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars);
     ~TWindowView() override;
 
@@ -41,7 +41,7 @@ class TWindowView : public QWidget, public TControlHost {
     TWindowView* Client() const { return ClientView; }
     TBaseUnits BaseUnits() const { return Base; }
     // Where the template's point 0,0 lies in the view (inside a child dialog's border).
-    QPoint TemplateOrigin() const { return {Inset, Inset}; }
+    QPoint TemplateOrigin() const { return {Edges.left(), Edges.top()}; }
 
     // The loop that serves this window while one runs (set by the backend).
     QEventLoop* Loop = nullptr;
@@ -71,7 +71,9 @@ class TWindowView : public QWidget, public TControlHost {
     TTitleBarView* TitleBar = nullptr;
     std::vector<TControlView*> Controls;  // in template order
     TBaseUnits Base;
-    int Inset = 0;
+    // Between the view's edges and the template's client: a child dialog's border, or the
+    // title bar and border a window draws itself.
+    QMargins Edges;
     int Showing = 0;
     bool Placed = false;
 };
