@@ -53,6 +53,8 @@ class THostMessageBox : public QMessageBox {
   public:
     THostMessageBox(QWidget* owner, bool escapes, bool ownTitleBar)
         : QMessageBox(owner), Escapes(escapes) {
+        // Setting the modality makes the box a dialog anew, with the flags of one.
+        setWindowModality(Qt::ApplicationModal);
         if (ownTitleBar) {
             TitleBar = &TTitleBarView::Around(*this);
         } else if (!escapes) {
@@ -118,7 +120,6 @@ int RunMessageBox(QWidget* owner, const std::string& text, const std::string& ca
                   unsigned type, bool ownTitleBar, const TModalHook& hook) {
     const TMessageBoxLayout layout = MessageBoxLayout(type);
     THostMessageBox box(owner, layout.EscapeAnswer != 0, ownTitleBar);
-    box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(WindowTitleText(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(MessageText(text));

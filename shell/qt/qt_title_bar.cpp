@@ -39,6 +39,7 @@ TTitleBarView::TTitleBarView(QWidget& frame, bool withIcon) : QWidget(&frame), W
 
 TTitleBarView& TTitleBarView::Around(QWidget& window) {
     window.setWindowFlag(Qt::FramelessWindowHint, true);
+    window.setWindowFlag(Qt::WindowCloseButtonHint, false);
     window.setContentsMargins(Margins());
     return *new TTitleBarView(window, false);
 }
