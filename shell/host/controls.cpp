@@ -66,12 +66,11 @@ std::string AccessibleName(std::span<const TControl> controls, std::size_t index
     const TControl* nearest = nullptr;
     int nearestGap = 0;
     for (const TControl& label : controls) {
-        const std::optional<int> gap = IsFieldLabel(label) ? GapOnLine(control.Rect, label.Rect)
-                                                           : std::nullopt;
+        const std::optional<int> gap =
+            IsFieldLabel(label) ? GapOnLine(control.Rect, label.Rect) : std::nullopt;
         // On a tie the text before the field wins: a label is read before its field.
-        if (gap.has_value() &&
-            (nearest == nullptr || *gap < nearestGap ||
-             (*gap == nearestGap && label.Rect.right <= control.Rect.left))) {
+        if (gap.has_value() && (nearest == nullptr || *gap < nearestGap ||
+                                (*gap == nearestGap && label.Rect.right <= control.Rect.left))) {
             nearest = &label;
             nearestGap = *gap;
         }

@@ -180,29 +180,34 @@ TEST(AccessibleNames, AFieldTakesTheNearestTextOnItsLineAndTheTemplateCanNameIt)
         std::vector<TControl> Controls;  // the one to name comes last
         std::string Expected;
     } rows[] = {
-        {"a label before the field", {text("Work Type:", {69, 69, 106, 77}),
-                                       field(TControlKind::Edit, {108, 68, 124, 80})},
+        {"a label before the field",
+         {text("Work Type:", {69, 69, 106, 77}), field(TControlKind::Edit, {108, 68, 124, 80})},
          "Work Type:"},
-        {"a unit after the field", {above, hours, minutes,
-                                     field(TControlKind::Edit, {9, 19, 51, 31})},
+        {"a unit after the field",
+         {above, hours, minutes, field(TControlKind::Edit, {9, 19, 51, 31})},
          "hours"},
-        {"the nearer of two texts", {above, hours, minutes,
-                                      field(TControlKind::Edit, {75, 19, 91, 31})},
+        {"the nearer of two texts",
+         {above, hours, minutes, field(TControlKind::Edit, {75, 19, 91, 31})},
          "minutes"},
         {"a separator is no label", {slash, field(TControlKind::Edit, {28, 8, 37, 20})}, ""},
-        {"a text on another line is no label", {above, field(TControlKind::Edit, {9, 40, 51, 52})},
+        {"a text on another line is no label",
+         {above, field(TControlKind::Edit, {9, 40, 51, 52})},
          ""},
-        {"the template's name", {slash, field(TControlKind::Edit, {28, 8, 37, 20}, "Month")},
+        {"the template's name",
+         {slash, field(TControlKind::Edit, {28, 8, 37, 20}, "Month")},
          "Month"},
         {"the template's label, wherever it stands",
-         {title, field(TControlKind::ListBox, {5, 35, 221, 152}, "", 109)}, "Current &Task"},
-        {"a button by its own text", {hours, [] {
-                                          TControl button;
-                                          button.Kind = TControlKind::Button;
-                                          button.Text = "&Report";
-                                          button.Rect = {75, 19, 91, 31};
-                                          return button;
-                                      }()},
+         {title, field(TControlKind::ListBox, {5, 35, 221, 152}, "", 109)},
+         "Current &Task"},
+        {"a button by its own text",
+         {hours,
+          [] {
+              TControl button;
+              button.Kind = TControlKind::Button;
+              button.Text = "&Report";
+              button.Rect = {75, 19, 91, 31};
+              return button;
+          }()},
          "&Report"},
     };
     for (const Row& row : rows) {
