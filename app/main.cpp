@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     if (request == TStartRequest::RunInDataFolder) {
         folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
     }
-    TQtBackend backend(argc, argv);
+    TQtBackend backend(argc, argv, HOURVANE_APP_ID);
     fonts.Wait();
     if (!folderFailure.empty()) {
         std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());

@@ -1,5 +1,6 @@
 # `make package`: one Debian package of what `make install` installs, below /usr. The
-# libraries come from dpkg-shlibdeps; the fonts are loaded by name, so no library names them.
+# libraries come from dpkg-shlibdeps; the fonts are loaded by name, and Qt's Wayland plugin is
+# loaded at run time, so no library names either.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hourvane)
 set(CPACK_PACKAGE_VENDOR "Hourvane")
@@ -12,7 +13,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HOURVANE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-wayland")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -34,9 +34,9 @@ constexpr uint32_t ModalDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFR
 
 constexpr int None = -1;
 
-// The main dialog; template order is the tab order.
+// The main dialog; template order is the tab order. The list is named by the title line.
 constexpr TControlTemplate MainControls[] = {
-    {MainTaskList, ListBox, NotifyingList, "", 5, 35, 216, 117},
+    {MainTaskList, ListBox, NotifyingList, "", 5, 35, 216, 117, nullptr, MainTitleText},
     {IDOK, Button, DefaultButton, "REMAIN ON CURRENT TASK", 5, 154, 215, 14},
     {MainReportButton, Button, PushButton, "&Report", 225, 154, 50, 14},
     {MainShutDownButton, Button, PushButton, "&Shut Down System", 60, 173, 105, 14},
@@ -47,8 +47,8 @@ constexpr TControlTemplate MainControls[] = {
     {MainSortByNameButton, Button, PushButton, "Sort by &Name", 60, 20, 50, 13},
     {MainSortByTypeButton, Button, PushButton, "Sort by &Type", 115, 20, 50, 13},
     {MainSwapTasksButton, Button, PushButton, "S&wap Tasks", 170, 20, 50, 13},
-    {MainCurrentTimeArea, Button, HotArea, "", 224, 33, 53, 20},
-    {MainAccessTimeArea, Button, HotArea, "", 224, 128, 53, 20},
+    {MainCurrentTimeArea, Button, HotArea, "", 224, 33, 53, 20, "Correct the current time"},
+    {MainAccessTimeArea, Button, HotArea, "", 224, 128, 53, 20, "Correct the access time"},
     {MainCurrentTimeText, Static, CentredText, "CURTIME", 225, 41, 50, 8},
     {MainCurrentDayText, Static, CentredText, "CURDAY", 225, 65, 50, 8},
     {MainCurrentDateText, Static, CentredText, "CURDATE", 225, 73, 50, 8},
@@ -74,10 +74,10 @@ constexpr TControlTemplate Query3Controls[] = {
      183, 27},
 };
 
-// The task editor.
+// The task editor. Line 2 of the name has no label of its own.
 constexpr TControlTemplate TaskEditControls[] = {
     {TaskEditLine1Edit, Edit, FixedEdit, "", 63, 9, 138, 13},
-    {TaskEditLine2Edit, Edit, FixedEdit, "", 10, 27, 191, 13},
+    {TaskEditLine2Edit, Edit, FixedEdit, "", 10, 27, 191, 13, "Task Name: second line"},
     {TaskEditWorkTypeEdit, Edit, FixedEdit, "", 108, 68, 16, 12},
     {IDOK, Button, DefaultButton, "OK", 30, 106, 50, 14},
     {IDCANCEL, Button, PushButton, "Cancel", 133, 106, 50, 14},
@@ -111,18 +111,19 @@ constexpr TControlTemplate ReallyControls[] = {
 };
 
 // The date and time editor; the month field is the first tab stop, so it has the focus. Its
-// fields are as narrow as their digits and take no more text than they show.
+// fields are as narrow as their digits and take no more text than they show; only separators
+// stand beside them, so each is named.
 constexpr TControlTemplate DateTimeControls[] = {
     {None, Static, LeftText, "/", 37, 8, 5, 8},
     {None, Static, LeftText, "/", 52, 8, 5, 8},
     {None, Static, LeftText, ":", 37, 25, 5, 8},
     {None, Static, LeftText, ":", 52, 25, 5, 8},
-    {DateTimeMonthEdit, Edit, BareRightEdit, "12", 28, 8, 9, 12},
-    {DateTimeDayEdit, Edit, BareRightEdit, "31", 42, 8, 9, 12},
-    {DateTimeYearEdit, Edit, BareLeftEdit, "2999", 57, 8, 16, 12},
-    {DateTimeHourEdit, Edit, BareRightEdit, "23", 28, 25, 9, 12},
-    {DateTimeMinuteEdit, Edit, BareLeftEdit, "59", 42, 25, 9, 12},
-    {DateTimeSecondEdit, Edit, BareLeftEdit, "58", 57, 25, 12, 12},
+    {DateTimeMonthEdit, Edit, BareRightEdit, "12", 28, 8, 9, 12, "Month"},
+    {DateTimeDayEdit, Edit, BareRightEdit, "31", 42, 8, 9, 12, "Day"},
+    {DateTimeYearEdit, Edit, BareLeftEdit, "2999", 57, 8, 16, 12, "Year"},
+    {DateTimeHourEdit, Edit, BareRightEdit, "23", 28, 25, 9, 12, "Hour"},
+    {DateTimeMinuteEdit, Edit, BareLeftEdit, "59", 42, 25, 9, 12, "Minute"},
+    {DateTimeSecondEdit, Edit, BareLeftEdit, "58", 57, 25, 12, 12, "Second"},
     {DateTimeAmRadio, Button, RadioButton, "&AM", 69, 19, 19, 12},
     {DateTimePmRadio, Button, RadioButton, "&PM", 69, 29, 19, 12},
     {IDOK, Button, DefaultButton, "OK", 4, 44, 41, 14},

@@ -20,7 +20,63 @@ icu::UnicodeString Folded(std::string_view bytes) {
     return unicode;
 }
 
+// A text that can label a field: a static text with a letter or a digit in it.
+bool IsFieldLabel(const TControl& control) {
+    if (control.Kind != TControlKind::Static) {
+        return false;
+    }
+    return std::any_of(control.Text.begin(), control.Text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
+// How far `label` stands beside `field` on its line, in dialog units; nothing when it stands
+// on another line or over the field.
+std::optional<int> GapOnLine(const TRect& field, const TRect& label) {
+    if (label.top >= field.bottom || field.top >= label.bottom) {
+        return std::nullopt;
+    }
+    if (label.right <= field.left) {
+        return field.left - label.right;
+    }
+    if (label.left >= field.right) {
+        return label.left - field.right;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string AccessibleName(std::span<const TControl> controls, std::size_t index) {
+    const TControl& control = controls[index];
+    if (!control.Name.empty()) {
+        return control.Name;
+    }
+    if (control.LabelId != 0) {
+        for (const TControl& label : controls) {
+            if (label.Id == control.LabelId) {
+                return label.Text;
+            }
+        }
+    }
+    if (control.Kind != TControlKind::Edit && control.Kind != TControlKind::ListBox) {
+        return control.Text;
+    }
+    const TControl* nearest = nullptr;
+    int nearestGap = 0;
+    for (const TControl& label : controls) {
+        const std::optional<int> gap =
+            IsFieldLabel(label) ? GapOnLine(control.Rect, label.Rect) : std::nullopt;
+        // On a tie the text before the field wins: a label is read before its field.
+        if (gap.has_value() && (nearest == nullptr || *gap < nearestGap ||
+                                (*gap == nearestGap && label.Rect.right <= control.Rect.left))) {
+            nearest = &label;
+            nearestGap = *gap;
+        }
+    }
+    return nearest != nullptr ? nearest->Text : std::string();
+}
 
 TButtonKind ButtonKind(const TControl& button) {
     switch (button.Style & BS_TYPEMASK) {

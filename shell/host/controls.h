@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ struct TControl {
     int TopIndex = 0;               // list boxes: first visible row
     // List boxes: a quiet hint drawn in the list's area while it has no rows; never a row.
     std::string EmptyHint;
+    // From the template, for AccessibleName.
+    std::string Name;
+    int LabelId = 0;
     int VisibleRows() const { return Rect.Height() / 8; }
     bool IsButtonStyle(uint32_t buttonStyle) const {
         return Kind == TControlKind::Button && (Style & BS_TYPEMASK) == buttonStyle;
@@ -47,6 +51,14 @@ bool IsLabel(const TControl& control);
 bool CanFocus(const TControl& control);
 // Whether a tab stop of a template (Tab reaches it), or only a click, gives it the focus.
 bool IsTabStop(const TControl& control);
+
+// What a screen reader calls control `index` of a window's `controls`, mnemonics kept: the name
+// its template gives it, or the text of the control its template names as its label. A field
+// (an edit or a list box) is otherwise named by its label as the dialog lays it out: the text
+// standing nearest beside it on its line, before or after it (a separator such as "/" is no
+// label); a field without one has no name, since its own text is its value. Any other control
+// is named by its own text.
+std::string AccessibleName(std::span<const TControl> controls, std::size_t index);
 
 // The mnemonic is the character after the first single '&'; "&&" is a literal ampersand.
 // Letters compare without case.

@@ -15,6 +15,11 @@ struct TControlTemplate {
     uint32_t Style;  // WS_* | BS_*/ES_*/SS_*/LBS_*
     const char* Text;
     int X, Y, Cx, Cy;  // dialog units
+    // What a screen reader calls a control that shows no text and stands by no label (an
+    // invisible hot area, a field between separators): nullptr for none.
+    const char* Name = nullptr;
+    // The control whose text names this one as its label wherever it stands (0: none).
+    int LabelId = 0;
 };
 
 struct TDialogTemplate {

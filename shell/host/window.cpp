@@ -52,6 +52,8 @@ void TWindow::CreateControls() {
         control.Rect = {item.X, item.Y, item.X + item.Cx, item.Y + item.Cy};
         control.Enabled = (item.Style & WS_DISABLED) == 0;
         control.Visible = true;
+        control.Name = item.Name != nullptr ? item.Name : "";
+        control.LabelId = item.LabelId;
         ControlList.push_back(std::move(control));
     }
 }

@@ -20,6 +20,7 @@
 #include <QStyleFactory>
 #include <limits>
 
+#include "shell/qt/qt_accessibility.h"
 #include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_controls.h"
 #include "shell/qt/qt_message_box.h"
@@ -50,9 +51,10 @@ bool StyleNamed(int argc, char** argv) {
 
 }  // namespace
 
-TQtBackend::TQtBackend(int& argc, char** argv) {
+TQtBackend::TQtBackend(int& argc, char** argv, const char* desktopFileName) {
     const bool styleNamed = StyleNamed(argc, argv);
     OwnApplication = std::make_unique<QApplication>(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFileName));
     Install(styleNamed);
 }
 
@@ -74,6 +76,7 @@ void TQtBackend::Install(bool styleNamed) {
     StartDirectory = QDir::currentPath();
     OwnTitleBars = PlatformTitleBarsIgnoreFlags();
     UseDefaultColormapForWindows(*QCoreApplication::instance());
+    InstallAccessibleViews();
     Previous = SetDialogBackend(this);
     CloseRequests = TCloseRequestFilter::Install(*this);
 }
@@ -207,7 +210,7 @@ TRect TQtBackend::DesktopRect() {
 
 int TQtBackend::ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                                unsigned type) {
-    return RunMessageBox(OwnerWidget(owner), text, caption, type, Hook);
+    return RunMessageBox(OwnerWidget(owner), text, caption, type, OwnTitleBars, Hook);
 }
 
 bool TQtBackend::GetSaveFileName(TOpenFileName& record) {

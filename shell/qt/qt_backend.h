@@ -23,7 +23,9 @@ class TQtBackend : public TDialogBackend {
   public:
     // Starts Qt for the program with main's arguments and installs itself as the backend.
     // Unless the arguments or QT_STYLE_OVERRIDE name a style, it draws with Fusion.
-    TQtBackend(int& argc, char** argv);
+    // `desktopFileName` names the desktop entry (without ".desktop"), which Wayland takes as
+    // the windows' application ID.
+    TQtBackend(int& argc, char** argv, const char* desktopFileName);
     // Uses the QApplication the process runs already (the tests make their own).
     TQtBackend();
     ~TQtBackend() override;

@@ -50,6 +50,8 @@ class TCheckBoxView : public QCheckBox, public TControlView {
 };
 
 class TRadioButtonView : public QRadioButton, public TControlView {
+    Q_OBJECT
+
   public:
     TRadioButtonView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
@@ -62,6 +64,8 @@ class TRadioButtonView : public QRadioButton, public TControlView {
 
 // A frame whose top edge runs through the middle of its title, transparent to the mouse.
 class TGroupBoxView : public QWidget, public TControlView {
+    Q_OBJECT
+
   public:
     TGroupBoxView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }

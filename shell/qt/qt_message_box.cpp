@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "shell/host/message_box.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_title_bar.h"
 
 namespace {
 
@@ -49,8 +51,13 @@ QMessageBox::Icon IconOf(unsigned type) {
 // QMessageBox would take No for Escape on a Yes/No box; such a box ignores Escape and Close.
 class THostMessageBox : public QMessageBox {
   public:
-    THostMessageBox(QWidget* owner, bool escapes) : QMessageBox(owner), Escapes(escapes) {
-        if (!escapes) {
+    THostMessageBox(QWidget* owner, bool escapes, bool ownTitleBar)
+        : QMessageBox(owner), Escapes(escapes) {
+        // Setting the modality makes the box a dialog anew, with the flags of one.
+        setWindowModality(Qt::ApplicationModal);
+        if (ownTitleBar) {
+            TitleBar = &TTitleBarView::Around(*this);
+        } else if (!escapes) {
             setWindowFlag(Qt::WindowCloseButtonHint, false);
         }
     }
@@ -71,21 +78,53 @@ class THostMessageBox : public QMessageBox {
         QMessageBox::closeEvent(event);
     }
 
+    void paintEvent(QPaintEvent* event) override {
+        QMessageBox::paintEvent(event);
+        if (TitleBar != nullptr) {
+            TTitleBarView::PaintBorder(*this);
+        }
+    }
+
   private:
     bool Escapes;
+    TTitleBarView* TitleBar = nullptr;
 };
+
+// A screen reader reads the icon's kind, as the box's sound would tell it.
+void NameIcon(QMessageBox& box) {
+    auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (icon == nullptr) {
+        return;
+    }
+    switch (box.icon()) {
+        case QMessageBox::Critical:
+            icon->setAccessibleName(QStringLiteral("Stop"));
+            break;
+        case QMessageBox::Question:
+            icon->setAccessibleName(QStringLiteral("Question"));
+            break;
+        case QMessageBox::Warning:
+            icon->setAccessibleName(QStringLiteral("Warning"));
+            break;
+        case QMessageBox::Information:
+            icon->setAccessibleName(QStringLiteral("Information"));
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace
 
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                  unsigned type, const TModalHook& hook) {
+                  unsigned type, bool ownTitleBar, const TModalHook& hook) {
     const TMessageBoxLayout layout = MessageBoxLayout(type);
-    THostMessageBox box(owner, layout.EscapeAnswer != 0);
-    box.setWindowModality(Qt::ApplicationModal);
+    THostMessageBox box(owner, layout.EscapeAnswer != 0, ownTitleBar);
     box.setWindowTitle(WindowTitleText(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(MessageText(text));
     box.setIcon(IconOf(type));
+    NameIcon(box);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const int answer : layout.Answers) {
         QPushButton* made = box.addButton(ButtonFor(answer));

@@ -9,5 +9,6 @@
 #include "shell/qt/qt_modal.h"
 
 // Runs the box modally over `owner` (nullptr: over no window) and returns the answer's code.
+// `ownTitleBar`: the box draws its title bar itself, as the frame does (qt_title_bar.h).
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                  unsigned type, const TModalHook& hook);
+                  unsigned type, bool ownTitleBar, const TModalHook& hook);

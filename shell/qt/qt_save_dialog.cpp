@@ -10,6 +10,7 @@
 #include "shell/base/text_bytes.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_title_bar.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ class THostSaveDialog : public QFileDialog {
   private:
     int Ask(const std::string& text, unsigned type) {
         return RunMessageBox(this, text, ToHostText(windowTitle()), type | MB_ICONEXCLAMATION,
-                             Hook);
+                             PlatformTitleBarsIgnoreFlags(), Hook);
     }
 
     const unsigned Flags;

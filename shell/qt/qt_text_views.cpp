@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "shell/qt/qt_accessibility.h"
 #include "shell/qt/qt_text.h"
 
 namespace {
@@ -39,7 +40,9 @@ TStaticTextView::TStaticTextView(TControlHost& host, const TControl& control, QW
 
 void TStaticTextView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
+        const QString before = ShownText;
         ShownText = FromHostText(control.Text);
+        AnnounceTextChange(*this, before, ShownText);
         FitText();
         update();
     }

@@ -14,6 +14,8 @@
 
 // A left-aligned or centred text, wrapped at words; "&x" underlines x and "&&" is one '&'.
 class TStaticTextView : public QWidget, public TControlView {
+    Q_OBJECT
+
   public:
     TStaticTextView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }

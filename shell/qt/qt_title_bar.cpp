@@ -30,11 +30,24 @@ bool PlatformTitleBarsIgnoreFlags() {
     return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
-TTitleBarView::TTitleBarView(QWidget& frame) : QWidget(&frame) {
+TTitleBarView::TTitleBarView(QWidget& frame, bool withIcon) : QWidget(&frame), WithIcon(withIcon) {
     setFocusPolicy(Qt::NoFocus);
     setFont(TitleFont());
     frame.installEventFilter(this);
     Fit(frame.size());
+}
+
+TTitleBarView& TTitleBarView::Around(QWidget& window) {
+    window.setWindowFlag(Qt::FramelessWindowHint, true);
+    window.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    window.setContentsMargins(Margins());
+    return *new TTitleBarView(window, false);
+}
+
+void TTitleBarView::PaintBorder(QWidget& window) {
+    QPainter painter(&window);
+    painter.setPen(window.palette().color(QPalette::Dark));
+    painter.drawRect(window.rect().adjusted(0, 0, -1, -1));
 }
 
 QMargins TTitleBarView::Margins() {
@@ -69,7 +82,7 @@ void TTitleBarView::paintEvent(QPaintEvent*) {
     painter.drawLine(rect().bottomLeft(), rect().bottomRight());
 
     const QWidget* frame = window();
-    const QIcon icon = frame->windowIcon();
+    const QIcon icon = WithIcon ? frame->windowIcon() : QIcon();
     int textLeft = Padding;
     if (!icon.isNull()) {
         const QRect iconRect(Padding, (height() - IconSize) / 2, IconSize, IconSize);

@@ -1,9 +1,11 @@
-// The title bar a frame draws inside its own window where the platform's title bar would offer
-// what the frame must not. On Wayland, Qt's own title bar draws minimise, maximise and close
+// The title bar a window draws inside itself where the platform's title bar would offer what
+// the window must not. On Wayland, Qt's own title bar draws minimise, maximise and close
 // whatever the window's flags say, and a compositor that decorates windows does so only for a
-// window that asks for it; a frameless window that draws its own bar has neither. The bar
-// shows the window's icon and title, dimmed while the window is inactive, and hands a press
-// to the compositor to move the window. It has no buttons and takes no focus.
+// window that asks for it; a frameless window that draws its own bar has neither. The frame,
+// every dialog and every message box draw the same bar: the title (an empty one stays empty),
+// dimmed while the window is inactive, after the icon on the frame only, as dialogs carry
+// none. A press hands the window to the compositor to move. It has no buttons and takes no
+// focus.
 #pragma once
 
 #include <QMargins>
@@ -14,8 +16,13 @@ bool PlatformTitleBarsIgnoreFlags();
 
 class TTitleBarView : public QWidget {
   public:
-    // A child of `frame`, along its top edge inside the border.
-    explicit TTitleBarView(QWidget& frame);
+    // A child of `frame` (the window it titles), along its top edge inside the border.
+    TTitleBarView(QWidget& frame, bool withIcon);
+
+    // Makes `window` frameless with this bar and a border of its own around its contents.
+    static TTitleBarView& Around(QWidget& window);
+    // Draws the border of a window that carries a bar.
+    static void PaintBorder(QWidget& window);
 
     // What the bar and the border add around the frame's client.
     static QMargins Margins();
@@ -26,4 +33,7 @@ class TTitleBarView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    bool WithIcon;
 };

@@ -40,12 +40,11 @@ uint32_t StyleOf(const TWindow& window) {
     return window.Template() != nullptr ? window.Template()->Style : 0;
 }
 
-// A captioned frame draws its own title bar where the platform's would offer more buttons than
-// its style asks for.
+// A captioned window draws its own title bar where the platform's would offer more buttons
+// than its style asks for: the frame and every dialog alike.
 bool DrawsOwnTitleBar(const TWindow& window, bool ownTitleBars) {
     const uint32_t style = StyleOf(window);
-    return ownTitleBars && dynamic_cast<const TFrameWindow*>(&window) != nullptr &&
-           (style & WS_CHILD) == 0 && HasCaption(style);
+    return ownTitleBars && (style & WS_CHILD) == 0 && HasCaption(style);
 }
 
 Qt::WindowFlags FlagsFor(const TWindow& window, bool ownTitleBars) {
@@ -134,15 +133,17 @@ TWindowView::TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars)
     setAttribute(Qt::WA_KeyboardFocusChange);
     const uint32_t style = StyleOf(window);
     setWindowTitle(WindowTitleText(window.Caption()));
+    if (DrawsOwnTitleBar(window, ownTitleBars)) {
+        TitleBar = new TTitleBarView(*this, dynamic_cast<const TFrameWindow*>(&window) != nullptr);
+        Edges = TTitleBarView::Margins();
+    } else if ((style & WS_CHILD) != 0 && (style & WS_BORDER) != 0) {
+        Edges = QMargins(1, 1, 1, 1);
+    }
     if (window.Template() != nullptr) {
         const TDialogTemplate& dialogTemplate = *window.Template();
         setFont(TemplateFont(dialogTemplate.FontFace, dialogTemplate.PointSize));
         Base = TemplateBaseUnits(dialogTemplate);
-        if ((style & WS_CHILD) != 0 && (style & WS_BORDER) != 0) {
-            Inset = 1;
-        }
-        const QSize client = TemplateClientSize(dialogTemplate);
-        setFixedSize(client.width() + 2 * Inset, client.height() + 2 * Inset);
+        setFixedSize(TemplateClientSize(dialogTemplate).grownBy(Edges));
         BuildControls();
     }
     if (const auto* frame = dynamic_cast<const TFrameWindow*>(&window)) {
@@ -150,9 +151,6 @@ TWindowView::TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars)
             const QIcon picture(QPixmap(icon->Xpm));
             setWindowIcon(picture);
             QApplication::setWindowIcon(picture);
-        }
-        if (DrawsOwnTitleBar(window, ownTitleBars)) {
-            TitleBar = new TTitleBarView(*this);
         }
     }
 }
@@ -165,7 +163,8 @@ void TWindowView::BuildControls() {
         TControlView* view = MakeControlView(control, *this, this);
         QWidget& widget = view->Widget();
         const TRect pixels = DialogUnitsToPixels(control.Rect, Base);
-        view->Place(QRect(pixels.left + Inset, pixels.top + Inset, pixels.Width(), pixels.Height()),
+        view->Place(QRect(QPoint(pixels.left, pixels.top) + TemplateOrigin(),
+                          QSize(pixels.Width(), pixels.Height())),
                     control);
         widget.setFocusPolicy(FocusPolicyFor(control));
         widget.setEnabled(control.Enabled);
@@ -184,6 +183,21 @@ void TWindowView::BuildControls() {
         Controls.push_back(view);
     }
     ShowDefaultButton();
+    ShowAccessibleNames();
+}
+
+void TWindowView::ShowAccessibleNames() {
+    const std::vector<TControl>& controls = Window->Controls();
+    for (std::size_t i = 0; i < controls.size() && i < Controls.size(); ++i) {
+        if (IsLabel(controls[i])) {
+            continue;
+        }
+        const QString name = WithoutMnemonics(FromHostText(AccessibleName(controls, i)));
+        QWidget& widget = Controls[i]->Widget();
+        if (widget.accessibleName() != name) {
+            widget.setAccessibleName(name);
+        }
+    }
 }
 
 TControlView* TWindowView::Control(int id) const {
@@ -209,10 +223,9 @@ void TWindowView::Detach() {
 void TWindowView::AdoptClient(TWindowView& client) {
     ClientView = &client;
     client.setParent(this, Qt::Widget);
-    const QMargins margins = TitleBar != nullptr ? TTitleBarView::Margins() : QMargins();
-    client.move(margins.left(), margins.top());
+    client.move(TemplateOrigin());
     client.show();
-    setFixedSize(client.size().grownBy(margins));
+    setFixedSize(client.size().grownBy(Edges));
     // The client was a window of its own when the host gave it the focus.
     client.ShowHostFocus();
 }
@@ -277,6 +290,8 @@ void TWindowView::ShowState(int id, TAspect aspect) {
             view->Show(Window->Control(id), aspect);
             if (aspect == TAspect::Enabled || aspect == TAspect::Visible) {
                 ShowDefaultButton();
+            } else if (aspect == TAspect::Text) {
+                ShowAccessibleNames();
             }
         }
     }
@@ -438,9 +453,11 @@ void TWindowView::closeEvent(QCloseEvent* event) {
 
 void TWindowView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (Inset > 0 || TitleBar != nullptr) {
+    if (TitleBar != nullptr) {
+        TTitleBarView::PaintBorder(*this);
+    } else if (!Edges.isNull()) {
         QPainter painter(this);
-        painter.setPen(palette().color(TitleBar != nullptr ? QPalette::Dark : QPalette::Mid));
+        painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }

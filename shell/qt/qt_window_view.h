@@ -17,9 +17,11 @@
 class TTitleBarView;
 
 class TWindowView : public QWidget, public TControlHost {
+    Q_OBJECT
+
   public:
     // `owner`: the window a modal dialog belongs to (nullptr: none). `ownTitleBars`: a
-    // captioned frame draws its title bar itself (see qt_title_bar.h).
+    // captioned window, frame or dialog, draws its title bar itself (see qt_title_bar.h).
     TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars);
     ~TWindowView() override;
 
@@ -39,7 +41,7 @@ class TWindowView : public QWidget, public TControlHost {
     TWindowView* Client() const { return ClientView; }
     TBaseUnits BaseUnits() const { return Base; }
     // Where the template's point 0,0 lies in the view (inside a child dialog's border).
-    QPoint TemplateOrigin() const { return {Inset, Inset}; }
+    QPoint TemplateOrigin() const { return {Edges.left(), Edges.top()}; }
 
     // The loop that serves this window while one runs (set by the backend).
     QEventLoop* Loop = nullptr;
@@ -56,6 +58,9 @@ class TWindowView : public QWidget, public TControlHost {
     void BuildControls();
     void ShowHostFocus();
     void ShowDefaultButton();
+    // The names a screen reader gives the controls that are no labels, from the host's rule:
+    // the text of a label may name a field, so any text shown anew may change them.
+    void ShowAccessibleNames();
     void ReportGeometry();
     // The dialog that keys act on: a frame passes them to its client.
     TWindow* KeyTarget() const;
@@ -66,7 +71,9 @@ class TWindowView : public QWidget, public TControlHost {
     TTitleBarView* TitleBar = nullptr;
     std::vector<TControlView*> Controls;  // in template order
     TBaseUnits Base;
-    int Inset = 0;
+    // Between the view's edges and the template's client: a child dialog's border, or the
+    // title bar and border a window draws itself.
+    QMargins Edges;
     int Showing = 0;
     bool Placed = false;
 };

@@ -5,6 +5,7 @@ program uses X11 unless the user names a platform or X refuses the connection.""
 
 import glob
 import os
+import re
 import struct
 import subprocess
 import time
@@ -228,7 +229,63 @@ def case_platform_choice(s):
         weston.stop()
 
 
+def title_bar_ink(picture, box):
+    """The leftmost and rightmost column drawn in another colour than the bar's own, in a
+    band through the title bar of the window in `box` inside its border; None for a plain
+    bar."""
+    left, top, right, bottom = box
+    bar = picture.rows[top + 3][left + 2]
+    columns = [x for y in range(top + 3, top + 17) for x in range(left + 2, right - 2)
+               if picture.rows[y][x] != bar]
+    return (min(columns), max(columns) + 1) if columns else None
+
+
+def case_wayland_dialog_before_the_frame(s):
+    """A clock behind the stamp opens the date and time editor before the main window: the
+    compositor knows the window by the desktop entry's name, and the dialog draws the frame's
+    title bar, its caption without buttons."""
+    weston = Weston(s)
+    protocol = os.path.join(s.root, "protocol.log")
+    s.own_runtime()
+    with open(protocol, "wb") as out:
+        listener = subprocess.Popen(s.as_user(["weston-debug", "proto"]), env=weston.env,
+                                    stdout=out, stderr=subprocess.STDOUT)
+    try:
+        s.write("hourvane.tsk", task_file(THREE_TASKS))
+        s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 12, 0))
+        proc = s.start("2026-12-22 11:30:00",
+                       env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None,
+                                    "WAYLAND_DISPLAY": weston.socket})
+        shown = weston.window_appears(proc)
+        expect(shown is not None, "no window appeared in weston")
+        picture, box = shown
+        left, top, right, bottom = box
+        expect(right - left < 300, "the first window is not the editor: %r" % (box,))
+        ink = title_bar_ink(picture, box)
+        expect(ink is not None, "no caption is drawn in the editor's title bar")
+        # A centred caption and nothing else: a button would stand on one side only.
+        expect(abs((ink[0] - left) - (right - ink[1])) <= 4,
+               "the editor's title bar holds more than its centred caption: ink from %d to %d "
+               "in a bar from %d to %d" % (ink[0], ink[1], left, right))
+        out = os.path.join(os.getcwd(), "wayland_dialog.png")
+        picture.save(out, box)
+        print("the editor as weston shows it: " + out)
+        proc.kill()
+        proc.wait()
+        time.sleep(0.5)
+    finally:
+        listener.terminate()
+        listener.wait(timeout=10)
+        weston.stop()
+    with open(protocol, errors="replace") as f:
+        seen = f.read()
+    app_ids = set(re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', seen))
+    expect(app_ids == {"org.example.Hourvane"},
+           "the compositor saw the application IDs %r" % sorted(app_ids))
+
+
 CASES = {
     "wayland_frame": case_wayland_frame,
+    "wayland_dialog_before_the_frame": case_wayland_dialog_before_the_frame,
     "platform_choice": case_platform_choice,
 }

@@ -148,3 +148,70 @@ TEST(ListKeys, TypeAheadFindsTheNextRowStartingWithTheLetterWithoutCase) {
 }
 
 }  // namespace
+
+// A field is named by the text that stands nearest beside it on its line, before or after it;
+// a separator names nothing, and a name or a label the template gives wins.
+TEST(AccessibleNames, AFieldTakesTheNearestTextOnItsLineAndTheTemplateCanNameIt) {
+    auto text = [](const char* shown, TRect rect, int id = -1) {
+        TControl control;
+        control.Id = id;
+        control.Kind = TControlKind::Static;
+        control.Text = shown;
+        control.Rect = rect;
+        return control;
+    };
+    auto field = [](TControlKind kind, TRect rect, const char* name = "", int labelId = 0) {
+        TControl control;
+        control.Id = 200;
+        control.Kind = kind;
+        control.Text = "typed value";
+        control.Rect = rect;
+        control.Name = name;
+        control.LabelId = labelId;
+        return control;
+    };
+    const TControl title = text("Current &Task", {5, 4, 275, 12}, 109);
+    const TControl hours = text("hours", {53, 21, 72, 29});
+    const TControl minutes = text("minutes", {93, 21, 118, 29});
+    const TControl slash = text("/", {37, 8, 42, 16});
+    const TControl above = text("How long?", {11, 5, 113, 15});
+    struct Row {
+        const char* Name;
+        std::vector<TControl> Controls;  // the one to name comes last
+        std::string Expected;
+    } rows[] = {
+        {"a label before the field",
+         {text("Work Type:", {69, 69, 106, 77}), field(TControlKind::Edit, {108, 68, 124, 80})},
+         "Work Type:"},
+        {"a unit after the field",
+         {above, hours, minutes, field(TControlKind::Edit, {9, 19, 51, 31})},
+         "hours"},
+        {"the nearer of two texts",
+         {above, hours, minutes, field(TControlKind::Edit, {75, 19, 91, 31})},
+         "minutes"},
+        {"a separator is no label", {slash, field(TControlKind::Edit, {28, 8, 37, 20})}, ""},
+        {"a text on another line is no label",
+         {above, field(TControlKind::Edit, {9, 40, 51, 52})},
+         ""},
+        {"the template's name",
+         {slash, field(TControlKind::Edit, {28, 8, 37, 20}, "Month")},
+         "Month"},
+        {"the template's label, wherever it stands",
+         {title, field(TControlKind::ListBox, {5, 35, 221, 152}, "", 109)},
+         "Current &Task"},
+        {"a button by its own text",
+         {hours,
+          [] {
+              TControl button;
+              button.Kind = TControlKind::Button;
+              button.Text = "&Report";
+              button.Rect = {75, 19, 91, 31};
+              return button;
+          }()},
+         "&Report"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(AccessibleName(row.Controls, row.Controls.size() - 1), row.Expected);
+    }
+}

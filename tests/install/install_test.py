@@ -132,8 +132,8 @@ def case_package(build, app_id, version, scratch):
     expect(re.search(r"^Version: %s$" % re.escape(version), fields, re.M), fields)
     depends = re.search(r"^Depends: (.*)$", fields, re.M)
     names = {d.strip().split()[0] for d in depends.group(1).split(",")} if depends else set()
-    # The fonts are named by hand; the libraries come from shlibdeps.
-    for needed in ("fonts-liberation", "libqt6widgets6", "libqt6printsupport6"):
+    # The fonts and the Wayland plugin are named by hand; the libraries come from shlibdeps.
+    for needed in ("fonts-liberation", "qt6-wayland", "libqt6widgets6", "libqt6printsupport6"):
         expect(needed in names, "Depends lacks %s: %r" % (needed, sorted(names)))
     expect(any(n.startswith("libicu") for n in names), "Depends lacks ICU: %r" % sorted(names))
 

@@ -125,6 +125,45 @@ TEST_F(DialogsTest, MessageBoxTitleNeverLooksEmptyAndCarriageReturnBreaksTheLine
     owner.Execute();
 }
 
+// As on Wayland: a modal dialog and its box draw the frame's bar in frameless windows, the
+// caption without buttons, and a box without a caption keeps its bar empty.
+TEST_F(DialogsTest, DialogsAndBoxesDrawTheFramesTitleBarWhereTheFrameDoes) {
+    Backend.SetOwnTitleBars(true);
+    TApplication application;
+    TProbeDialog editor(nullptr, DateTimeTemplate);
+    auto expectOwnBar = [](QWidget& window) {
+        EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+        std::vector<const TTitleBarView*> bars;
+        for (const QObject* child : window.children()) {
+            if (const auto* bar = dynamic_cast<const TTitleBarView*>(child)) {
+                bars.push_back(bar);
+            }
+        }
+        ASSERT_EQ(bars.size(), 1u);
+        EXPECT_EQ(bars.front()->geometry().top(), 1);
+        EXPECT_EQ(bars.front()->width(), window.width() - 2);
+    };
+    Then([&](QWidget& window) {
+        expectOwnBar(window);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("HOURVANE DATE/TIME EDIT"));
+        // The template's client stands below the bar.
+        const QWidget* month = Widget(editor, DateTimeMonthEdit);
+        ASSERT_NE(month, nullptr);
+        EXPECT_GE(month->geometry().top(), TTitleBarView::Margins().top());
+        Then([&](QWidget& box) {
+            expectOwnBar(box);
+            EXPECT_EQ(box.windowTitle().trimmed(), QString());
+            EXPECT_GE(box.contentsMargins().top(), TTitleBarView::Margins().top());
+            Key(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(editor.MessageBox("Error: Can't open HOURVANE.TSK for output"), IDOK);
+        Key(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(editor.Execute(), IDCANCEL);
+    Backend.SetOwnTitleBars(false);
+}
+
 TEST_F(DialogsTest, ModalDialogsNestAndReturnTheirOwnCodes) {
     TProbeDialog report(nullptr, ReportTemplate);
     int innerResult = -1;

@@ -133,7 +133,7 @@ bool Save(QWidget& window, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    TQtBackend backend(argc, argv);
+    TQtBackend backend(argc, argv, "hourvane-screenshots");
     SetResourceModule(&ProgramModule());
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
