@@ -15,6 +15,7 @@
 #include "shell/files/file_store.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_message_box.h"
+#include "shell/qt/qt_title_bar.h"
 #include "shell/qt/qt_text.h"
 
 namespace {
@@ -80,7 +81,7 @@ class THostPrintDialog : public QPrintDialog {
             RunMessageBox(
                 this, ToHostPath(file->text()) + " already exists.\rDo you want to overwrite it?",
                 ToHostText(windowTitle()), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
-                Hook) != IDYES) {
+                PlatformTitleBarsIgnoreFlags(), Hook) != IDYES) {
             return;
         }
         accept();
