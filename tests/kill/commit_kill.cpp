@@ -89,8 +89,7 @@ void WriteInPlace(const std::string& path, const std::string& bytes) {
 // One run in `folder`: the user chooses the second task; `ready` hears a byte just before the
 // commit begins.
 [[noreturn]] void RunChild(const std::string& folder, int ready, bool inPlace) {
-    TProgramRun run;
-    run.Clock.Directory = folder;
+    TProgramRun run(folder);
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Run([&](TUser& u) {
         u.Select(TaskList, 1);

@@ -49,6 +49,12 @@ TProgramRun::TProgramRun() {
     ForgetEarlierRuns();
 }
 
+TProgramRun::TProgramRun(const std::string& folder) : Dir(folder) {
+    SetResourceModule(&ProgramModule());
+    Clock.Directory = Dir.Path();
+    ForgetEarlierRuns();
+}
+
 TProgramRun::~TProgramRun() {
     DisarmFileFailures();
     ForgetEarlierRuns();

@@ -58,6 +58,9 @@ constexpr int Pm = 108;
 class TProgramRun {
   public:
     TProgramRun();
+    // A start in a folder that outlives the run (a child process that may be killed leaves
+    // its folder to its parent).
+    explicit TProgramRun(const std::string& folder);
     ~TProgramRun();
     TProgramRun(const TProgramRun&) = delete;
     TProgramRun& operator=(const TProgramRun&) = delete;
