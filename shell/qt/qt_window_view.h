@@ -37,9 +37,6 @@ class TWindowView : public QWidget, public TControlHost {
     TControlView* Control(int id) const;
     const std::vector<TControlView*>& ControlViews() const { return Controls; }
     TWindowView* Client() const { return ClientView; }
-    TBaseUnits BaseUnits() const { return Base; }
-    // Where the template's point 0,0 lies in the view (inside a child dialog's border).
-    QPoint TemplateOrigin() const { return {Inset, Inset}; }
 
     // The loop that serves this window while one runs (set by the backend).
     QEventLoop* Loop = nullptr;

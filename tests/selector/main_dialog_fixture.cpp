@@ -21,7 +21,7 @@ class TProgram : public TApplication {
   public:
     void InitMainWindow() override {
         Dialog = std::make_unique<TMainDialog>(nullptr, MainTemplate);
-        Frame = std::make_unique<TFrameWindow>(nullptr, "Hourvane", Dialog.get(), true);
+        Frame = std::make_unique<TFrameWindow>(nullptr, "Hourvane", Dialog.get());
         SetMainWindow(Frame.get());
     }
 
