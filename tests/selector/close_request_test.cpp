@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "ledger/task_table.h"
+#include "resources/templates.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
 
 const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
 const std::string PhoneStamp = "3\n5.11.1997\n9:00:17\n540\n";
@@ -32,34 +31,36 @@ TEST(SelectorCloseRequest, EndsTheRunWritingNothingInEveryModeAndInsideItsDialog
     const std::vector<TCloseCase> cases = {
         {"normal mode, after a sort and a toggle",
          [](TUser& u) {
-             u.Click(SortByName).Click(Logging);
+             u.Click(MainSortByNameButton).Click(MainLoggingCheck);
              CloseFromOutside();
          }},
         {"waiting for the first swap task",
          [](TUser& u) {
-             u.Click(Swap).Select(List, 0);
+             u.Click(MainSwapTasksButton).Select(MainTaskList, 0);
              CloseFromOutside();
          }},
         {"waiting for the second swap task",
          [](TUser& u) {
-             u.Click(Swap).Select(List, 0).Enter().Select(List, 1);
+             u.Click(MainSwapTasksButton).Select(MainTaskList, 0).Enter().Select(MainTaskList, 1);
              CloseFromOutside();
          }},
-        {"remove mode, as the Edit command enters it",
+        {"remove mode, entered by the Edit command",
          [](TUser& u) {
-             MainOf(u).EnableCommands(false);
-             MainOf(u).SelectorMode = RemoveMode;
+             u.Click(MainEditButton);
+             EXPECT_EQ(MainOf(u).SelectorMode, RemoveMode);
              CloseFromOutside();
-         }},
-        {"in the work time query", [](TUser& u) { u.Click(AccTimeArea); }, "REALLY",
+         },
+         Query3Template, [](TUser& q) { q.Alt('R'); }},
+        {"in the work time query", [](TUser& u) { u.Click(MainAccessTimeArea); }, ReallyTemplate,
          [](TUser& u) {
-             u.Type(101, "0");
+             u.Type(ReallyHoursEdit, "0");
              CloseFromOutside();
          }},
         // Without the close, OK here would log, ask about the system clock and credit anew.
-        {"in the date and time editor", [](TUser& u) { u.Click(CurTimeArea); }, "DATETIME",
+        {"in the date and time editor", [](TUser& u) { u.Click(MainCurrentTimeArea); },
+         DateTimeTemplate,
          [](TUser& u) {
-             u.Type(105, "00");
+             u.Type(DateTimeMinuteEdit, "00");
              CloseFromOutside();
          }},
     };
@@ -91,8 +92,8 @@ TEST(SelectorCloseRequest, WhatTheProgramDoesAfterItsDialogCameBackShowsAndWrite
     run.Dir.Write("hourvane.prv", StampText(3, "05.11.1997", "12:00:00", 720));
     run.Dir.Write("hourvane.log", EarlierLog);
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
-    run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
-    run.Backend.OnDialog("REALLY", [](TUser&) { CloseFromOutside(); });
+    run.Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Click(IDCANCEL); });
+    run.Backend.OnDialog(ReallyTemplate, [](TUser&) { CloseFromOutside(); });
     run.Run(nullptr);
     EXPECT_EQ(run.Backend.DialogsOpened(),
               (std::vector<std::string>{"MAIN", "DATETIME", "REALLY"}));

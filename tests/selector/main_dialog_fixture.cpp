@@ -79,14 +79,20 @@ void TProgramRun::Run(TSteps mainSteps) {
     EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the table outlived the main dialog";
 }
 
+void EditChoice(TProgramRun& run, TUser& u, char letter) {
+    run.Backend.OnDialog(Query3Template, [letter](TUser& q) { q.Alt(letter); });
+    u.Click(MainEditButton);
+}
+
 TMainDialog& MainOf(TUser& user) {
     return static_cast<TMainDialog&>(user.Window());
 }
 
 std::vector<bool> CommandsEnabled(TUser& user) {
-    using namespace main_ids;
-    constexpr int modeCommands[] = {ShutDown,   Report, Edit,    SortByName,  SortBySize,
-                                    SortByType, Swap,   Logging, AccTimeArea, CurTimeArea};
+    constexpr int modeCommands[] = {
+        MainShutDownButton,   MainReportButton,     MainEditButton,      MainSortByNameButton,
+        MainSortBySizeButton, MainSortByTypeButton, MainSwapTasksButton, MainLoggingCheck,
+        MainAccessTimeArea,   MainCurrentTimeArea};
     std::vector<bool> enabled;
     for (int id : modeCommands) {
         enabled.push_back(user.Window().Control(id).Enabled);
