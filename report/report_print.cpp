@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* DocumentName = "Hourvane Report";
-constexpr const char* ReportCaption = "Hourvane Report";
 constexpr const char* PrintoutCaption = "Hourvane Printout";
 constexpr const char* ProposedPdfName = "hourvane-report.pdf";
 
