@@ -21,7 +21,7 @@ int FramePosition(int desktopStart, int desktopEnd, int outerSize) {
 }
 
 TTestWindow::TTestWindow(TWindow* parent, const char* title, TWindow* client)
-    : TFrameWindow(parent, title, client, true) {}
+    : TFrameWindow(parent, title, client) {}
 
 void TTestWindow::SetupWindow() {
     TFrameWindow::SetupWindow();

@@ -22,10 +22,12 @@ inline void Remove() {
     rmdir(file.substr(0, file.rfind('/')).c_str());
 }
 
-// Makes /tmp/<fuzzer>.XXXXXX once and answers its path (without a trailing slash); `file`
-// is the name of the data file removed with it.
+// Makes $TMPDIR/<fuzzer>.XXXXXX (/tmp without TMPDIR) once and answers its path (without a
+// trailing slash); `file` is the name of the data file removed with it.
 inline std::string Make(const char* fuzzer, const char* file) {
-    std::string pattern = std::string("/tmp/") + fuzzer + ".XXXXXX";
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/" + fuzzer + ".XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         __builtin_trap();
     }

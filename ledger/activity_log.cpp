@@ -1,7 +1,6 @@
 #include "ledger/activity_log.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "ledger/file_messages.h"
@@ -20,7 +19,7 @@ TFileResult AppendText(std::string_view text) {
     // program appending at the same moment can never split it.
     std::string line(text);
     line += "\r\n";
-    return AppendLine(ProgramDirectory + "hourvane.log", line);
+    return AppendLine(ProgramDirectory + LogFileName, line);
 }
 }  // namespace
 
@@ -47,9 +46,7 @@ TFileResult WriteTaskChange(int task) {
         line += "Shutting Down System";
     } else {
         // The record as stored, line 1 with its blank fill, not the list's display form.
-        const char* name = TaskTable.Names[task - 1].Text;
-        const void* nul = std::memchr(name, '\0', TaskNameSize);
-        line.append(name, nul ? static_cast<const char*>(nul) - name : TaskNameSize);
+        line += NameText(TaskTable.Names[task - 1]);
     }
     return AppendText(line);
 }

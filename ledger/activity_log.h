@@ -12,6 +12,9 @@
 
 class TWindow;
 
+// The log's name in ProgramDirectory; the report dialog prints and erases the same file.
+constexpr const char* LogFileName = "hourvane.log";
+
 // Appends `text` and a line end, whether or not logging is on: the caller decides that
 // (TaskTable.LoggingEnabled). Failures are shown in boxes owned by `owner`; the line is then
 // lost and the next append tries again.

@@ -10,6 +10,7 @@
 #include "ledger/file_messages.h"
 #include "ledger/run_credit.h"
 #include "ledger/task_table.h"
+#include "ledger/text_mode.h"
 #include "shell/files/file_store.h"
 
 // The records are the ones the DOS calls filled field by field; other modules rely on it.
@@ -150,13 +151,7 @@ class TStampReader {
 }  // namespace
 
 TStamp ParseStamp(std::string_view bytes, int taskCount) {
-    // A text-mode reader ends the file at Ctrl-Z.
-    const size_t end = bytes.find('\x1a');
-    if (end != std::string_view::npos) {
-        bytes = bytes.substr(0, end);
-    }
-
-    TStampReader reader(bytes);
+    TStampReader reader(BeforeCtrlZ(bytes));
     std::optional<TScannedInteger> task, day, month, year, hour, minute, second, minuteOfDay;
     // Stops at the first number or separator that is not there; the fields read so far are
     // not used (see TStamp::Loaded).

@@ -63,7 +63,8 @@ std::string TaskFileText();
 // Frees the table's arrays; the table is then empty, with no room.
 void FreeTaskTable();
 
-// A record's text; a record whose terminator was overwritten ends before its last byte.
+// A record's text, at most TaskNameSize - 1 bytes: a record whose terminator was overwritten
+// ends before its last byte. The list, the report and the log all read a record through it.
 std::string_view NameText(const TTaskName& name);
 std::string DisplayName(const TTaskName& name);
 // The two lines of a record: line 1 is the first 25 characters with their blank fill (all of a

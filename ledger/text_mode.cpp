@@ -1,7 +1,11 @@
 #include "ledger/text_mode.h"
 
+std::string_view BeforeCtrlZ(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\x1A'));
+}
+
 std::string TextModeText(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find('\x1A'));
+    bytes = BeforeCtrlZ(bytes);
     std::string text;
     text.reserve(bytes.size());
     std::size_t start = 0;

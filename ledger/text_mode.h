@@ -6,4 +6,6 @@
 #include <string>
 #include <string_view>
 
+// The bytes before the first Ctrl-Z, where a text-mode reader sees the end of the file.
+std::string_view BeforeCtrlZ(std::string_view bytes);
 std::string TextModeText(std::string_view bytes);

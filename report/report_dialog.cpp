@@ -23,7 +23,6 @@ constexpr const char* DefaultExtension = "txt";
 constexpr const char* NoFilterString = "Can't read filter string from resource!";
 constexpr const char* OverwriteQuestion = "Do you want to overwrite the output file?";
 constexpr const char* OverwriteCaption = "File Exists";
-constexpr const char* ReportCaption = "Hourvane Report";
 constexpr TFileMessages OutputFileMessages{
     "Error opening output file", "Error writing to output file", "Error closing output file.",
     ReportCaption, "Error replacing output file"};

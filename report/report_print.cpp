@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "ledger/activity_log.h"
 #include "ledger/task_table.h"
 #include "ledger/text_mode.h"
 #include "report/report_text.h"
@@ -15,10 +16,8 @@
 namespace {
 
 constexpr const char* DocumentName = "Hourvane Report";
-constexpr const char* ReportCaption = "Hourvane Report";
 constexpr const char* PrintoutCaption = "Hourvane Printout";
 constexpr const char* ProposedPdfName = "hourvane-report.pdf";
-constexpr const char* LogFileName = "hourvane.log";
 
 constexpr const char* NoTextMetrics = "Couldn't read text metrics for this printer";
 constexpr const char* NarrowModeEngaged = "Printer not wide enough - narrow mode engaged.";
@@ -34,10 +33,6 @@ constexpr const char* CantCloseErasedLog = "Error closing erased log file.";
 constexpr unsigned PrintSetupFlags =
     PD_RETURNDC | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
 
-// The report's columns, and the width of a printed log piece.
-constexpr int ReportColumns = 72;
-constexpr std::size_t NarrowKeptColumns = 25;
-constexpr std::size_t NarrowDroppedUpTo = 60;
 constexpr std::size_t LogPieceCharacters = 79;
 
 // Where lines go on a page, in device pixels: a sixth of an inch from the left and from the
@@ -61,7 +56,8 @@ TPageLayout LayoutOf(const TTextMetric& metrics, TPrintDC& dc) {
 
 // 72 columns of the widest character and a third of an inch of margin do not fit across.
 bool IsNarrowPage(const TTextMetric& metrics, TPrintDC& dc) {
-    return ReportColumns * metrics.tmMaxCharWidth + dc.GetDeviceCaps(LOGPIXELSX) / 3 >
+    return static_cast<int>(ReportColumns) * metrics.tmMaxCharWidth +
+               dc.GetDeviceCaps(LOGPIXELSX) / 3 >
            dc.GetDeviceCaps(HORZRES);
 }
 
@@ -279,11 +275,11 @@ std::vector<std::string> ReportListRows(TWindow& reportDialog) {
 }
 
 std::string NarrowRow(std::string_view row) {
-    if (CharacterCount(row) < NarrowDroppedUpTo) {
+    if (CharacterCount(row) < ReportNameColumns) {
         return std::string(row);
     }
-    std::string narrow(row.substr(0, CharacterBytes(row, NarrowKeptColumns)));
-    narrow += row.substr(CharacterBytes(row, NarrowDroppedUpTo));
+    std::string narrow(row.substr(0, CharacterBytes(row, TaskLine1Width)));
+    narrow += row.substr(CharacterBytes(row, ReportNameColumns));
     return narrow;
 }
 

@@ -10,10 +10,13 @@ namespace {
 
 constexpr int WorkTypeCount = HighestWorkType + 1;
 
-constexpr const char* TaskHeader =
+constexpr std::string_view TaskHeader =
     "Task Name                                                   Type    Time";
-constexpr const char* TaskRule =
+constexpr std::string_view TaskRule =
     "------------------------------------------------------------ -- --------";
+static_assert(TaskHeader.size() == ReportColumns && TaskRule.size() == ReportColumns);
+static_assert(TaskRule.find(' ') == ReportNameColumns &&
+              TaskHeader.find("Type") == ReportNameColumns);
 constexpr const char* TotalRule =
     "                                                                --------";
 constexpr const char* TotalDoubleRule =
@@ -35,7 +38,7 @@ constexpr const char* SummaryDoubleRule = "     ======== =======";
 // The name field: the record's text padded with blanks to the name column's characters, so
 // that the columns after it line up whatever the name's bytes; a longer name is never cut.
 std::string NameField(const TTaskName& name) {
-    std::string field(name.Text, strnlen(name.Text, TaskNameSize));
+    std::string field(NameText(name));
     const std::size_t shown = CharacterCount(field);
     if (shown < ReportNameColumns) {
         field.append(ReportNameColumns - shown, ' ');
@@ -86,8 +89,8 @@ std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateSt
     std::array<int64_t, WorkTypeCount> typeTotals{};
     int64_t reportTotal = 0;
 
-    lines.push_back(TaskHeader);
-    lines.push_back(TaskRule);
+    lines.emplace_back(TaskHeader);
+    lines.emplace_back(TaskRule);
     for (int task = 0; task < table.TaskCount; ++task) {
         const auto slot = static_cast<std::size_t>(task);
         const int32_t minutes = table.TaskMinutes[slot];

@@ -13,8 +13,11 @@
 #include "ledger/task_table.h"
 #include "shell/base/text_bytes.h"
 
-// The name column of a task line, in characters.
+// The columns of a task line, in characters: the name column, a blank, the work type in two,
+// a blank and the time in eight, ReportColumns in all (the header and the rules are as wide).
+// A two-line name fills the first TaskLine1Width columns with its line 1, as in its record.
 constexpr std::size_t ReportNameColumns = 60;
+constexpr std::size_t ReportColumns = 72;
 
 // The most bytes one report line can take, whatever the table holds: a full name record
 // whose padding to the name column adds up to 59 blanks (a name of a few wide characters),

@@ -1,16 +1,15 @@
 // The program's resource module: its dialog templates, its string table and its icons, with
-// the module's name and version. Data only; the dialog host looks the entries up by name or
-// number once the module is registered with SetResourceModule(&ProgramModule()).
+// the module's name and version (version.h, generated). Data only; the dialog host looks the
+// entries up by name or number once the module is registered with
+// SetResourceModule(&ProgramModule()).
 #pragma once
 
 #include <span>
 
+#include "resources/version.h"
 #include "shell/host/resource_module.h"
 
 constexpr const char* ModuleName = "HOURVANE";
-constexpr const char* ModuleDescription = "Hourvane 1.43";
-constexpr int ModuleVersionMajor = 1;
-constexpr int ModuleVersionMinor = 43;
 
 // The Save As filter list, description and pattern pairs each ended by its last character.
 constexpr unsigned SaveAsFilterString = 120;

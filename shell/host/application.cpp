@@ -116,11 +116,8 @@ int TApplication::Run() {
     return 0;
 }
 
-TFrameWindow::TFrameWindow(TWindow* parent, std::string_view title, TWindow* client,
-                           bool shrinkToClient)
+TFrameWindow::TFrameWindow(TWindow* parent, std::string_view title, TWindow* client)
     : TWindow(parent), Client(client) {
-    // A frame here is always sized to its client, so shrinkToClient changes nothing.
-    (void)shrinkToClient;
     Title = std::string(title);
     Style = DefaultStyle;
 }

@@ -19,8 +19,7 @@ class TFrameWindow : public TWindow {
     // border, minimise and maximise boxes, visible, clipping its children.
     static constexpr uint32_t DefaultStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN;
 
-    TFrameWindow(TWindow* parent, std::string_view title, TWindow* client,
-                 bool shrinkToClient = false);
+    TFrameWindow(TWindow* parent, std::string_view title, TWindow* client);
     void Create() override;
     TWindow* ClientWindow() const { return Client; }
     void SetIcon(std::string_view iconName) { IconName = std::string(iconName); }

@@ -1,6 +1,6 @@
 // What each message box type means: its buttons in order, the answer each gives, the default
-// button, and the answer of Escape and of the close button (none for a box without a Cancel
-// that has more than one button). Both backends show boxes by this; neither decides it.
+// button, and the answer of Escape and of the close button (none for a Yes/No box). Both backends
+// show boxes by this; neither decides it.
 #pragma once
 
 #include <vector>
@@ -9,7 +9,7 @@
 
 struct TMessageBoxLayout {
     std::vector<int> Answers;  // IDOK, IDCANCEL, IDYES, ... in the order of the buttons
-    int DefaultAnswer = IDOK;  // the button Enter presses, from MB_DEFBUTTON2 and 3
+    int DefaultAnswer = IDOK;  // the button Enter presses, from MB_DEFBUTTON2
     int EscapeAnswer = 0;      // 0: Escape and the close button do nothing
     // What a box that nobody answered gives (one open or asked for when the run ended, or one
     // a test did not expect): its Escape answer, else its No, never a default Yes.

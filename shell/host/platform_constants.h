@@ -50,9 +50,6 @@ constexpr uint32_t LBS_SORT = 0x2;
 // Command IDs and notification codes.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 constexpr int BN_CLICKED = 0;
@@ -76,17 +73,10 @@ constexpr unsigned MB_TYPEMASK = 0x00F;
 constexpr unsigned MB_ICONMASK = 0x0F0;
 constexpr unsigned MB_DEFMASK = 0xF00;
 constexpr unsigned MB_OK = 0x0;
-constexpr unsigned MB_OKCANCEL = 0x1;
-constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
-constexpr unsigned MB_YESNOCANCEL = 0x3;
 constexpr unsigned MB_YESNO = 0x4;
-constexpr unsigned MB_RETRYCANCEL = 0x5;
-constexpr unsigned MB_ICONHAND = 0x10;
 constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONEXCLAMATION = 0x30;
-constexpr unsigned MB_ICONASTERISK = 0x40;
 constexpr unsigned MB_DEFBUTTON2 = 0x100;
-constexpr unsigned MB_DEFBUTTON3 = 0x200;
 
 // ShowWindow and SetWindowPos.
 constexpr int SW_HIDE = 0;

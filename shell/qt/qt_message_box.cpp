@@ -18,12 +18,6 @@ QMessageBox::StandardButton ButtonFor(int answer) {
     switch (answer) {
         case IDCANCEL:
             return QMessageBox::Cancel;
-        case IDABORT:
-            return QMessageBox::Abort;
-        case IDRETRY:
-            return QMessageBox::Retry;
-        case IDIGNORE:
-            return QMessageBox::Ignore;
         case IDYES:
             return QMessageBox::Yes;
         case IDNO:
@@ -35,14 +29,10 @@ QMessageBox::StandardButton ButtonFor(int answer) {
 
 QMessageBox::Icon IconOf(unsigned type) {
     switch (type & MB_ICONMASK) {
-        case MB_ICONHAND:
-            return QMessageBox::Critical;
         case MB_ICONQUESTION:
             return QMessageBox::Question;
         case MB_ICONEXCLAMATION:
             return QMessageBox::Warning;
-        case MB_ICONASTERISK:
-            return QMessageBox::Information;
         default:
             return QMessageBox::NoIcon;
     }

@@ -63,10 +63,10 @@ TEST_F(ApplicationRun, TheFrameIsCaptionOnlyCentredAndEndsWithTheMainDialog) {
         // The program's name and version stand in the main dialog.
         bool named = false;
         for (const TControl& control : u.Window().Controls()) {
-            named = named || control.Text == "Hourvane 1.43";
+            named = named || control.Text == "Hourvane " HOURVANE_VERSION;
         }
         EXPECT_TRUE(named);
-        EXPECT_STREQ(ModuleDescription, "Hourvane 1.43");
+        EXPECT_STREQ(ModuleDescription, "Hourvane " HOURVANE_VERSION);
         EXPECT_STREQ(ModuleName, "HOURVANE");
         EXPECT_EQ(GetApplication()->Name(), "");
         u.Escape();

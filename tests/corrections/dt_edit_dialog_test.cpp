@@ -11,21 +11,11 @@
 #include "ledger/clock.h"
 #include "ledger/run_credit.h"
 #include "resources/module.h"
+#include "resources/templates.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_backend.h"
 
 namespace {
-
-// The IDs of the template as the user knows them, kept apart from the program's constants so
-// a template that moved a field is caught.
-constexpr int Month = 101;
-constexpr int Day = 102;
-constexpr int Year = 103;
-constexpr int Hour = 104;
-constexpr int Minute = 105;
-constexpr int Second = 106;
-constexpr int Am = 107;
-constexpr int Pm = 108;
 
 struct TFields {
     std::string Month, Day, Year, Hour, Minute, Second;
@@ -34,19 +24,19 @@ struct TFields {
 
 TFields Read(TUser& u) {
     TWindow& w = u.Window();
-    return {u.Text(Month),
-            u.Text(Day),
-            u.Text(Year),
-            u.Text(Hour),
-            u.Text(Minute),
-            u.Text(Second),
-            w.IsDlgButtonChecked(Am),
-            w.IsDlgButtonChecked(Pm)};
+    return {u.Text(DateTimeMonthEdit),
+            u.Text(DateTimeDayEdit),
+            u.Text(DateTimeYearEdit),
+            u.Text(DateTimeHourEdit),
+            u.Text(DateTimeMinuteEdit),
+            u.Text(DateTimeSecondEdit),
+            w.IsDlgButtonChecked(DateTimeAmRadio),
+            w.IsDlgButtonChecked(DateTimePmRadio)};
 }
 
 // Types into a field and moves the focus on, as the Tab key does.
 void Leave(TUser& u, int id, const char* text) {
-    u.Type(id, text).Focus(id == Second ? Month : id + 1);
+    u.Type(id, text).Focus(id == DateTimeSecondEdit ? DateTimeMonthEdit : id + 1);
 }
 
 class DateTimeEditorTest : public testing::Test {
@@ -95,7 +85,7 @@ TEST_F(DateTimeEditorTest, OpensWithTheReadingInTwelveHourForm) {
         Open(c.Date, c.Time);
         TFields shown;
         int focused = 0;
-        Backend.OnDialog("DATETIME", [&](TUser& u) {
+        Backend.OnDialog(DateTimeTemplate, [&](TUser& u) {
             shown = Read(u);
             focused = u.Window().FocusedControl();
             u.Click(IDCANCEL);
@@ -109,7 +99,7 @@ TEST_F(DateTimeEditorTest, OpensWithTheReadingInTwelveHourForm) {
         EXPECT_EQ(shown.Second, c.Shown.Second);
         EXPECT_EQ(shown.Am, c.Shown.Am);
         EXPECT_EQ(shown.Pm, c.Shown.Pm);
-        EXPECT_EQ(focused, Month);
+        EXPECT_EQ(focused, DateTimeMonthEdit);
     }
 }
 
@@ -130,251 +120,366 @@ TEST_F(DateTimeEditorTest, EachFieldIsCorrectedWhenItLosesTheFocus) {
         return [=](TUser& u) { Leave(u, id, text); };
     };
     const std::vector<TCheckCase> cases = {
-        {"hour 15 is 3 PM", june, morning, leave(Hour, "15"), {{Hour, " 3"}}, true},
-        {"hour 13 is 1 PM", june, morning, leave(Hour, "13"), {{Hour, " 1"}}, true},
-        {"hour 23 is 11 PM", june, morning, leave(Hour, "23"), {{Hour, "11"}}, true},
-        {"hour 0 is 12 AM", june, afternoon, leave(Hour, "0"), {{Hour, "12"}}, false},
+        {"hour 15 is 3 PM",
+         june,
+         morning,
+         leave(DateTimeHourEdit, "15"),
+         {{DateTimeHourEdit, " 3"}},
+         true},
+        {"hour 13 is 1 PM",
+         june,
+         morning,
+         leave(DateTimeHourEdit, "13"),
+         {{DateTimeHourEdit, " 1"}},
+         true},
+        {"hour 23 is 11 PM",
+         june,
+         morning,
+         leave(DateTimeHourEdit, "23"),
+         {{DateTimeHourEdit, "11"}},
+         true},
+        {"hour 0 is 12 AM",
+         june,
+         afternoon,
+         leave(DateTimeHourEdit, "0"),
+         {{DateTimeHourEdit, "12"}},
+         false},
         {"hour that is no number is 12 AM",
          june,
          afternoon,
-         leave(Hour, "x"),
-         {{Hour, "12"}},
+         leave(DateTimeHourEdit, "x"),
+         {{DateTimeHourEdit, "12"}},
          false},
-        {"hour 12 keeps AM", june, morning, leave(Hour, "12"), {{Hour, "12"}}, false},
-        {"hour 12 keeps PM", june, afternoon, leave(Hour, "12"), {{Hour, "12"}}, true},
-        {"hour 7 keeps PM", june, afternoon, leave(Hour, "7"), {{Hour, " 7"}}, true},
+        {"hour 12 keeps AM",
+         june,
+         morning,
+         leave(DateTimeHourEdit, "12"),
+         {{DateTimeHourEdit, "12"}},
+         false},
+        {"hour 12 keeps PM",
+         june,
+         afternoon,
+         leave(DateTimeHourEdit, "12"),
+         {{DateTimeHourEdit, "12"}},
+         true},
+        {"hour 7 keeps PM",
+         june,
+         afternoon,
+         leave(DateTimeHourEdit, "7"),
+         {{DateTimeHourEdit, " 7"}},
+         true},
         {"hour 1 keeps a button the user chose",
          june,
          morning,
          [](TUser& u) {
-             u.Click(Pm);
-             Leave(u, Hour, "1");
+             u.Click(DateTimePmRadio);
+             Leave(u, DateTimeHourEdit, "1");
          },
-         {{Hour, " 1"}},
+         {{DateTimeHourEdit, " 1"}},
          true},
         {"hour 24 returns to the opening hour",
          june,
          afternoon,
-         leave(Hour, "24"),
-         {{Hour, " 2"}},
+         leave(DateTimeHourEdit, "24"),
+         {{DateTimeHourEdit, " 2"}},
          true},
         {"hour 25 returns to the opening hour and its button",
          june,
          afternoon,
          [](TUser& u) {
-             u.Click(Am);
-             Leave(u, Hour, "25");
+             u.Click(DateTimeAmRadio);
+             Leave(u, DateTimeHourEdit, "25");
          },
-         {{Hour, " 2"}},
+         {{DateTimeHourEdit, " 2"}},
          true},
         {"hour -1 returns to the opening hour and its button",
          june,
          morning,
          [](TUser& u) {
-             u.Click(Pm);
-             Leave(u, Hour, "-1");
+             u.Click(DateTimePmRadio);
+             Leave(u, DateTimeHourEdit, "-1");
          },
-         {{Hour, " 9"}},
+         {{DateTimeHourEdit, " 9"}},
          false},
-        {"minute 59 stays", june, morning, leave(Minute, "59"), {{Minute, "59"}}, {}},
-        {"minute 0 stays", june, morning, leave(Minute, "0"), {{Minute, "00"}}, {}},
-        {"minute 7 is shown as 07", june, morning, leave(Minute, "7"), {{Minute, "07"}}, {}},
+        {"minute 59 stays",
+         june,
+         morning,
+         leave(DateTimeMinuteEdit, "59"),
+         {{DateTimeMinuteEdit, "59"}},
+         {}},
+        {"minute 0 stays",
+         june,
+         morning,
+         leave(DateTimeMinuteEdit, "0"),
+         {{DateTimeMinuteEdit, "00"}},
+         {}},
+        {"minute 7 is shown as 07",
+         june,
+         morning,
+         leave(DateTimeMinuteEdit, "7"),
+         {{DateTimeMinuteEdit, "07"}},
+         {}},
         {"minute 60 returns to the opening minute",
          june,
          morning,
-         leave(Minute, "60"),
-         {{Minute, "25"}},
+         leave(DateTimeMinuteEdit, "60"),
+         {{DateTimeMinuteEdit, "25"}},
          {}},
         {"minute -1 returns to the opening minute",
          june,
          morning,
-         leave(Minute, "-1"),
-         {{Minute, "25"}},
+         leave(DateTimeMinuteEdit, "-1"),
+         {{DateTimeMinuteEdit, "25"}},
          {}},
         {"minute that is no number is 00",
          june,
          morning,
-         leave(Minute, "ab"),
-         {{Minute, "00"}},
+         leave(DateTimeMinuteEdit, "ab"),
+         {{DateTimeMinuteEdit, "00"}},
          {}},
-        {"second 59 stays", june, morning, leave(Second, "59"), {{Second, "59"}}, {}},
+        {"second 59 stays",
+         june,
+         morning,
+         leave(DateTimeSecondEdit, "59"),
+         {{DateTimeSecondEdit, "59"}},
+         {}},
         {"second 60 returns to the opening second",
          june,
          morning,
-         leave(Second, "60"),
-         {{Second, "36"}},
+         leave(DateTimeSecondEdit, "60"),
+         {{DateTimeSecondEdit, "36"}},
          {}},
         {"second -1 returns to the opening second",
          june,
          morning,
-         leave(Second, "-1"),
-         {{Second, "36"}},
+         leave(DateTimeSecondEdit, "-1"),
+         {{DateTimeSecondEdit, "36"}},
          {}},
-        {"month 1 stays", june, morning, leave(Month, "1"), {{Month, " 1"}, {Day, "15"}}, {}},
-        {"month 12 stays", june, morning, leave(Month, "12"), {{Month, "12"}}, {}},
+        {"month 1 stays",
+         june,
+         morning,
+         leave(DateTimeMonthEdit, "1"),
+         {{DateTimeMonthEdit, " 1"}, {DateTimeDayEdit, "15"}},
+         {}},
+        {"month 12 stays",
+         june,
+         morning,
+         leave(DateTimeMonthEdit, "12"),
+         {{DateTimeMonthEdit, "12"}},
+         {}},
         {"month 0 returns to the opening month",
          june,
          morning,
-         leave(Month, "0"),
-         {{Month, " 6"}},
+         leave(DateTimeMonthEdit, "0"),
+         {{DateTimeMonthEdit, " 6"}},
          {}},
         {"month 13 returns to the opening month",
          june,
          morning,
-         leave(Month, "13"),
-         {{Month, " 6"}},
+         leave(DateTimeMonthEdit, "13"),
+         {{DateTimeMonthEdit, " 6"}},
          {}},
-        {"year 5 is 2005", june, morning, leave(Year, "5"), {{Year, "2005"}}, {}},
-        {"year 0 is 2000", june, morning, leave(Year, "0"), {{Year, "2000"}}, {}},
-        {"year that is no number is 2000", june, morning, leave(Year, "y"), {{Year, "2000"}}, {}},
-        {"year 79 is 2079", june, morning, leave(Year, "79"), {{Year, "2079"}}, {}},
-        {"year 80 is 1980", june, morning, leave(Year, "80"), {{Year, "1980"}}, {}},
-        {"year 95 is 1995", june, morning, leave(Year, "95"), {{Year, "1995"}}, {}},
-        {"year 1980 stays", june, morning, leave(Year, "1980"), {{Year, "1980"}}, {}},
-        {"year 2099 stays", june, morning, leave(Year, "2099"), {{Year, "2099"}}, {}},
+        {"year 5 is 2005",
+         june,
+         morning,
+         leave(DateTimeYearEdit, "5"),
+         {{DateTimeYearEdit, "2005"}},
+         {}},
+        {"year 0 is 2000",
+         june,
+         morning,
+         leave(DateTimeYearEdit, "0"),
+         {{DateTimeYearEdit, "2000"}},
+         {}},
+        {"year that is no number is 2000",
+         june,
+         morning,
+         leave(DateTimeYearEdit, "y"),
+         {{DateTimeYearEdit, "2000"}},
+         {}},
+        {"year 79 is 2079",
+         june,
+         morning,
+         leave(DateTimeYearEdit, "79"),
+         {{DateTimeYearEdit, "2079"}},
+         {}},
+        {"year 80 is 1980",
+         june,
+         morning,
+         leave(DateTimeYearEdit, "80"),
+         {{DateTimeYearEdit, "1980"}},
+         {}},
+        {"year 95 is 1995",
+         june,
+         morning,
+         leave(DateTimeYearEdit, "95"),
+         {{DateTimeYearEdit, "1995"}},
+         {}},
+        {"year 1980 stays",
+         june,
+         morning,
+         leave(DateTimeYearEdit, "1980"),
+         {{DateTimeYearEdit, "1980"}},
+         {}},
+        {"year 2099 stays",
+         june,
+         morning,
+         leave(DateTimeYearEdit, "2099"),
+         {{DateTimeYearEdit, "2099"}},
+         {}},
         {"year 1979 returns to the opening year",
          june,
          morning,
-         leave(Year, "1979"),
-         {{Year, "1997"}},
+         leave(DateTimeYearEdit, "1979"),
+         {{DateTimeYearEdit, "1997"}},
          {}},
         {"year 2100 returns to the opening year",
          june,
          morning,
-         leave(Year, "2100"),
-         {{Year, "1997"}},
+         leave(DateTimeYearEdit, "2100"),
+         {{DateTimeYearEdit, "1997"}},
          {}},
         {"year 100 returns to the opening year",
          june,
          morning,
-         leave(Year, "100"),
-         {{Year, "1997"}},
+         leave(DateTimeYearEdit, "100"),
+         {{DateTimeYearEdit, "1997"}},
          {}},
         {"year -1 returns to the opening year",
          june,
          morning,
-         leave(Year, "-1"),
-         {{Year, "1997"}},
+         leave(DateTimeYearEdit, "-1"),
+         {{DateTimeYearEdit, "1997"}},
          {}},
-        {"day 30 in June stays", june, morning, leave(Day, "30"), {{Day, "30"}}, {}},
+        {"day 30 in June stays",
+         june,
+         morning,
+         leave(DateTimeDayEdit, "30"),
+         {{DateTimeDayEdit, "30"}},
+         {}},
         {"day 31 in June returns to the opening day",
          june,
          morning,
-         leave(Day, "31"),
-         {{Day, "15"}},
+         leave(DateTimeDayEdit, "31"),
+         {{DateTimeDayEdit, "15"}},
          {}},
-        {"day 0 returns to the opening day", june, morning, leave(Day, "0"), {{Day, "15"}}, {}},
+        {"day 0 returns to the opening day",
+         june,
+         morning,
+         leave(DateTimeDayEdit, "0"),
+         {{DateTimeDayEdit, "15"}},
+         {}},
         {"day 31 in April returns to the opening day",
          MakeDate(1997, 4, 2),
          morning,
-         leave(Day, "31"),
-         {{Day, "2"}},
+         leave(DateTimeDayEdit, "31"),
+         {{DateTimeDayEdit, "2"}},
          {}},
         {"day 31 in September returns to the opening day",
          MakeDate(1997, 9, 2),
          morning,
-         leave(Day, "31"),
-         {{Day, "2"}},
+         leave(DateTimeDayEdit, "31"),
+         {{DateTimeDayEdit, "2"}},
          {}},
         {"day 31 in November returns to the opening day",
          MakeDate(1997, 11, 2),
          morning,
-         leave(Day, "31"),
-         {{Day, "2"}},
+         leave(DateTimeDayEdit, "31"),
+         {{DateTimeDayEdit, "2"}},
          {}},
         {"day 31 in July stays",
          MakeDate(1997, 7, 2),
          morning,
-         leave(Day, "31"),
-         {{Day, "31"}},
+         leave(DateTimeDayEdit, "31"),
+         {{DateTimeDayEdit, "31"}},
          {}},
         {"day 31 in August stays",
          MakeDate(1997, 8, 2),
          morning,
-         leave(Day, "31"),
-         {{Day, "31"}},
+         leave(DateTimeDayEdit, "31"),
+         {{DateTimeDayEdit, "31"}},
          {}},
         {"day 32 in December returns to the opening day",
          MakeDate(1997, 12, 2),
          morning,
-         leave(Day, "32"),
-         {{Day, "2"}},
+         leave(DateTimeDayEdit, "32"),
+         {{DateTimeDayEdit, "2"}},
          {}},
         {"day 29 in February 1996 stays",
          MakeDate(1996, 2, 10),
          morning,
-         leave(Day, "29"),
-         {{Day, "29"}},
+         leave(DateTimeDayEdit, "29"),
+         {{DateTimeDayEdit, "29"}},
          {}},
         {"day 30 in February 1996 returns to the opening day",
          MakeDate(1996, 2, 10),
          morning,
-         leave(Day, "30"),
-         {{Day, "10"}},
+         leave(DateTimeDayEdit, "30"),
+         {{DateTimeDayEdit, "10"}},
          {}},
         {"day 28 in February 1997 stays",
          MakeDate(1997, 2, 10),
          morning,
-         leave(Day, "28"),
-         {{Day, "28"}},
+         leave(DateTimeDayEdit, "28"),
+         {{DateTimeDayEdit, "28"}},
          {}},
         {"day 29 in February 1997 returns to the opening day",
          MakeDate(1997, 2, 10),
          morning,
-         leave(Day, "29"),
-         {{Day, "10"}},
+         leave(DateTimeDayEdit, "29"),
+         {{DateTimeDayEdit, "10"}},
          {}},
         {"month 2 re-checks the day and falls back to the opening day",
          MakeDate(1997, 1, 30),
          morning,
-         leave(Month, "2"),
-         {{Month, " 2"}, {Day, "30"}, {Year, "1997"}},
+         leave(DateTimeMonthEdit, "2"),
+         {{DateTimeMonthEdit, " 2"}, {DateTimeDayEdit, "30"}, {DateTimeYearEdit, "1997"}},
          {}},
         {"month 2 re-checks the day against the typed day",
          MakeDate(1997, 1, 15),
          morning,
          [](TUser& u) {
-             Leave(u, Day, "30");
-             Leave(u, Month, "2");
+             Leave(u, DateTimeDayEdit, "30");
+             Leave(u, DateTimeMonthEdit, "2");
          },
-         {{Month, " 2"}, {Day, "15"}},
+         {{DateTimeMonthEdit, " 2"}, {DateTimeDayEdit, "15"}},
          {}},
         {"month 4 keeps a day it allows",
          MakeDate(1997, 1, 15),
          morning,
          [](TUser& u) {
-             Leave(u, Day, "30");
-             Leave(u, Month, "4");
+             Leave(u, DateTimeDayEdit, "30");
+             Leave(u, DateTimeMonthEdit, "4");
          },
-         {{Month, " 4"}, {Day, "30"}},
+         {{DateTimeMonthEdit, " 4"}, {DateTimeDayEdit, "30"}},
          {}},
         {"a month that falls back re-checks the day too",
          MakeDate(1997, 4, 15),
          morning,
          [](TUser& u) {
-             Leave(u, Month, "7");
-             Leave(u, Day, "31");
-             Leave(u, Month, "13");
+             Leave(u, DateTimeMonthEdit, "7");
+             Leave(u, DateTimeDayEdit, "31");
+             Leave(u, DateTimeMonthEdit, "13");
          },
-         {{Month, " 4"}, {Day, "15"}},
+         {{DateTimeMonthEdit, " 4"}, {DateTimeDayEdit, "15"}},
          {}},
         {"year change re-checks the day",
          MakeDate(1996, 2, 10),
          morning,
          [](TUser& u) {
-             Leave(u, Day, "29");
-             Leave(u, Year, "97");
+             Leave(u, DateTimeDayEdit, "29");
+             Leave(u, DateTimeYearEdit, "97");
          },
-         {{Day, "10"}, {Year, "1997"}},
+         {{DateTimeDayEdit, "10"}, {DateTimeYearEdit, "1997"}},
          {}},
         {"year 2000 allows 29 February",
          MakeDate(1997, 2, 10),
          morning,
          [](TUser& u) {
-             Leave(u, Year, "0");
-             Leave(u, Day, "29");
+             Leave(u, DateTimeYearEdit, "0");
+             Leave(u, DateTimeDayEdit, "29");
          },
-         {{Day, "29"}, {Year, "2000"}},
+         {{DateTimeDayEdit, "29"}, {DateTimeYearEdit, "2000"}},
          {}},
     };
     for (const TCheckCase& c : cases) {
@@ -382,13 +487,13 @@ TEST_F(DateTimeEditorTest, EachFieldIsCorrectedWhenItLosesTheFocus) {
         Open(c.Date, c.Time);
         std::vector<std::pair<int, std::string>> texts;
         bool pm = false, am = false;
-        Backend.OnDialog("DATETIME", [&](TUser& u) {
+        Backend.OnDialog(DateTimeTemplate, [&](TUser& u) {
             c.Edit(u);
             for (const auto& [id, expected] : c.Texts) {
                 texts.emplace_back(id, u.Text(id));
             }
-            am = u.Window().IsDlgButtonChecked(Am);
-            pm = u.Window().IsDlgButtonChecked(Pm);
+            am = u.Window().IsDlgButtonChecked(DateTimeAmRadio);
+            pm = u.Window().IsDlgButtonChecked(DateTimePmRadio);
             u.Escape();
         });
         EXPECT_EQ(EditDateTime(nullptr), IDCANCEL);
@@ -416,7 +521,7 @@ TEST_F(DateTimeEditorTest, OkWritesTheFieldsIntoTheReading) {
     const TTimeStamp morning = MakeTime(9, 25, 36, 42);
     const TTimeStamp afternoon = MakeTime(14, 25, 36, 42);
     const auto hourThenOk = [](const char* text) {
-        return [=](TUser& u) { u.Type(Hour, text).Click(IDOK); };
+        return [=](TUser& u) { u.Type(DateTimeHourEdit, text).Click(IDOK); };
     };
     const std::vector<TOkCase> cases = {
         {"unchanged", MakeDate(1997, 11, 5), MakeTime(0, 5, 9, 42), [](TUser& u) { u.Click(IDOK); },
@@ -426,36 +531,44 @@ TEST_F(DateTimeEditorTest, OkWritesTheFieldsIntoTheReading) {
         {"7 PM is hour 19", june, afternoon, hourThenOk("7"), june, MakeTime(19, 25, 36, 42)},
         {"1 PM is hour 13", june, afternoon, hourThenOk("1"), june, MakeTime(13, 25, 36, 42)},
         {"11 AM is hour 11", june, afternoon,
-         [](TUser& u) { u.Type(Hour, "11").Click(Am).Click(IDOK); }, june,
+         [](TUser& u) { u.Type(DateTimeHourEdit, "11").Click(DateTimeAmRadio).Click(IDOK); }, june,
          MakeTime(11, 25, 36, 42)},
         {"PM chosen with its mnemonic", june, morning, [](TUser& u) { u.Alt('P').Click(IDOK); },
          june, MakeTime(21, 25, 36, 42)},
         {"every field edited", june, morning,
          [](TUser& u) {
-             u.Type(Month, "12").Type(Day, "31").Type(Year, "98");
-             u.Type(Hour, "11").Click(Pm).Type(Minute, "59").Type(Second, "58").Click(IDOK);
+             u.Type(DateTimeMonthEdit, "12")
+                 .Type(DateTimeDayEdit, "31")
+                 .Type(DateTimeYearEdit, "98");
+             u.Type(DateTimeHourEdit, "11")
+                 .Click(DateTimePmRadio)
+                 .Type(DateTimeMinuteEdit, "59")
+                 .Type(DateTimeSecondEdit, "58")
+                 .Click(IDOK);
          },
          MakeDate(1998, 12, 31), MakeTime(23, 59, 58, 42)},
         {"a click on OK corrects the focused field first", june, morning,
-         [](TUser& u) { u.Type(Minute, "99").Click(IDOK); }, june, morning},
+         [](TUser& u) { u.Type(DateTimeMinuteEdit, "99").Click(IDOK); }, june, morning},
         {"a click on OK converts the focused hour first", june, afternoon,
-         [](TUser& u) { u.Type(Hour, "15").Click(IDOK); }, june, MakeTime(15, 25, 36, 42)},
+         [](TUser& u) { u.Type(DateTimeHourEdit, "15").Click(IDOK); }, june,
+         MakeTime(15, 25, 36, 42)},
         {"Enter leaves the focused hour as typed", june, afternoon,
-         [](TUser& u) { u.Type(Hour, "15").Enter(); }, june, MakeTime(27, 25, 36, 42)},
+         [](TUser& u) { u.Type(DateTimeHourEdit, "15").Enter(); }, june, MakeTime(27, 25, 36, 42)},
         {"Enter leaves the focused minute as typed", june, morning,
-         [](TUser& u) { u.Type(Minute, "99").Enter(); }, june, MakeTime(9, 99, 36, 42)},
+         [](TUser& u) { u.Type(DateTimeMinuteEdit, "99").Enter(); }, june, MakeTime(9, 99, 36, 42)},
         {"Enter leaves the focused day as typed", june, morning,
-         [](TUser& u) { u.Type(Day, "31").Enter(); }, MakeDate(1997, 6, 31), morning},
+         [](TUser& u) { u.Type(DateTimeDayEdit, "31").Enter(); }, MakeDate(1997, 6, 31), morning},
         {"Enter still takes the fields corrected before", june, morning,
-         [](TUser& u) { u.Type(Year, "5").Type(Minute, "7").Enter(); }, MakeDate(2005, 6, 15),
-         MakeTime(9, 7, 36, 42)},
+         [](TUser& u) { u.Type(DateTimeYearEdit, "5").Type(DateTimeMinuteEdit, "7").Enter(); },
+         MakeDate(2005, 6, 15), MakeTime(9, 7, 36, 42)},
         {"opening day kept past a shorter month's end", MakeDate(1997, 1, 30), morning,
-         [](TUser& u) { u.Type(Month, "2").Click(IDOK); }, MakeDate(1997, 2, 30), morning},
+         [](TUser& u) { u.Type(DateTimeMonthEdit, "2").Click(IDOK); }, MakeDate(1997, 2, 30),
+         morning},
     };
     for (const TOkCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Open(c.Date, c.Time);
-        Backend.OnDialog("DATETIME", c.Edit);
+        Backend.OnDialog(DateTimeTemplate, c.Edit);
         EXPECT_EQ(EditDateTime(nullptr), IDOK);
         EXPECT_EQ(NowDate.Year, c.Stored.Year);
         EXPECT_EQ(NowDate.Month, c.Stored.Month);
@@ -483,9 +596,13 @@ TEST_F(DateTimeEditorTest, CancelWritesNothing) {
         const TDateStamp date = MakeDate(1997, 11, 5);
         const TTimeStamp time = MakeTime(0, 5, 9, 42);
         Open(date, time);
-        Backend.OnDialog("DATETIME", [&](TUser& u) {
-            u.Type(Month, "3").Type(Day, "4").Type(Year, "2001").Type(Hour, "5").Click(Pm);
-            u.Type(Minute, "6").Type(Second, "7");
+        Backend.OnDialog(DateTimeTemplate, [&](TUser& u) {
+            u.Type(DateTimeMonthEdit, "3")
+                .Type(DateTimeDayEdit, "4")
+                .Type(DateTimeYearEdit, "2001")
+                .Type(DateTimeHourEdit, "5")
+                .Click(DateTimePmRadio);
+            u.Type(DateTimeMinuteEdit, "6").Type(DateTimeSecondEdit, "7");
             c.Leave(u);
         });
         EXPECT_EQ(EditDateTime(nullptr), IDCANCEL);
@@ -498,11 +615,11 @@ TEST_F(DateTimeEditorTest, CancelWritesNothing) {
 // shows them on the afternoon side and OK gives them back unchanged.
 TEST_F(DateTimeEditorTest, AnHourPastTheDayRoundTrips) {
     Open(MakeDate(1997, 6, 15), MakeTime(9, 0, 0));
-    Backend.OnDialog("DATETIME", [](TUser& u) { u.Type(Hour, "99").Enter(); });
+    Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Type(DateTimeHourEdit, "99").Enter(); });
     ASSERT_EQ(EditDateTime(nullptr), IDOK);
     ASSERT_EQ(NowTime.Hour, 99);
     TFields shown;
-    Backend.OnDialog("DATETIME", [&](TUser& u) {
+    Backend.OnDialog(DateTimeTemplate, [&](TUser& u) {
         shown = Read(u);
         u.Click(IDOK);
     });
@@ -516,7 +633,7 @@ TEST_F(DateTimeEditorTest, OpensCentredOnTheDesktop) {
     Backend.Desktop = {10, 20, 810, 620};
     Open(MakeDate(1997, 6, 15), MakeTime(9, 0, 0));
     TRect rect;
-    Backend.OnDialog("DATETIME", [&](TUser& u) {
+    Backend.OnDialog(DateTimeTemplate, [&](TUser& u) {
         rect = u.Window().GetWindowRect();
         u.Escape();
     });

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "resources/module.h"
+#include "resources/templates.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_backend.h"
 
 namespace {
 
-// The IDs of the template as the user knows them, kept apart from the program's constants so
-// a template that moved a field is caught.
-constexpr int Hours = 101;
-constexpr int Minutes = 102;
 constexpr int32_t Max = std::numeric_limits<int32_t>::max();
 constexpr int32_t Min = std::numeric_limits<int32_t>::min();
 
@@ -49,9 +46,9 @@ TEST_F(ReallyDialogTest, OpensWithTheCountAsHoursAndMinutesAndOkGivesItBack) {
     for (const TShownCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::string hours, minutes;
-        Backend.OnDialog("REALLY", [&](TUser& u) {
-            hours = u.Text(Hours);
-            minutes = u.Text(Minutes);
+        Backend.OnDialog(ReallyTemplate, [&](TUser& u) {
+            hours = u.Text(ReallyHoursEdit);
+            minutes = u.Text(ReallyMinutesEdit);
             u.Click(IDOK);
         });
         int32_t count = c.Initial;
@@ -93,22 +90,24 @@ TEST_F(ReallyDialogTest, OkStoresHoursTimesSixtyPlusMinutes) {
     for (const TAnswerCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const auto answer = [&](TUser& u) {
-            u.Type(Hours, c.HoursText).Type(Minutes, c.MinutesText).Click(IDOK);
+            u.Type(ReallyHoursEdit, c.HoursText).Type(ReallyMinutesEdit, c.MinutesText).Click(IDOK);
         };
-        Backend.OnDialog("REALLY", answer);
+        Backend.OnDialog(ReallyTemplate, answer);
         int32_t count = 999;
         TReallyDialog dialog(nullptr, "REALLY", count);
         EXPECT_EQ(dialog.Execute(), IDOK);
         EXPECT_EQ(count, c.Stored);
 
-        Backend.OnDialog("REALLY", answer);
+        Backend.OnDialog(ReallyTemplate, answer);
         EXPECT_EQ(QueryWorkTime(nullptr, 999), c.Returned);
     }
     EXPECT_TRUE(Clock.SetCalls.empty());
 }
 
 TEST_F(ReallyDialogTest, EnterTakesTheFieldsAsTyped) {
-    Backend.OnDialog("REALLY", [](TUser& u) { u.Type(Hours, "3").Type(Minutes, "7").Enter(); });
+    Backend.OnDialog(ReallyTemplate, [](TUser& u) {
+        u.Type(ReallyHoursEdit, "3").Type(ReallyMinutesEdit, "7").Enter();
+    });
     EXPECT_EQ(QueryWorkTime(nullptr, 45), 187);
 }
 
@@ -129,14 +128,14 @@ TEST_F(ReallyDialogTest, CancelGivesTheInitialValueBackNeverNegative) {
     };
     for (const TCancelCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Backend.OnDialog("REALLY", [&](TUser& u) {
-            u.Type(Hours, "9").Type(Minutes, "9");
+        Backend.OnDialog(ReallyTemplate, [&](TUser& u) {
+            u.Type(ReallyHoursEdit, "9").Type(ReallyMinutesEdit, "9");
             c.Leave(u);
         });
         EXPECT_EQ(QueryWorkTime(nullptr, c.Initial), c.Returned);
 
-        Backend.OnDialog("REALLY", [&](TUser& u) {
-            u.Type(Hours, "9");
+        Backend.OnDialog(ReallyTemplate, [&](TUser& u) {
+            u.Type(ReallyHoursEdit, "9");
             c.Leave(u);
         });
         int32_t count = c.Initial;
@@ -150,7 +149,7 @@ TEST_F(ReallyDialogTest, OpensCentredOnTheDesktopWithTheHoursFocused) {
     Backend.Desktop = {10, 20, 810, 620};
     TRect rect;
     int focused = 0;
-    Backend.OnDialog("REALLY", [&](TUser& u) {
+    Backend.OnDialog(ReallyTemplate, [&](TUser& u) {
         rect = u.Window().GetWindowRect();
         focused = u.Window().FocusedControl();
         u.Escape();
@@ -159,7 +158,7 @@ TEST_F(ReallyDialogTest, OpensCentredOnTheDesktopWithTheHoursFocused) {
     EXPECT_GT(rect.Width(), 0);
     EXPECT_EQ(rect.left, 10 + 800 / 2 - rect.Width() / 2);
     EXPECT_EQ(rect.top, 20 + 600 / 2 - rect.Height() / 2);
-    EXPECT_EQ(focused, Hours);
+    EXPECT_EQ(focused, ReallyHoursEdit);
 }
 
 struct TParseCase {

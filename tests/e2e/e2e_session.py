@@ -14,6 +14,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -42,12 +43,28 @@ class Failure(Exception):
     pass
 
 
+def base_everyone_may_pass():
+    """TMPDIR, unless some user cannot pass through it (mktemp -d makes it private): /tmp then,
+    since the unprivileged user that runs the binary must reach its folder."""
+    base = os.path.abspath(tempfile.gettempdir())
+    step = base
+    while True:
+        try:
+            if not os.stat(step).st_mode & stat.S_IXOTH:
+                return "/tmp"
+        except OSError:
+            return "/tmp"
+        if step == os.path.dirname(step):
+            return base
+        step = os.path.dirname(step)
+
+
 class Session:
     """One Xvfb display and one data folder, both removed at the end."""
 
     def __init__(self, binary):
         self.binary = os.path.abspath(binary)
-        self.root = tempfile.mkdtemp(prefix="hourvane-e2e-")
+        self.root = tempfile.mkdtemp(prefix="hourvane-e2e-", dir=base_everyone_may_pass())
         os.chmod(self.root, 0o755)
         self.dir = os.path.join(self.root, "data")
         self.runtime = os.path.join(self.root, "runtime")

@@ -33,10 +33,11 @@ def files_below(folder):
 
 def case_help_and_version(s):
     """Without any display both print their text and end at once, touching no file."""
+    named = "Hourvane " + os.environ["HOURVANE_VERSION"]
     rows = [
-        (["--version"], lambda text: text == "Hourvane 1.43\n"),
+        (["--version"], lambda text: text == named + "\n"),
         (["--help"], lambda text: text.startswith("Usage: hourvane") and
-         "--data-folder" in text and "Hourvane 1.43" in text),
+         "--data-folder" in text and named in text),
         (["-style", "Fusion", "--help"], lambda text: text.startswith("Usage: hourvane")),
     ]
     home_before = files_below(s.runtime)

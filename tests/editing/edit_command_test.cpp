@@ -7,16 +7,12 @@
 
 #include "ledger/task_table.h"
 #include "resources/module.h"
+#include "resources/templates.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-constexpr int Line1 = 101;
-constexpr int Line2 = 102;
-constexpr int Type = 103;
-constexpr int TimeSoFar = 104;
 
 std::string Header(const std::string& number, int listTop) {
     return number + std::string(40, ' ') + std::to_string(listTop) + "\r\n";
@@ -42,8 +38,10 @@ class EditCommandTest : public testing::Test {
     // Adds a task typed as the user types it; OK or Cancel as asked.
     TAddResult Add(const std::string& line1, const std::string& line2, const std::string& type,
                    bool ok = true) {
-        Backend.OnDialog("TASKEDIT", [=](TUser& u) {
-            u.Type(Line1, line1).Type(Line2, line2).Type(Type, type);
+        Backend.OnDialog(TaskEditTemplate, [=](TUser& u) {
+            u.Type(TaskEditLine1Edit, line1)
+                .Type(TaskEditLine2Edit, line2)
+                .Type(TaskEditWorkTypeEdit, type);
             u.Click(ok ? IDOK : IDCANCEL);
         });
         return AddTaskWithEditor(Owner);
@@ -64,10 +62,10 @@ TEST_F(EditCommandTest, TheQueryOffersAddRemoveAndModify) {
                           TCase{'M', TEditChoice::Modify}}) {
         SCOPED_TRACE(c.Letter);
         std::string caption, prompt, buttons;
-        Backend.OnDialog("QUERY3", [&](TUser& u) {
+        Backend.OnDialog(Query3Template, [&](TUser& u) {
             caption = u.Window().Caption();
-            prompt = u.Text(125);
-            buttons = u.Text(1) + "|" + u.Text(127) + "|" + u.Text(126);
+            prompt = u.Text(Query3PromptText);
+            buttons = u.Text(IDOK) + "|" + u.Text(Query3Button2) + "|" + u.Text(Query3Button3);
             u.Alt(c.Letter);
         });
         EXPECT_EQ(AskEditChoice(Owner), c.Choice);
@@ -75,17 +73,20 @@ TEST_F(EditCommandTest, TheQueryOffersAddRemoveAndModify) {
         EXPECT_EQ(prompt, "Edit Task");
         EXPECT_EQ(buttons, "&Add|&Remove|&Modify");
     }
-    Backend.OnDialog("QUERY3", [](TUser& u) { u.Escape(); });
+    Backend.OnDialog(Query3Template, [](TUser& u) { u.Escape(); });
     EXPECT_EQ(AskEditChoice(Owner), TEditChoice::None);
 }
 
 TEST_F(EditCommandTest, AnAdditionBecomesTheLastTaskWithTheFormerLastOnTop) {
     Load(Header("2.0", 1) + "Budget\r\n1,30\r\nMail                     Inbox\r\n2,-5\r\n");
     std::string timeSoFar, line1;
-    Backend.OnDialog("TASKEDIT", [&](TUser& u) {
-        timeSoFar = u.Text(TimeSoFar);
-        line1 = u.Text(Line1);
-        u.Type(Line1, "Phone").Type(Line2, "Customers").Type(Type, "3").Enter();
+    Backend.OnDialog(TaskEditTemplate, [&](TUser& u) {
+        timeSoFar = u.Text(TaskEditTimeSoFarText);
+        line1 = u.Text(TaskEditLine1Edit);
+        u.Type(TaskEditLine1Edit, "Phone")
+            .Type(TaskEditLine2Edit, "Customers")
+            .Type(TaskEditWorkTypeEdit, "3")
+            .Enter();
     });
     EXPECT_EQ(AddTaskWithEditor(Owner), TAddResult::Added);
     EXPECT_EQ(timeSoFar, "Time So Far: 0 hours 0 minutes");
@@ -112,9 +113,9 @@ TEST_F(EditCommandTest, CancelLeavesTheTableAsItWas) {
     // The scratch slot is prepared afresh for the next addition: nothing of the cancelled one
     // shows.
     std::string line1, type;
-    Backend.OnDialog("TASKEDIT", [&](TUser& u) {
-        line1 = u.Text(Line1);
-        type = u.Text(Type);
+    Backend.OnDialog(TaskEditTemplate, [&](TUser& u) {
+        line1 = u.Text(TaskEditLine1Edit);
+        type = u.Text(TaskEditWorkTypeEdit);
         u.Escape();
     });
     EXPECT_EQ(AddTaskWithEditor(Owner), TAddResult::Cancelled);
@@ -159,7 +160,8 @@ TEST_F(EditCommandTest, TwentyAdditionsFitAndTheTwentyFirstIsRefused) {
 
         // A removal frees one slot for one more addition.
         RemoveTask(1);
-        backend.OnDialog("TASKEDIT", [](TUser& u) { u.Type(Line1, "Late").Click(IDOK); });
+        backend.OnDialog(TaskEditTemplate,
+                         [](TUser& u) { u.Type(TaskEditLine1Edit, "Late").Click(IDOK); });
         EXPECT_EQ(AddTaskWithEditor(Owner), TAddResult::Added);
         EXPECT_EQ(std::string(TaskTable.Names[start.Count + 19].Text), "Late");
         backend.AnswerBox(IDOK);

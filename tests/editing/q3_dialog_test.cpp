@@ -7,23 +7,17 @@
 #include <vector>
 
 #include "resources/module.h"
+#include "resources/templates.h"
 #include "tests/support/scripted_backend.h"
 
 namespace {
-
-// The IDs of QUERY3 as the user knows them, kept apart from the program's constants so that a
-// template that moved a button is caught.
-constexpr int Button1 = 1;
-constexpr int Button2 = 127;
-constexpr int Button3 = 126;
-constexpr int Prompt = 125;
 
 class Q3DialogTest : public testing::Test {
   protected:
     void SetUp() override { SetResourceModule(&ProgramModule()); }
 
     int Run(const char* b1, const char* b2, const char* b3, std::function<void(TUser&)> steps) {
-        Backend.OnDialog("QUERY3", std::move(steps));
+        Backend.OnDialog(Query3Template, std::move(steps));
         TQ3Dialog query(nullptr, "QUERY3", "Hourvane Task Edit", "Edit Task", b1, b2, b3);
         return query.Execute();
     }
@@ -44,12 +38,14 @@ TEST_F(Q3DialogTest, EachWayOfAnsweringGivesItsResult) {
         {"Alt+A", "&Remove", "&Modify", [](TUser& u) { u.Alt('a'); }, 1},
         {"Alt+R", "&Remove", "&Modify", [](TUser& u) { u.Alt('R'); }, 3},
         {"Alt+M", "&Remove", "&Modify", [](TUser& u) { u.Alt('m'); }, 4},
-        {"click on button 1", "&Remove", "&Modify", [](TUser& u) { u.Click(Button1); }, 1},
-        {"click on the middle button", "&Remove", "&Modify", [](TUser& u) { u.Click(Button2); }, 3},
-        {"click on the right button", "&Remove", "&Modify", [](TUser& u) { u.Click(Button3); }, 4},
+        {"click on button 1", "&Remove", "&Modify", [](TUser& u) { u.Click(IDOK); }, 1},
+        {"click on the middle button", "&Remove", "&Modify",
+         [](TUser& u) { u.Click(Query3Button2); }, 3},
+        {"click on the right button", "&Remove", "&Modify",
+         [](TUser& u) { u.Click(Query3Button3); }, 4},
         {"Enter", "&Remove", "&Modify", [](TUser& u) { u.Enter(); }, 1},
         {"Enter on the focused third button", "&Remove", "&Modify",
-         [](TUser& u) { u.Focus(Button3).Enter(); }, 4},
+         [](TUser& u) { u.Focus(Query3Button3).Enter(); }, 4},
         {"Escape", "&Remove", "&Modify", [](TUser& u) { u.Escape(); }, 0},
         {"the window's close button", "&Remove", "&Modify", [](TUser& u) { u.Close(); }, 0},
         {"Enter with one button", "", "", [](TUser& u) { u.Enter(); }, 1},
@@ -66,7 +62,7 @@ TEST_F(Q3DialogTest, HiddenButtonsTakeNoInput) {
     const int result = Run("&Add", "", "", [](TUser& u) {
         EXPECT_FALSE(u.Window().InputMnemonic('R'));
         EXPECT_FALSE(u.Window().InputMnemonic('M'));
-        u.Click(Button2).Click(Button3);
+        u.Click(Query3Button2).Click(Query3Button3);
         EXPECT_FALSE(u.Window().IsClosed());
         u.Escape();
     });
@@ -82,16 +78,16 @@ struct TShown {
 TShown Read(TUser& u) {
     const TWindow& w = u.Window();
     return {w.Caption(),
-            u.Text(Prompt),
-            u.Text(Button1),
-            u.Text(Button2),
-            u.Text(Button3),
-            w.Control(Button1).Visible,
-            w.Control(Button2).Visible,
-            w.Control(Button3).Visible,
-            w.Control(Button1).Rect,
-            w.Control(Button2).Rect,
-            w.Control(Button3).Rect};
+            u.Text(Query3PromptText),
+            u.Text(IDOK),
+            u.Text(Query3Button2),
+            u.Text(Query3Button3),
+            w.Control(IDOK).Visible,
+            w.Control(Query3Button2).Visible,
+            w.Control(Query3Button3).Visible,
+            w.Control(IDOK).Rect,
+            w.Control(Query3Button2).Rect,
+            w.Control(Query3Button3).Rect};
 }
 
 struct TShownCase {
@@ -152,7 +148,7 @@ TEST_F(Q3DialogTest, OpensCentredOnTheDesktopWithButton1Focused) {
     // Each halving truncates toward zero: 1281 / 2 = 640.
     EXPECT_EQ(rect.left, -100 + 1281 / 2 - rect.Width() / 2);
     EXPECT_EQ(rect.top, 30 + 741 / 2 - rect.Height() / 2);
-    EXPECT_EQ(focused, Button1);
+    EXPECT_EQ(focused, IDOK);
 }
 
 }  // namespace

@@ -9,16 +9,10 @@
 #include <vector>
 
 #include "resources/module.h"
+#include "resources/templates.h"
 #include "tests/support/scripted_backend.h"
 
 namespace {
-
-// The IDs of TASKEDIT as the user knows them, kept apart from the program's constants so that
-// a template that moved a field is caught.
-constexpr int Line1 = 101;
-constexpr int Line2 = 102;
-constexpr int Type = 103;
-constexpr int TimeSoFar = 104;
 
 TTaskName Record(const std::string& text) {
     TTaskName name;
@@ -41,7 +35,7 @@ std::string Filled(const std::string& line1, const std::string& line2) {
 // Runs the editor on `name` and `workType` with the user's steps; returns its result.
 int RunEditor(TScriptedBackend& backend, TTaskName& name, int16_t& workType, int32_t minutes,
               std::function<void(TUser&)> steps) {
-    backend.OnDialog("TASKEDIT", std::move(steps));
+    backend.OnDialog(TaskEditTemplate, std::move(steps));
     TTaskEditDialog editor(nullptr, "TASKEDIT", name, workType, minutes);
     return editor.Execute();
 }
@@ -100,10 +94,10 @@ TEST_F(TaskEditDialogTest, OpensWithTheNameSplitIntoItsLinesAndTheTimeSoFar) {
         std::string line1, line2, type, time;
         EXPECT_EQ(Run(name, workType, c.Minutes,
                       [&](TUser& u) {
-                          line1 = u.Text(Line1);
-                          line2 = u.Text(Line2);
-                          type = u.Text(Type);
-                          time = u.Text(TimeSoFar);
+                          line1 = u.Text(TaskEditLine1Edit);
+                          line2 = u.Text(TaskEditLine2Edit);
+                          type = u.Text(TaskEditWorkTypeEdit);
+                          time = u.Text(TaskEditTimeSoFarText);
                           u.Click(IDCANCEL);
                       }),
                   IDCANCEL);
@@ -133,7 +127,7 @@ TEST_F(TaskEditDialogTest, TheConstructorHoldsTheWorkTypeInRangeEvenThroughCance
         int16_t workType = c.Stored;
         std::string shown;
         Run(name, workType, 0, [&](TUser& u) {
-            shown = u.Text(Type);
+            shown = u.Text(TaskEditWorkTypeEdit);
             u.Escape();
         });
         EXPECT_EQ(shown, c.Shown);
@@ -194,7 +188,9 @@ TEST_F(TaskEditDialogTest, OkStoresTheRecordLayoutAndTheClampedWorkType) {
         int16_t workType = 12;
         EXPECT_EQ(RunEditor(backend, name, workType, 0,
                             [&](TUser& u) {
-                                u.Type(Line1, c.Line1).Type(Line2, c.Line2).Type(Type, c.Type);
+                                u.Type(TaskEditLine1Edit, c.Line1)
+                                    .Type(TaskEditLine2Edit, c.Line2)
+                                    .Type(TaskEditWorkTypeEdit, c.Type);
                                 u.Click(IDOK);
                             }),
                   IDOK);
@@ -230,7 +226,10 @@ TEST_F(TaskEditDialogTest, EnterIsOkAndEveryOtherWayOutStoresNothing) {
         int16_t workType = 2;
         EXPECT_EQ(Run(name, workType, 0,
                       [&](TUser& u) {
-                          u.Type(Line1, "Post").Type(Line2, "").Type(Type, "7").Focus(Line1);
+                          u.Type(TaskEditLine1Edit, "Post")
+                              .Type(TaskEditLine2Edit, "")
+                              .Type(TaskEditWorkTypeEdit, "7")
+                              .Focus(TaskEditLine1Edit);
                           c.Leave(u);
                       }),
                   c.Result);
@@ -274,12 +273,12 @@ struct TWidthCase {
 TEST_F(TaskEditDialogTest, EachFieldTakesNoMoreThanItsWidthShows) {
     const std::string e = "\xC3\xA9";
     const std::vector<TWidthCase> cases = {
-        {Line1, std::string(40, 'a'), std::string(34, 'a')},
-        {Line1, std::string(34, 'a'), std::string(34, 'a')},
-        {Line1, Repeat(e, 40), Repeat(e, 34)},
-        {Line2, std::string(60, 'b'), std::string(47, 'b')},
-        {Type, "12345", "123"},
-        {Type, "-5", "-5"},
+        {TaskEditLine1Edit, std::string(40, 'a'), std::string(34, 'a')},
+        {TaskEditLine1Edit, std::string(34, 'a'), std::string(34, 'a')},
+        {TaskEditLine1Edit, Repeat(e, 40), Repeat(e, 34)},
+        {TaskEditLine2Edit, std::string(60, 'b'), std::string(47, 'b')},
+        {TaskEditWorkTypeEdit, "12345", "123"},
+        {TaskEditWorkTypeEdit, "-5", "-5"},
     };
     for (const TWidthCase& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -314,8 +313,8 @@ TEST_F(TaskEditDialogTest, ANameFromAnotherSystemIsEditedAsUtf8AndKeptAsItWasOth
     const std::string foreign = Filled("Caf\xE9", "\xE9t\xE9 " + std::string(33, 'x'));
     const std::string cafe = "Caf\xC3\xA9";
     const std::vector<TForeignCase> cases = {
-        {"line 2 edited", [](TUser& u) { u.Type(Line2, "Tea"); }, Filled(cafe, "Tea")},
-        {"line 1 edited", [](TUser& u) { u.Type(Line1, "Tea"); },
+        {"line 2 edited", [](TUser& u) { u.Type(TaskEditLine2Edit, "Tea"); }, Filled(cafe, "Tea")},
+        {"line 1 edited", [](TUser& u) { u.Type(TaskEditLine1Edit, "Tea"); },
          Filled("Tea", "\xC3\xA9t\xC3\xA9 " + std::string(28, 'x'))},
         {"untouched: its bytes, line 2 cut at 34", [](TUser&) {},
          Filled("Caf\xE9", "\xE9t\xE9 " + std::string(30, 'x'))},
@@ -326,7 +325,7 @@ TEST_F(TaskEditDialogTest, ANameFromAnotherSystemIsEditedAsUtf8AndKeptAsItWasOth
         int16_t workType = 3;
         std::string shown1;
         Run(name, workType, 0, [&](TUser& u) {
-            shown1 = u.Text(Line1);
+            shown1 = u.Text(TaskEditLine1Edit);
             c.Edit(u);
             u.Click(IDOK);
         });

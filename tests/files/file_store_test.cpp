@@ -44,7 +44,7 @@ class TUmask {
 class FileStoreTest : public ::testing::Test {
   protected:
     void TearDown() override { DisarmFileFailures(); }
-    TTempDir Dir;
+    TTempDir Dir{TReach::Everyone};
 };
 
 TEST_F(FileStoreTest, ReplaceFileCreatesANewFileWithTheUmaskMode) {

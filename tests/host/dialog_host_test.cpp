@@ -100,7 +100,7 @@ std::span<const TResponseEntry> TClient::Responses() const {
 class TFrame : public TFrameWindow {
   public:
     TFrame(TWindow* client, std::vector<std::string>& log)
-        : TFrameWindow(nullptr, "Frame", client, true), Log(log) {}
+        : TFrameWindow(nullptr, "Frame", client), Log(log) {}
     void SetupWindow() override {
         TFrameWindow::SetupWindow();
         Log.push_back("frame setup, client created " +

@@ -28,13 +28,13 @@
 #include "ledger/activity_log.h"
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
+#include "resources/templates.h"
 #include "shell/files/file_store.h"
 #include "tests/selector/main_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr int TaskList = 110;
 constexpr int Tasks = 1000;  // a table of some 25 KB, written in many pieces in place
 
 std::string OldTasks() {
@@ -89,17 +89,16 @@ void WriteInPlace(const std::string& path, const std::string& bytes) {
 // One run in `folder`: the user chooses the second task; `ready` hears a byte just before the
 // commit begins.
 [[noreturn]] void RunChild(const std::string& folder, int ready, bool inPlace) {
-    TProgramRun run;
-    run.Clock.Directory = folder;
+    TProgramRun run(folder);
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Run([&](TUser& u) {
-        u.Select(TaskList, 1);
+        u.Select(MainTaskList, 1);
         const char byte = 'r';
         if (::write(ready, &byte, 1) != 1) {
             ::_exit(3);
         }
         if (!inPlace) {
-            u.DoubleClick(TaskList, 1);
+            u.DoubleClick(MainTaskList, 1);
             return;
         }
         // The same commit in the same order with the old writer.

@@ -7,6 +7,7 @@
 
 #include "resources/module.h"
 #include "tests/print/private_cups.h"
+#include "tests/qt/qt_fixture.h"
 
 TPrivateCups* PrintService = nullptr;
 TPrivateCups::TStart PrintServiceStart = TPrivateCups::TStart::Unavailable;
@@ -14,6 +15,7 @@ std::string PrintServiceMissing = "only listing the tests";
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TPrivateRuntimeDir runtime;
     ::testing::InitGoogleTest(&argc, argv);
     TPrivateCups service;
     // Listing the tests (as the build does to find them) starts nothing.

@@ -36,7 +36,7 @@ class TPrivateCups {
     std::optional<TJob> WaitForJob(int number, int seconds);
 
   private:
-    TTempDir Folder;
+    TTempDir Folder{TReach::Everyone};
     std::string SocketPath;
     std::string Jobs;
     std::string Why;

@@ -426,7 +426,7 @@ TEST_F(DialogsTest, PrintDialogProposesAFileInTheFolderTheProgramStartedIn) {
 // with the icon "A"; a close request from the window manager is the client's command 2.
 class TProbeFrame : public TFrameWindow {
   public:
-    TProbeFrame(TWindow* client) : TFrameWindow(nullptr, "Hourvane", client, true) {}
+    TProbeFrame(TWindow* client) : TFrameWindow(nullptr, "Hourvane", client) {}
     void SetupWindow() override {
         TFrameWindow::SetupWindow();
         const TRect rect = GetWindowRect();

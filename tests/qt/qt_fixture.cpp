@@ -8,6 +8,10 @@
 
 #include "shell/qt/qt_window_view.h"
 
+TPrivateRuntimeDir::TPrivateRuntimeDir() {
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(Dir.Path()));
+}
+
 std::ostream& operator<<(std::ostream& out, const TNotification& notification) {
     return out << "(" << notification.Id << ", 0x" << std::hex << notification.Code << std::dec
                << ")";

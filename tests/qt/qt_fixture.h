@@ -16,6 +16,17 @@
 
 #include "shell/host/dialog_host.h"
 #include "shell/qt/qt_backend.h"
+#include "tests/support/temp_dir.h"
+
+// Without XDG_RUNTIME_DIR Qt makes TMPDIR/runtime-<user> and leaves it there; a Qt test
+// program gives it a folder of its own for as long as the program runs, before Qt starts.
+class TPrivateRuntimeDir {
+  public:
+    TPrivateRuntimeDir();
+
+  private:
+    TTempDir Dir;
+};
 
 struct TNotification {
     int Id;

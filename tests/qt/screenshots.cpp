@@ -42,7 +42,7 @@ class TShotDialog : public TDialog {
 
 class TShotFrame : public TFrameWindow {
   public:
-    explicit TShotFrame(TWindow* client) : TFrameWindow(nullptr, "Hourvane", client, true) {
+    explicit TShotFrame(TWindow* client) : TFrameWindow(nullptr, "Hourvane", client) {
         AttrStyle() &= 0xFFF0FFFF;
         SetIcon(FrameIcon);
     }

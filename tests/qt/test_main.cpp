@@ -5,9 +5,11 @@
 #include <QApplication>
 
 #include "resources/module.h"
+#include "tests/qt/qt_fixture.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TPrivateRuntimeDir runtime;
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     SetResourceModule(&ProgramModule());

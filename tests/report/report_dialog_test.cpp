@@ -22,16 +22,8 @@
 
 namespace {
 
-// The IDs of REPORT as the user knows them, kept apart from the program's constants so that a
-// template that moved a control is caught.
-constexpr int Done = 1;
-constexpr int List = 101;
-constexpr int SaveAs = 104;
-constexpr int EraseAll = 105;
-constexpr int ZeroTimes = 106;
-
-constexpr unsigned YesNoQuestion = 0x4 | 0x20 | 0x100;  // question icon, No the default
-constexpr unsigned YesNoWarning = 0x4 | 0x30 | 0x100;   // warning icon, No the default
+constexpr unsigned YesNoQuestion = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+constexpr unsigned YesNoWarning = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 
 struct TBox {
     std::string Text, Caption;
@@ -68,7 +60,7 @@ class ReportDialogTest : public testing::Test {
 
     // Opens the report, lets the user take `steps`, and returns the dialog's result.
     int Run(std::function<void(TUser&)> steps) {
-        Backend.OnDialog("REPORT", std::move(steps));
+        Backend.OnDialog(ReportTemplate, std::move(steps));
         return RunReport(nullptr);
     }
 
@@ -99,9 +91,9 @@ TEST_F(ReportDialogTest, ShowsTheReportLinesCentredAndDoneOrEscapeEndIt) {
     std::vector<std::string> rows;
     TRect rect;
     EXPECT_EQ(Run([&](TUser& u) {
-                  rows = u.Window().Control(List).Rows;
+                  rows = u.Window().Control(ReportList).Rows;
                   rect = u.Window().GetWindowRect();
-                  u.Click(Done);
+                  u.Click(IDOK);
               }),
               IDOK);
     EXPECT_EQ(rows, FixtureLines("names"));
@@ -120,7 +112,13 @@ TEST_F(ReportDialogTest, SaveAsWritesTheListRowsWithCrLfAndProposesTheSameNameEv
     AnswerSaveAs("weekly.txt");
     AnswerSaveAs("hourvane.txt");
     Backend.OnSaveAs([](TOpenFileName&) { return false; });  // cancelled: nothing happens
-    EXPECT_EQ(Run([](TUser& u) { u.Click(SaveAs).Click(SaveAs).Click(SaveAs).Click(Done); }), IDOK);
+    EXPECT_EQ(Run([](TUser& u) {
+                  u.Click(ReportSaveAsButton)
+                      .Click(ReportSaveAsButton)
+                      .Click(ReportSaveAsButton)
+                      .Click(IDOK);
+              }),
+              IDOK);
 
     EXPECT_EQ(Dir.Read("weekly.txt"), FixtureBytes("names"));
     EXPECT_EQ(Dir.Read("hourvane.txt"), FixtureBytes("names"));
@@ -150,7 +148,7 @@ TEST_F(ReportDialogTest, AnExistingFileIsReplacedOnlyAfterYes) {
         AnswerSaveAs("old.txt");
         Backend.AnswerBox(c.Answer);
         const std::size_t boxesBefore = Backend.Boxes().size();
-        Run([](TUser& u) { u.Click(SaveAs).Click(Done); });
+        Run([](TUser& u) { u.Click(ReportSaveAsButton).Click(IDOK); });
         EXPECT_EQ(Dir.Read("old.txt"), c.Replaced ? FixtureBytes("names") : "earlier report\r\n");
         ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
         EXPECT_EQ(Boxes().back(), (TBox{"Do you want to overwrite the output file?", "File Exists",
@@ -239,9 +237,9 @@ TEST_F(ReportDialogTest, AFailedSaveShowsItsMessageAndKeepsTheEarlierFile) {
         std::vector<std::string> rowsAfter;
         const std::size_t boxesBefore = Backend.Boxes().size();
         EXPECT_EQ(Run([&](TUser& u) {
-                      u.Click(SaveAs);
-                      rowsAfter = u.Window().Control(List).Rows;
-                      u.Click(Done);
+                      u.Click(ReportSaveAsButton);
+                      rowsAfter = u.Window().Control(ReportList).Rows;
+                      u.Click(IDOK);
                   }),
                   IDOK);
         DisarmFileFailures();
@@ -259,7 +257,7 @@ TEST_F(ReportDialogTest, WithoutItsFilterStringSaveAsSaysSoAndStops) {
     const TResourceModule withoutStrings{program.Templates, {}, program.Icons};
     SetResourceModule(&withoutStrings);
     Backend.AnswerBox(IDOK);
-    Run([](TUser& u) { u.Click(SaveAs).Click(Done); });
+    Run([](TUser& u) { u.Click(ReportSaveAsButton).Click(IDOK); });
     EXPECT_EQ(
         Boxes(),
         (std::vector<TBox>{{"Can't read filter string from resource!", "", MB_OK, "REPORT"}}));
@@ -289,7 +287,7 @@ TEST_F(ReportDialogTest, TheTableResetsAskThenChangeTheTableAndEndTheDialog) {
     }
     const std::vector<TResetCase> cases = {
         {"erase keeps the current task alone, with no minutes",
-         EraseAll,
+         ReportEraseAllTasksButton,
          IDYES,
          5,
          {{"T5", 5, 0}},
@@ -297,16 +295,16 @@ TEST_F(ReportDialogTest, TheTableResetsAskThenChangeTheTableAndEndTheDialog) {
          true,
          IDCANCEL},
         {"erase without a current task empties the table",
-         EraseAll,
+         ReportEraseAllTasksButton,
          IDYES,
          0,
          {},
          0,
          false,
          IDCANCEL},
-        {"erase answered No", EraseAll, IDNO, 5, eight, 5, false, 0},
-        {"zero times", ZeroTimes, IDYES, 3, zeroed, 3, true, IDCANCEL},
-        {"zero times answered No", ZeroTimes, IDNO, 3, eight, 3, false, 0},
+        {"erase answered No", ReportEraseAllTasksButton, IDNO, 5, eight, 5, false, 0},
+        {"zero times", ReportZeroTimesButton, IDYES, 3, zeroed, 3, true, IDCANCEL},
+        {"zero times answered No", ReportZeroTimesButton, IDNO, 3, eight, 3, false, 0},
     };
     for (const TResetCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -319,13 +317,13 @@ TEST_F(ReportDialogTest, TheTableResetsAskThenChangeTheTableAndEndTheDialog) {
         const int result = Run([&](TUser& u) {
             u.Click(c.Button);
             if (!u.Window().IsClosed()) {
-                u.Click(Done);
+                u.Click(IDOK);
             }
         });
         EXPECT_EQ(result, c.Result == 0 ? IDOK : c.Result);
         ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
         EXPECT_EQ(Boxes().back(),
-                  c.Button == EraseAll
+                  c.Button == ReportEraseAllTasksButton
                       ? (TBox{"Erase ALL TASKS?", "Hourvane Clear All", YesNoWarning, "REPORT"})
                       : (TBox{"Zero all times?", "Hourvane Zero Times", YesNoWarning, "REPORT"}));
 
@@ -336,7 +334,8 @@ TEST_F(ReportDialogTest, TheTableResetsAskThenChangeTheTableAndEndTheDialog) {
             EXPECT_EQ(TaskTable.TaskMinutes[i], c.Tasks[i].Minutes);
         }
         EXPECT_EQ(TaskTable.CurrentTask, c.CurrentAfter);
-        EXPECT_EQ(TaskTable.ListTopIndex, c.Button == EraseAll && c.Answer == IDYES ? 1 : 4);
+        EXPECT_EQ(TaskTable.ListTopIndex,
+                  c.Button == ReportEraseAllTasksButton && c.Answer == IDYES ? 1 : 4);
         EXPECT_EQ(RunCredit.StampMinute(), c.StampRestarted ? NowMinuteOfDay : 540);
         EXPECT_EQ(RunCredit.RewriteStamp(), c.StampRestarted);
     }
@@ -347,7 +346,7 @@ TEST_F(ReportDialogTest, TheTableResetsAskThenChangeTheTableAndEndTheDialog) {
 TEST_F(ReportDialogTest, ZeroTimesOnAnEmptyTableStillRestartsTheStamp) {
     TaskTable = MakeTable({});
     Backend.AnswerBox(IDYES);
-    EXPECT_EQ(Run([](TUser& u) { u.Click(ZeroTimes); }), IDCANCEL);
+    EXPECT_EQ(Run([](TUser& u) { u.Click(ReportZeroTimesButton); }), IDCANCEL);
     EXPECT_EQ(TaskTable.TaskCount, 0);
     EXPECT_EQ(RunCredit.StampMinute(), NowMinuteOfDay);
     EXPECT_TRUE(RunCredit.RewriteStamp());

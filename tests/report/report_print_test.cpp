@@ -17,14 +17,13 @@
 #include "ledger/task_table.h"
 #include "report/report_dialog.h"
 #include "resources/module.h"
+#include "resources/templates.h"
 #include "shell/files/file_store.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-constexpr int ReportRows = 101;
 
 const std::string Header = "Task Name" + std::string(51, ' ') + "Type    Time";
 const std::string Rule = std::string(60, '-') + " -- --------";
@@ -50,7 +49,7 @@ class ReportPrintTest : public testing::Test {
 
     void Fill(const std::vector<std::string>& rows) {
         for (const std::string& row : rows) {
-            Dialog->SendDlgItemMessage(ReportRows, LB_ADDSTRING, 0, row.c_str());
+            Dialog->SendDlgItemMessage(ReportList, LB_ADDSTRING, 0, row.c_str());
         }
     }
     TRecordingPrinter& Printer() { return Backend.Printer(); }
@@ -123,8 +122,8 @@ TEST_F(ReportPrintTest, TheReportDialogsButtonsPrintItsOwnLines) {
     std::vector<bool> heldPrinter;
     ChoosePrinterNoting(heldPrinter);
     ChoosePrinterNoting(heldPrinter);
-    Backend.OnDialog("REPORT", [](TUser& user) {
-        user.Click(103).Click(102);
+    Backend.OnDialog(ReportTemplate, [](TUser& user) {
+        user.Click(ReportPrinterSetupButton).Click(ReportPrintButton);
         EXPECT_FALSE(user.Window().IsClosed());
         user.Click(IDOK);
     });
@@ -653,7 +652,7 @@ TEST_F(ReportPrintTest, EveryPrinterFailureShowsItsMessageAtItsStep) {
         EXPECT_EQ(Printer().DeletedDCs, 1) << "the context is released on every path";
         EXPECT_EQ(Setup.DevMode, nullptr);
         EXPECT_EQ(Setup.DC, nullptr);
-        EXPECT_EQ(Dialog->SendDlgItemMessage(ReportRows, LB_GETCOUNT), 3) << "list unchanged";
+        EXPECT_EQ(Dialog->SendDlgItemMessage(ReportList, LB_GETCOUNT), 3) << "list unchanged";
     }
 }
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ledger/activity_log.h"
+#include "ledger/run_credit.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -121,6 +124,39 @@ TEST(ReportText, NoLineIsLongerThanItsBuffer) {
         MakeTable({{std::string(63, 'x'), 99, Max32}}), Date1997, MakeTime(23, 59, 59));
     for (const std::string& line : ordinary) {
         EXPECT_LE(line.size(), 79u) << line;
+    }
+}
+
+// A name record holds at most 63 bytes before its terminator. The list, the report and the
+// log read the same bytes of it, also from a record whose terminator was overwritten in place.
+TEST(NameRecord, TheListTheReportAndTheLogReadTheSameBytes) {
+    const std::string line1(TaskLine1Width, 'a');
+    const std::string record = line1 + std::string(TaskNameSize - 1 - TaskLine1Width, 'b');
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+    };
+    const TCase cases[] = {
+        {"63 bytes and the terminator", record},
+        {"the terminator overwritten", record + "c"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTempDir dir;
+        ProgramDirectory = dir.Path() + "/";
+        RunCredit.TakeReading(Date1997, Time1997);
+        TaskTable = MakeTable({{"", 1, 60}});
+        std::memcpy(TaskTable.Names[0].Text, c.Bytes.data(), c.Bytes.size());
+
+        EXPECT_EQ(NameText(TaskTable.Names[0]), record);
+        EXPECT_EQ(DisplayName(TaskTable.Names[0]), line1 + " - " + record.substr(TaskLine1Width));
+        const std::vector<std::string> lines = BuildReportLines(TaskTable, NowDate, NowTime);
+        ASSERT_GT(lines.size(), 6u);
+        EXPECT_EQ(lines[6], record + "  1     1:00");
+        ASSERT_EQ(WriteTaskChange(1), TFileResult::Ok);
+        EXPECT_EQ(dir.Read("hourvane.log"), "05.11.1997 14:07:33 " + record + "\r\n");
+        TaskTable = TTaskTable{};
+        ProgramDirectory.clear();
     }
 }
 

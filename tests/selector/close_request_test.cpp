@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace main_ids;
-
 const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
 const std::string PhoneStamp = "3\n5.11.1997\n9:00:17\n540\n";
 
@@ -34,34 +32,36 @@ TEST(SelectorCloseRequest, EndsTheRunWritingNothingInEveryModeAndInsideItsDialog
     const std::vector<TCloseCase> cases = {
         {"normal mode, after a sort and a toggle",
          [](TUser& u) {
-             u.Click(SortByName).Click(Logging);
+             u.Click(MainSortByNameButton).Click(MainLoggingCheck);
              CloseFromOutside();
          }},
         {"waiting for the first swap task",
          [](TUser& u) {
-             u.Click(Swap).Select(List, 0);
+             u.Click(MainSwapTasksButton).Select(MainTaskList, 0);
              CloseFromOutside();
          }},
         {"waiting for the second swap task",
          [](TUser& u) {
-             u.Click(Swap).Select(List, 0).Enter().Select(List, 1);
+             u.Click(MainSwapTasksButton).Select(MainTaskList, 0).Enter().Select(MainTaskList, 1);
              CloseFromOutside();
          }},
-        {"remove mode, as the Edit command enters it",
+        {"remove mode, entered by the Edit command",
          [](TUser& u) {
-             MainOf(u).EnableCommands(false);
-             MainOf(u).SelectorMode = RemoveMode;
+             u.Click(MainEditButton);
+             EXPECT_EQ(MainOf(u).SelectorMode, RemoveMode);
              CloseFromOutside();
-         }},
-        {"in the work time query", [](TUser& u) { u.Click(AccTimeArea); }, "REALLY",
+         },
+         Query3Template, [](TUser& q) { q.Alt('R'); }},
+        {"in the work time query", [](TUser& u) { u.Click(MainAccessTimeArea); }, ReallyTemplate,
          [](TUser& u) {
-             u.Type(101, "0");
+             u.Type(ReallyHoursEdit, "0");
              CloseFromOutside();
          }},
         // Without the close, OK here would log, ask about the system clock and credit anew.
-        {"in the date and time editor", [](TUser& u) { u.Click(CurTimeArea); }, "DATETIME",
+        {"in the date and time editor", [](TUser& u) { u.Click(MainCurrentTimeArea); },
+         DateTimeTemplate,
          [](TUser& u) {
-             u.Type(105, "00");
+             u.Type(DateTimeMinuteEdit, "00");
              CloseFromOutside();
          }},
     };
@@ -93,8 +93,8 @@ TEST(SelectorCloseRequest, WhatTheProgramDoesAfterItsDialogCameBackShowsAndWrite
     run.Dir.Write("hourvane.prv", StampText(3, "05.11.1997", "12:00:00", 720));
     run.Dir.Write("hourvane.log", EarlierLog);
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
-    run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
-    run.Backend.OnDialog("REALLY", [](TUser&) { CloseFromOutside(); });
+    run.Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Click(IDCANCEL); });
+    run.Backend.OnDialog(ReallyTemplate, [](TUser&) { CloseFromOutside(); });
     run.Run(nullptr);
     EXPECT_EQ(run.Backend.DialogsOpened(),
               (std::vector<std::string>{"MAIN", "DATETIME", "REALLY"}));
@@ -120,17 +120,17 @@ TEST(SelectorCloseRequest, EveryQuestionBoxLeftOpenByTheEndAnswersNo) {
     const auto report = [](std::function<void(TUser&)> steps) {
         return [steps](TProgramRun& run) { run.Backend.OnDialog("REPORT", steps); };
     };
-    const auto clickReport = [](TUser& u) { u.Click(Report); };
+    const auto clickReport = [](TUser& u) { u.Click(MainReportButton); };
     const std::vector<TQuestionCase> cases = {
         {"Current Task=Phone?  Did you REALLY work that long?", [](TProgramRun&) {}, nullptr, 19},
         {"Do you REALLY want to remove:\rMail                     \rInbox",
          [](TProgramRun& run) { run.Backend.OnDialog("QUERY3", [](TUser& q) { q.Alt('R'); }); },
-         [](TUser& u) { u.Click(Edit).Select(List, 1).Enter(); }},
+         [](TUser& u) { u.Click(MainEditButton).Select(MainTaskList, 1).Enter(); }},
         {"Do you want to change the system time?",
          [](TProgramRun& run) {
-             run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Type(105, "45").Click(IDOK); });
+             run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Type(DateTimeMinuteEdit, "45").Click(IDOK); });
          },
-         [](TUser& u) { u.Click(CurTimeArea); }, 11,
+         [](TUser& u) { u.Click(MainCurrentTimeArea); }, 11,
          EarlierLog + "   Time reset to 11:45:00, date to 05.11.1997\r\n"},
         {"Do you want to overwrite the output file?",
          [](TProgramRun& run) {

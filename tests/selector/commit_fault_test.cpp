@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "resources/templates.h"
 #include "shell/files/file_store.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
 
 const std::string OldLog = "05.11.1997 09:00:00 Budget\r\n";
 
@@ -82,7 +81,7 @@ std::vector<std::string> Commit(TProgramRun& run, bool withLog, TFileCall call, 
         if (nth > 0) {
             ArmFileFailure(call, nth, call == TFileCall::Write ? ENOSPC : EIO, persistent);
         }
-        u.DoubleClick(List, 1);
+        u.DoubleClick(MainTaskList, 1);
     });
     DisarmFileFailures();
     std::vector<std::string> boxes;

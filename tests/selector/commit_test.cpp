@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "ledger/task_table.h"
+#include "resources/templates.h"
 #include "shell/files/file_store.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
 
 const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
 
@@ -26,10 +25,10 @@ TEST(SelectorCommit, ATypicalDayCreditsEachTaskTheTimeUntilTheNextChoice) {
 
     run.Clock.Set(1997, 11, 5, 9, 0, 0);
     run.Run([](TUser& u) {
-        EXPECT_EQ(u.Text(AccTime), "");
-        u.Select(List, 0);
+        EXPECT_EQ(u.Text(MainAccessTimeText), "");
+        u.Select(MainTaskList, 0);
         EXPECT_EQ(u.Text(IDOK), "Change Task To: Budget");
-        u.DoubleClick(List, 0);
+        u.DoubleClick(MainTaskList, 0);
     });
     EXPECT_EQ(run.Stamp(), StampText(1, "05.11.1997", "09:00:00", 540));
     std::string log = EarlierLog + "05.11.1997 09:00:00 Budget\r\n";
@@ -38,9 +37,9 @@ TEST(SelectorCommit, ATypicalDayCreditsEachTaskTheTimeUntilTheNextChoice) {
 
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Run([](TUser& u) {
-        EXPECT_EQ(u.Text(Title), "Current Task=Budget");
-        EXPECT_EQ(u.Text(AccTime), "2:30");
-        u.Select(List, 1);
+        EXPECT_EQ(u.Text(MainTitleText), "Current Task=Budget");
+        EXPECT_EQ(u.Text(MainAccessTimeText), "2:30");
+        u.Select(MainTaskList, 1);
         EXPECT_EQ(u.Text(IDOK), "Change Task To: Mail                     ");
         u.Click(IDOK);
     });
@@ -51,9 +50,9 @@ TEST(SelectorCommit, ATypicalDayCreditsEachTaskTheTimeUntilTheNextChoice) {
 
     run.Clock.Set(1997, 11, 5, 17, 45, 30);
     run.Run([](TUser& u) {
-        EXPECT_EQ(u.Text(Title), "Current Task=Mail - Inbox");
-        EXPECT_EQ(u.Text(AccTime), "6:15");
-        u.Click(ShutDown);
+        EXPECT_EQ(u.Text(MainTitleText), "Current Task=Mail - Inbox");
+        EXPECT_EQ(u.Text(MainAccessTimeText), "6:15");
+        u.Click(MainShutDownButton);
     });
     EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "17:45:30", 1065));
     log += "05.11.1997 17:45:30 Shutting Down System\r\n";
@@ -88,15 +87,16 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
     const std::string now = "05.11.1997 11:30:00 ";
     const std::string noTask = StampText(0, "05.11.1997", "09:00:00", 540);
     const std::vector<TOutcomeCase> cases = {
-        {"another task chosen", true, [](TUser& u) { u.DoubleClick(List, 0); },
+        {"another task chosen", true, [](TUser& u) { u.DoubleClick(MainTaskList, 0); },
          ThreeTasks(true, 120, 30, 150), StampText(1, "05.11.1997", "11:30:00", 690),
          EarlierLog + now + "Budget\r\n"},
-        {"another task chosen, logging off", false, [](TUser& u) { u.Select(List, 1).Click(IDOK); },
-         ThreeTasks(false, 120, 30, 150), StampText(2, "05.11.1997", "11:30:00", 690), EarlierLog},
-        {"Shut Down System", true, [](TUser& u) { u.Click(ShutDown); },
+        {"another task chosen, logging off", false,
+         [](TUser& u) { u.Select(MainTaskList, 1).Click(IDOK); }, ThreeTasks(false, 120, 30, 150),
+         StampText(2, "05.11.1997", "11:30:00", 690), EarlierLog},
+        {"Shut Down System", true, [](TUser& u) { u.Click(MainShutDownButton); },
          ThreeTasks(true, 120, 30, 150), StampText(0, "05.11.1997", "11:30:00", 690),
          EarlierLog + now + "Shutting Down System\r\n"},
-        {"Shut Down System, logging off", false, [](TUser& u) { u.Click(ShutDown); },
+        {"Shut Down System, logging off", false, [](TUser& u) { u.Click(MainShutDownButton); },
          ThreeTasks(false, 120, 30, 150), StampText(0, "05.11.1997", "11:30:00", 690), EarlierLog},
         {"current task chosen", true,
          [](TUser& u) {
@@ -106,18 +106,18 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          ThreeTasks(true, 120, 30, 0), OriginalStamp, EarlierLog},
         {"current task chosen again after looking at another", true,
          [](TUser& u) {
-             u.Select(List, 0).Select(List, 2);
+             u.Select(MainTaskList, 0).Select(MainTaskList, 2);
              EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
-             u.DoubleClick(List, 2);
+             u.DoubleClick(MainTaskList, 2);
          },
          ThreeTasks(true, 120, 30, 0), OriginalStamp, EarlierLog},
         {"current task chosen after it moved to the top", true,
          [](TUser& u) {
              SwapTasks(2, 0);
              MainOf(u).UpdateDisplay();
-             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
-             EXPECT_EQ(u.Text(AccTime), "2:30");
-             EXPECT_EQ(u.Window().Control(List).Selected, 0);
+             EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
+             EXPECT_EQ(u.Text(MainAccessTimeText), "2:30");
+             EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 0);
              u.Enter();
          },
          Header("-3.1") + "Phone\r\n3,0\r\n" + MailRecord + "\r\n2,30\r\nBudget\r\n1,120\r\n",
@@ -126,7 +126,7 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          [](TUser& u) {
              RemoveTask(2);
              MainOf(u).UpdateDisplay();
-             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+             EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              u.Enter();
          },
          Header("-2.1") + "Budget\r\n1,120\r\nPhone\r\n3,0\r\n",
@@ -134,7 +134,7 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
         {"current task chosen after Zero Times", true,
          [](TUser& u) {
              ZeroTimes(u);
-             EXPECT_EQ(u.Text(AccTime), "0:00");
+             EXPECT_EQ(u.Text(MainAccessTimeText), "0:00");
              u.Enter();
          },
          ThreeTasks(true, 0, 0, 0), StampText(3, "05.11.1997", "11:30:00", 690), EarlierLog},
@@ -149,7 +149,7 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
         {"another task chosen after Zero Times", true,
          [](TUser& u) {
              ZeroTimes(u);
-             u.DoubleClick(List, 1);
+             u.DoubleClick(MainTaskList, 1);
          },
          ThreeTasks(true, 0, 0, 0), StampText(2, "05.11.1997", "11:30:00", 690),
          EarlierLog + now + MailRecord + "\r\n"},
@@ -187,7 +187,7 @@ TEST(SelectorCommit, AStampFileThatCannotBeCreatedStillLeavesTheLogLineAndTheTas
     run.Backend.AnswerBox(IDOK);
     run.Run([](TUser& u) {
         ArmFileFailure(TFileCall::Open, 1, EACCES);
-        u.DoubleClick(List, 0);
+        u.DoubleClick(MainTaskList, 0);
     });
     EXPECT_EQ(
         BoxesOf(run.Backend),
@@ -208,7 +208,7 @@ TEST(SelectorCommit, ATaskFileThatCannotBeWrittenIsReportedAndTheProgramStillClo
         // The task file first waits under a name bound to the new stamp, then the stamp and
         // the task file are renamed into place.
         ArmFileFailure(TFileCall::Rename, 3, EIO);
-        u.DoubleClick(List, 0);
+        u.DoubleClick(MainTaskList, 0);
     });
     EXPECT_EQ(BoxesOf(run.Backend),
               (std::vector<TBox>{
@@ -247,9 +247,9 @@ TEST(SelectorCommit, TheListOpensAtTheSavedTopRowAndSavesTheOneItWasLeftAt) {
         run.Dir.Write("hourvane.prv", stamp);
         run.Clock.Set(1997, 11, 5, 9, 0, 0);
         run.Run([&](TUser& u) {
-            EXPECT_EQ(u.Window().Control(List).TopIndex, c.ShownTop);
+            EXPECT_EQ(u.Window().Control(MainTaskList).TopIndex, c.ShownTop);
             if (c.UserScroll >= 0) {
-                u.Scroll(List, c.UserScroll);
+                u.Scroll(MainTaskList, c.UserScroll);
             }
             u.Click(IDOK);
         });

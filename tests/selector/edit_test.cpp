@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "ledger/task_table.h"
+#include "resources/templates.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
-
-// The IDs of TASKEDIT as the user knows them.
-constexpr int Line1 = 101;
-constexpr int Line2 = 102;
-constexpr int Type = 103;
-constexpr int TimeSoFar = 104;
 
 // Phone (task 3) is current since 09:00; at 11:30 it holds the 150 minutes since.
 const std::string PhoneStamp = "3\r\n05.11.1997\r\n09:00:00\r\n540\r\n";
@@ -26,12 +19,6 @@ void StartWithPhoneCurrent(TProgramRun& run, const std::string& tasks) {
     run.Dir.Write("hourvane.tsk", tasks);
     run.Dir.Write("hourvane.prv", PhoneStamp);
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
-}
-
-// Edit, then the query's answer by its mnemonic.
-void EditChoice(TProgramRun& run, TUser& u, char letter) {
-    run.Backend.OnDialog("QUERY3", [letter](TUser& q) { q.Alt(letter); });
-    u.Click(main_ids::Edit);
 }
 
 // Nothing the main dialog shows changed since the last ClearStateChanges; the focus that a
@@ -74,7 +61,12 @@ struct TAddCase {
 TEST(EditCommand, AddWritesTheRecordTheEditorBuildsAtTheCommit) {
     const std::string letters40 = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
     const auto typed = [](std::string line1, std::string line2, std::string type) {
-        return [=](TUser& u) { u.Type(Line1, line1).Type(Line2, line2).Type(Type, type).Enter(); };
+        return [=](TUser& u) {
+            u.Type(TaskEditLine1Edit, line1)
+                .Type(TaskEditLine2Edit, line2)
+                .Type(TaskEditWorkTypeEdit, type)
+                .Enter();
+        };
     };
     const std::vector<TAddCase> cases = {
         {"six letters alone", typed("Report", "", "4"), Tasks(With(Three(), "Report", "4,0"))},
@@ -93,7 +85,10 @@ TEST(EditCommand, AddWritesTheRecordTheEditorBuildsAtTheCommit) {
          {{"Work type reset to 0", "Work type bound reset", MB_OK, "TASKEDIT"}}},
         {"work type that is no number", typed("Odd", "", "x"), Tasks(With(Three(), "Odd", "0,0"))},
         {"Cancel adds nothing",
-         [](TUser& u) { u.Type(Line1, "Gone").Type(Type, "5").Click(IDCANCEL); }, Tasks(Three())},
+         [](TUser& u) {
+             u.Type(TaskEditLine1Edit, "Gone").Type(TaskEditWorkTypeEdit, "5").Click(IDCANCEL);
+         },
+         Tasks(Three())},
     };
     for (const TAddCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -103,9 +98,9 @@ TEST(EditCommand, AddWritesTheRecordTheEditorBuildsAtTheCommit) {
             run.Backend.AnswerBox(IDOK);
         }
         run.Run([&](TUser& u) {
-            run.Backend.OnDialog("TASKEDIT", c.Editor);
+            run.Backend.OnDialog(TaskEditTemplate, c.Editor);
             EditChoice(run, u, 'A');
-            u.Click(ShutDown);
+            u.Click(MainShutDownButton);
         });
         EXPECT_EQ(run.Tasks(), c.Tasks);
         EXPECT_EQ(BoxesOf(run.Backend), c.Boxes);
@@ -117,15 +112,18 @@ TEST(EditCommand, AFirstStartHintsAtEditAndTheFirstTaskFillsTheList) {
     run.Clock.Set(1997, 11, 5, 9, 0, 0);
     run.Run([&](TUser& u) {
         TWindow& main = u.Window();
-        EXPECT_EQ(main.Control(List).EmptyHint, "No tasks yet: choose Edit, then Add.");
-        EXPECT_EQ(main.SendDlgItemMessage(List, LB_GETCOUNT), 0) << "the hint is no row";
-        run.Backend.OnDialog("TASKEDIT", [](TUser& e) {
-            e.Type(Line1, "Budget").Type(Line2, "Quarterly figures").Type(Type, "7").Enter();
+        EXPECT_EQ(main.Control(MainTaskList).EmptyHint, "No tasks yet: choose Edit, then Add.");
+        EXPECT_EQ(main.SendDlgItemMessage(MainTaskList, LB_GETCOUNT), 0) << "the hint is no row";
+        run.Backend.OnDialog(TaskEditTemplate, [](TUser& e) {
+            e.Type(TaskEditLine1Edit, "Budget")
+                .Type(TaskEditLine2Edit, "Quarterly figures")
+                .Type(TaskEditWorkTypeEdit, "7")
+                .Enter();
         });
         EditChoice(run, u, 'A');
-        EXPECT_EQ(main.SendDlgItemMessage(List, LB_GETCOUNT), 1);
-        EXPECT_EQ(main.Control(List).Rows[0], "Budget - Quarterly figures");
-        u.Click(ShutDown);
+        EXPECT_EQ(main.SendDlgItemMessage(MainTaskList, LB_GETCOUNT), 1);
+        EXPECT_EQ(main.Control(MainTaskList).Rows[0], "Budget - Quarterly figures");
+        u.Click(MainShutDownButton);
     });
     EXPECT_EQ(run.Tasks(), Tasks({TwoLines("Budget", "Quarterly figures"), "7,0"}));
     EXPECT_EQ(run.Stamp(), StampText(0, "05.11.1997", "09:00:00", 540));
@@ -141,19 +139,20 @@ TEST(EditCommand, AddOpensAnEmptyEditorAndShowsTheNewTaskBelowTheFormerLast) {
     run.Dir.Write("hourvane.tsk", Tasks(twenty));
     run.Run([&](TUser& u) {
         std::vector<std::string> shown;
-        run.Backend.OnDialog("TASKEDIT", [&](TUser& e) {
-            shown = {e.Text(Line1), e.Text(Line2), e.Text(Type), e.Text(TimeSoFar)};
-            e.Type(Line1, "New").Click(IDOK);
+        run.Backend.OnDialog(TaskEditTemplate, [&](TUser& e) {
+            shown = {e.Text(TaskEditLine1Edit), e.Text(TaskEditLine2Edit),
+                     e.Text(TaskEditWorkTypeEdit), e.Text(TaskEditTimeSoFarText)};
+            e.Type(TaskEditLine1Edit, "New").Click(IDOK);
         });
         EditChoice(run, u, 'A');
         EXPECT_EQ(shown, (std::vector<std::string>{"", "", "0", "Time So Far: 0 hours 0 minutes"}));
-        const TControl& list = u.Window().Control(List);
+        const TControl& list = u.Window().Control(MainTaskList);
         ASSERT_EQ(list.Rows.size(), 21u);
         EXPECT_EQ(list.Rows.back(), "New");
         // ListTopIndex is the former count, 20: row 20 on top, as far as the list scrolls.
         EXPECT_EQ(list.TopIndex, 21 - 14);
-        EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
-        u.Click(ShutDown);
+        EXPECT_EQ(u.Text(MainTitleText), "Welcome To Hourvane.  Select Your Task");
+        u.Click(MainShutDownButton);
     });
     EXPECT_EQ(run.Tasks(), Tasks(With(twenty, "New", "0,0"), 8));
 }
@@ -162,8 +161,8 @@ TEST(EditCommand, ACancelledAdditionStillShowsTheListAgain) {
     TProgramRun run;
     StartWithPhoneCurrent(run, Tasks(Three()));
     run.Run([&](TUser& u) {
-        u.Select(List, 0);
-        run.Backend.OnDialog("TASKEDIT", [](TUser& e) { e.Escape(); });
+        u.Select(MainTaskList, 0);
+        run.Backend.OnDialog(TaskEditTemplate, [](TUser& e) { e.Escape(); });
         run.Backend.ClearStateChanges();
         EditChoice(run, u, 'A');
         bool rowsShown = false;
@@ -172,7 +171,7 @@ TEST(EditCommand, ACancelledAdditionStillShowsTheListAgain) {
         }
         EXPECT_TRUE(rowsShown);
         // The refresh selects the current task again and names it on OK.
-        EXPECT_EQ(u.Window().Control(List).Selected, 2);
+        EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 2);
         EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
         u.Click(IDCANCEL);
     });
@@ -188,11 +187,12 @@ TEST(EditCommand, TheTwentyFirstAdditionIsRefusedAndARemovalMakesRoom) {
     run.Backend.AnswerBox(IDYES);  // the removal
     run.Run([&](TUser& u) {
         for (int i = 1; i <= 20; ++i) {
-            run.Backend.OnDialog("TASKEDIT",
-                                 [i](TUser& e) { e.Type(Line1, "T" + std::to_string(i)).Enter(); });
+            run.Backend.OnDialog(TaskEditTemplate, [i](TUser& e) {
+                e.Type(TaskEditLine1Edit, "T" + std::to_string(i)).Enter();
+            });
             EditChoice(run, u, 'A');
         }
-        EXPECT_EQ(u.Window().Control(List).Rows.size(), 22u);
+        EXPECT_EQ(u.Window().Control(MainTaskList).Rows.size(), 22u);
         run.Backend.ClearStateChanges();
         EditChoice(run, u, 'A');
         EXPECT_EQ(run.Backend.BoxTexts(),
@@ -200,11 +200,12 @@ TEST(EditCommand, TheTwentyFirstAdditionIsRefusedAndARemovalMakesRoom) {
         ExpectMainUnchanged(run);
         // Budget has no time: removing it frees a slot for one more task.
         EditChoice(run, u, 'R');
-        u.Select(List, 0).Enter();
-        run.Backend.OnDialog("TASKEDIT", [](TUser& e) { e.Type(Line1, "Last").Enter(); });
+        u.Select(MainTaskList, 0).Enter();
+        run.Backend.OnDialog(TaskEditTemplate,
+                             [](TUser& e) { e.Type(TaskEditLine1Edit, "Last").Enter(); });
         EditChoice(run, u, 'A');
-        EXPECT_EQ(u.Window().Control(List).Rows.size(), 22u);
-        EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+        EXPECT_EQ(u.Window().Control(MainTaskList).Rows.size(), 22u);
+        EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
         // Enter would press Edit, which has the focus since its click.
         u.Click(IDOK);
     });
@@ -242,12 +243,12 @@ TEST(EditCommand, RemoveAndModifyDoNothingWithOneTaskOrNone) {
         TProgramRun run;
         run.Dir.Write("hourvane.tsk", c.Tasks);
         run.Run([&](TUser& u) {
-            const std::string title = u.Text(Title), ok = u.Text(IDOK);
+            const std::string title = u.Text(MainTitleText), ok = u.Text(IDOK);
             run.Backend.ClearStateChanges();
             EditChoice(run, u, c.Choice);
             ExpectMainUnchanged(run);
             EXPECT_EQ(MainOf(u).SelectorMode, 0);
-            EXPECT_EQ(u.Text(Title), title);
+            EXPECT_EQ(u.Text(MainTitleText), title);
             EXPECT_EQ(u.Text(IDOK), ok);
             u.Escape();
         });
@@ -287,13 +288,13 @@ TEST(EditCommand, RemoveAndModifyEnterTheirModesNamingTheSelectedTask) {
         run.Clock.Set(1997, 11, 5, 11, 30, 0);
         run.Run([&](TUser& u) {
             if (c.SelectRow >= 0) {
-                u.Select(List, c.SelectRow);
+                u.Select(MainTaskList, c.SelectRow);
             }
             EditChoice(run, u, c.Choice);
             EXPECT_EQ(MainOf(u).SelectorMode, c.Choice == 'R' ? 3 : 4);
-            EXPECT_EQ(u.Text(Title), c.Title);
+            EXPECT_EQ(u.Text(MainTitleText), c.Title);
             EXPECT_EQ(u.Text(IDOK), c.Caption);
-            EXPECT_EQ(u.Window().FocusedControl(), List);
+            EXPECT_EQ(u.Window().FocusedControl(), MainTaskList);
             EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, false));
             // Cancel leaves the mode; the next one ends the run without writing.
             u.Click(IDCANCEL);
@@ -314,8 +315,12 @@ struct TModifyCase {
 
 TEST(EditCommand, ModifyRunsTheEditorOnThePickedTaskAndLeavesTheMode) {
     const auto retyped = [](std::string line1, std::string line2, std::string type) {
-        return
-            [=](TUser& e) { e.Type(Line1, line1).Type(Line2, line2).Type(Type, type).Click(IDOK); };
+        return [=](TUser& e) {
+            e.Type(TaskEditLine1Edit, line1)
+                .Type(TaskEditLine2Edit, line2)
+                .Type(TaskEditWorkTypeEdit, type)
+                .Click(IDOK);
+        };
     };
     const std::vector<TModifyCase> cases = {
         {"new lines and type", Tasks(Three()), retyped("Post", "Outbox", "7"),
@@ -328,11 +333,14 @@ TEST(EditCommand, ModifyRunsTheEditorOnThePickedTaskAndLeavesTheMode) {
          Tasks({"Budget", "1,120", MailRecord, "99,30", "Phone", "3,0"}),
          {{"Work type reset to 99", "Work type bound reset", MB_OK, "TASKEDIT"}}},
         {"Cancel changes nothing", Tasks(Three()),
-         [](TUser& e) { e.Type(Line1, "Post").Type(Type, "7").Click(IDCANCEL); }, Tasks(Three())},
+         [](TUser& e) {
+             e.Type(TaskEditLine1Edit, "Post").Type(TaskEditWorkTypeEdit, "7").Click(IDCANCEL);
+         },
+         Tasks(Three())},
         {"Cancel keeps the held work type",
          Tasks({"Budget", "1,120", MailRecord, "120,30", "Phone", "3,0"}),
          [](TUser& e) {
-             EXPECT_EQ(e.Text(Type), "99");
+             EXPECT_EQ(e.Text(TaskEditWorkTypeEdit), "99");
              e.Escape();
          },
          Tasks({"Budget", "1,120", MailRecord, "99,30", "Phone", "3,0"})},
@@ -346,17 +354,18 @@ TEST(EditCommand, ModifyRunsTheEditorOnThePickedTaskAndLeavesTheMode) {
         }
         run.Run([&](TUser& u) {
             std::vector<std::string> shown;
-            run.Backend.OnDialog("TASKEDIT", [&](TUser& e) {
-                shown = {e.Text(Line1), e.Text(Line2), e.Text(TimeSoFar)};
+            run.Backend.OnDialog(TaskEditTemplate, [&](TUser& e) {
+                shown = {e.Text(TaskEditLine1Edit), e.Text(TaskEditLine2Edit),
+                         e.Text(TaskEditTimeSoFarText)};
                 c.Editor(e);
             });
             EditChoice(run, u, 'M');
-            u.DoubleClick(List, 1);
+            u.DoubleClick(MainTaskList, 1);
             EXPECT_EQ(shown, (std::vector<std::string>{"Mail", "Inbox",
                                                        "Time So Far: 0 hours 30 minutes"}));
             EXPECT_EQ(MainOf(u).SelectorMode, 0);
             EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
-            EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+            EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
             EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
             u.Enter();
         });
@@ -375,16 +384,16 @@ TEST(EditCommand, ModifyShowsTheTimeOfTheTaskAndKeepsTheListWhereTheUserScrolled
     run.Dir.Write("hourvane.tsk", Tasks(twenty));
     run.Run([&](TUser& u) {
         std::string time;
-        run.Backend.OnDialog("TASKEDIT", [&](TUser& e) {
-            time = e.Text(TimeSoFar);
-            e.Type(Line2, "second line").Enter();
+        run.Backend.OnDialog(TaskEditTemplate, [&](TUser& e) {
+            time = e.Text(TaskEditTimeSoFarText);
+            e.Type(TaskEditLine2Edit, "second line").Enter();
         });
         EditChoice(run, u, 'M');
-        u.Scroll(List, 4).Select(List, 9).Enter();
+        u.Scroll(MainTaskList, 4).Select(MainTaskList, 9).Enter();
         EXPECT_EQ(time, "Time So Far: 10 hours 10 minutes");
-        EXPECT_EQ(u.Window().Control(List).TopIndex, 4);
-        EXPECT_EQ(u.Window().Control(List).Rows[9], "Task 10 - second line");
-        u.Click(ShutDown);
+        EXPECT_EQ(u.Window().Control(MainTaskList).TopIndex, 4);
+        EXPECT_EQ(u.Window().Control(MainTaskList).Rows[9], "Task 10 - second line");
+        u.Click(MainShutDownButton);
     });
     twenty[18] = TwoLines("Task 10", "second line");
     EXPECT_EQ(run.Tasks(), Tasks(twenty, 5));
@@ -395,8 +404,8 @@ TEST(EditCommand, ACancelledQueryChangesNothing) {
     StartWithPhoneCurrent(run, Tasks(Three()));
     run.Run([&](TUser& u) {
         run.Backend.ClearStateChanges();
-        run.Backend.OnDialog("QUERY3", [](TUser& q) { q.Escape(); });
-        u.Click(Edit);
+        run.Backend.OnDialog(Query3Template, [](TUser& q) { q.Escape(); });
+        u.Click(MainEditButton);
         ExpectMainUnchanged(run);
         EXPECT_EQ(MainOf(u).SelectorMode, 0);
         u.Click(IDOK);
@@ -410,8 +419,9 @@ TEST(EditCommand, RemoveThroughTheEditCommandTakesATaskWithoutTimeOutOfTheFile) 
     run.Backend.AnswerBox(IDYES);
     run.Run([&](TUser& u) {
         EditChoice(run, u, 'R');
-        u.Select(List, 1).Enter();
-        EXPECT_EQ(u.Window().Control(List).Rows, (std::vector<std::string>{"Budget", "Phone"}));
+        u.Select(MainTaskList, 1).Enter();
+        EXPECT_EQ(u.Window().Control(MainTaskList).Rows,
+                  (std::vector<std::string>{"Budget", "Phone"}));
         u.Enter();
     });
     EXPECT_EQ(run.Tasks(), Tasks({"Budget", "1,120", "Phone", "3,0"}));
@@ -437,7 +447,7 @@ TEST(EditCommand, ACloseRequestInsideTheEditCommandsDialogsWritesNothing) {
     const std::vector<TCase> cases = {
         {"in the query", 0, [](TUser&) {}},
         {"in the editor of an addition", 'A', [](TUser&) {}},
-        {"in the editor of a modification", 'M', [](TUser& u) { u.DoubleClick(List, 1); }},
+        {"in the editor of a modification", 'M', [](TUser& u) { u.DoubleClick(MainTaskList, 1); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -445,12 +455,12 @@ TEST(EditCommand, ACloseRequestInsideTheEditCommandsDialogsWritesNothing) {
         StartWithPhoneCurrent(run, Tasks(Three()));
         run.Run([&](TUser& u) {
             if (c.Choice == 0) {
-                run.Backend.OnDialog("QUERY3", [&](TUser&) { closeFromOutside(); });
-                u.Click(Edit);
+                run.Backend.OnDialog(Query3Template, [&](TUser&) { closeFromOutside(); });
+                u.Click(MainEditButton);
                 return;
             }
-            run.Backend.OnDialog("TASKEDIT", [&](TUser& e) {
-                e.Type(Line1, "Changed").Type(Type, "150");
+            run.Backend.OnDialog(TaskEditTemplate, [&](TUser& e) {
+                e.Type(TaskEditLine1Edit, "Changed").Type(TaskEditWorkTypeEdit, "150");
                 closeFromOutside();
             });
             EditChoice(run, u, c.Choice);

@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "resources/templates.h"
 #include "shell/host/dialog_host.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
 
 TEST(SelectorKeys, DownThenEnterChoosesTheNextTask) {
     TProgramRun run;
@@ -17,7 +16,7 @@ TEST(SelectorKeys, DownThenEnterChoosesTheNextTask) {
     run.Dir.Write("hourvane.prv", StampText(1, "22.12.2026", "09:00:00", 540));
     run.Clock.Set(2026, 12, 22, 11, 30, 0);
     run.Run([](TUser& u) {
-        u.Focus(List).Key(List, TListKey::Down);
+        u.Focus(MainTaskList).Key(MainTaskList, TListKey::Down);
         EXPECT_EQ(u.Text(IDOK), "Change Task To: Mail                     ");
         u.Enter();
     });
@@ -32,11 +31,11 @@ TEST(SelectorKeys, EndHomeAndTypeAheadMoveTheChoice) {
     run.Dir.Write("hourvane.prv", StampText(1, "22.12.2026", "09:00:00", 540));
     run.Clock.Set(2026, 12, 22, 11, 30, 0);
     run.Run([](TUser& u) {
-        u.Focus(List).Key(List, TListKey::End);
+        u.Focus(MainTaskList).Key(MainTaskList, TListKey::End);
         EXPECT_EQ(u.Text(IDOK), "Change Task To: Phone");
-        u.Key(List, TListKey::Home);
+        u.Key(MainTaskList, TListKey::Home);
         EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
-        u.Window().InputListTyped(List, "m");
+        u.Window().InputListTyped(MainTaskList, "m");
         EXPECT_EQ(u.Text(IDOK), "Change Task To: Mail                     ");
         u.Escape();
     });
@@ -52,10 +51,11 @@ TEST(SelectorKeys, AWindows1252NameHasOneFirstLineInTheListTheCaptionAndTheLog) 
     run.Dir.Write("hourvane.prv", StampText(1, "22.12.2026", "09:00:00", 540));
     run.Clock.Set(2026, 12, 22, 9, 0, 0);
     run.Run([&](TUser& u) {
-        u.Select(List, 1);
+        u.Select(MainTaskList, 1);
         const std::string firstLine = std::string(24, 'x') + "\xE9";
         char row[128];
-        u.Window().SendDlgItemMessage(List, LB_GETTEXT, 1, row, static_cast<int>(sizeof row));
+        u.Window().SendDlgItemMessage(MainTaskList, LB_GETTEXT, 1, row,
+                                      static_cast<int>(sizeof row));
         EXPECT_EQ(std::string(row), firstLine + " - \xABline two");
         EXPECT_EQ(u.Text(IDOK), "Change Task To: " + firstLine);
         u.Click(IDOK);

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "ledger/task_table.h"
+#include "resources/templates.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
 
 const std::string Correction60 = "    Time actually worked on above:60 minutes\r\n";
 
@@ -36,32 +35,32 @@ struct TAccessCase {
 
 TEST(SelectorCommands, AccessTimeReplacesThisStartsCreditWithTheAnswer) {
     const auto sixty = [](TUser& u) {
-        EXPECT_EQ(u.Text(really_ids::Hours), "1");
-        EXPECT_EQ(u.Text(really_ids::Minutes), "30");
-        u.Type(really_ids::Hours, "1").Type(really_ids::Minutes, "0").Click(IDOK);
+        EXPECT_EQ(u.Text(ReallyHoursEdit), "1");
+        EXPECT_EQ(u.Text(ReallyMinutesEdit), "30");
+        u.Type(ReallyHoursEdit, "1").Type(ReallyMinutesEdit, "0").Click(IDOK);
     };
     const auto nothing = [](TUser&) {};
     const std::vector<TAccessCase> cases = {
         {"corrected to 60", true, sixty, nothing, "1:00", 470, Correction60},
         {"corrected to 60, logging off", false, sixty, nothing, "1:00", 470, ""},
         {"confirmed as shown", true, [](TUser& u) { u.Enter(); }, nothing, "1:30", 500, ""},
-        {"cancelled", true, [](TUser& u) { u.Type(really_ids::Hours, "7").Click(IDCANCEL); },
-         nothing, "1:30", 500, ""},
+        {"cancelled", true, [](TUser& u) { u.Type(ReallyHoursEdit, "7").Click(IDCANCEL); }, nothing,
+         "1:30", 500, ""},
         // The next refresh derives the minutes from the clock again; the credit stays corrected.
-        {"corrected, then a refresh", true, sixty, [](TUser& u) { u.Click(SortByType); }, "1:30",
-         470, Correction60},
+        {"corrected, then a refresh", true, sixty, [](TUser& u) { u.Click(MainSortByTypeButton); },
+         "1:30", 470, Correction60},
     };
     for (const TAccessCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TProgramRun run;
         StartWithPhoneCurrent(run, c.Logging);
-        run.Backend.OnDialog("REALLY", c.Query);
+        run.Backend.OnDialog(ReallyTemplate, c.Query);
         run.Run([&](TUser& u) {
-            EXPECT_EQ(u.Text(AccTime), "1:30");
-            u.Click(AccTimeArea);
+            EXPECT_EQ(u.Text(MainAccessTimeText), "1:30");
+            u.Click(MainAccessTimeArea);
             c.After(u);
-            EXPECT_EQ(u.Text(AccTime), c.AccTime);
-            u.Click(ShutDown);
+            EXPECT_EQ(u.Text(MainAccessTimeText), c.AccTime);
+            u.Click(MainShutDownButton);
         });
         EXPECT_EQ(run.Tasks(), ThreeTasks(c.Logging, 120, 30, c.Phone));
         EXPECT_EQ(run.Log(), c.Logging
@@ -90,17 +89,17 @@ TEST(SelectorCommands, ASecondCorrectionAfterARefreshReplacesThisStartsCredit) {
         StartWithPhoneCurrent(run, true);
         const auto answer = [](const char* hours, const char* minutes) {
             return [=](TUser& u) {
-                u.Type(really_ids::Hours, hours).Type(really_ids::Minutes, minutes).Click(IDOK);
+                u.Type(ReallyHoursEdit, hours).Type(ReallyMinutesEdit, minutes).Click(IDOK);
             };
         };
         run.Backend.OnDialog("REALLY", answer("1", "0"));
         run.Backend.OnDialog("REALLY", answer(c.Hours, c.Minutes));
         run.Run([&](TUser& u) {
-            u.Click(AccTimeArea).Click(SortByType);
-            EXPECT_EQ(u.Text(AccTime), "1:30");
-            u.Click(AccTimeArea);
-            EXPECT_EQ(u.Text(AccTime), std::string(c.Hours) + ":" + c.Minutes);
-            u.Click(ShutDown);
+            u.Click(MainAccessTimeArea).Click(MainSortByTypeButton);
+            EXPECT_EQ(u.Text(MainAccessTimeText), "1:30");
+            u.Click(MainAccessTimeArea);
+            EXPECT_EQ(u.Text(MainAccessTimeText), std::string(c.Hours) + ":" + c.Minutes);
+            u.Click(MainShutDownButton);
         });
         const int worked = std::stoi(c.Hours) * 60 + std::stoi(c.Minutes);
         EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, c.Phone));
@@ -124,33 +123,35 @@ TEST(SelectorCommands, EveryTakeBackReturnsWhatThisStartCredited) {
     const auto none = [](TScriptedBackend&) {};
     const std::vector<TTakeBackCase> cases = {
         {"REMAIN", none, [](TUser& u) { u.Click(IDOK); }, ThreeTasks(false, 120, 30, 410)},
-        {"a sort, then REMAIN", none, [](TUser& u) { u.Click(SortByType).Click(IDOK); },
+        {"a sort, then REMAIN", none, [](TUser& u) { u.Click(MainSortByTypeButton).Click(IDOK); },
          ThreeTasks(false, 120, 30, 410)},
         {"a sort, then the current time confirmed",
          [](TScriptedBackend& b) {
-             b.OnDialog("DATETIME", [](TUser& u) { u.Click(IDOK); });
+             b.OnDialog(DateTimeTemplate, [](TUser& u) { u.Click(IDOK); });
              b.AnswerBox(IDNO);
          },
-         [](TUser& u) { u.Click(SortByType).Click(CurTimeArea).Click(ShutDown); },
+         [](TUser& u) {
+             u.Click(MainSortByTypeButton).Click(MainCurrentTimeArea).Click(MainShutDownButton);
+         },
          ThreeTasks(false, 120, 30, 500)},
         {"Zero Times, then REMAIN",
          [](TScriptedBackend& b) {
-             b.OnDialog("REPORT", [](TUser& u) { u.Click(106); });
+             b.OnDialog(ReportTemplate, [](TUser& u) { u.Click(ReportZeroTimesButton); });
              b.AnswerBox(IDYES);
          },
-         [](TUser& u) { u.Click(Report).Click(IDOK); }, ThreeTasks(false, 0, 0, 0)},
+         [](TUser& u) { u.Click(MainReportButton).Click(IDOK); }, ThreeTasks(false, 0, 0, 0)},
     };
     for (const TTakeBackCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TProgramRun run;
         StartWithPhoneCurrent(run, false);
-        run.Backend.OnDialog("REALLY", [](TUser& u) {
-            u.Type(really_ids::Hours, "1").Type(really_ids::Minutes, "0").Click(IDOK);
+        run.Backend.OnDialog(ReallyTemplate, [](TUser& u) {
+            u.Type(ReallyHoursEdit, "1").Type(ReallyMinutesEdit, "0").Click(IDOK);
         });
         c.Dialogs(run.Backend);
         run.Run([&](TUser& u) {
-            u.Click(AccTimeArea);
-            EXPECT_EQ(u.Text(AccTime), "1:00");
+            u.Click(MainAccessTimeArea);
+            EXPECT_EQ(u.Text(MainAccessTimeText), "1:00");
             c.Steps(u);
         });
         EXPECT_EQ(run.Tasks(), c.Tasks);
@@ -164,11 +165,11 @@ TEST(SelectorCommands, AccessTimeOpensNothingWithoutACurrentTaskOrInAMode) {
         StartWithPhoneCurrent(run, true, inMode ? 3 : 0);
         run.Run([&](TUser& u) {
             if (inMode) {
-                u.Click(Swap);
+                u.Click(MainSwapTasksButton);
             }
-            u.Click(AccTimeArea);
+            u.Click(MainAccessTimeArea);
             if (inMode) {
-                u.Click(CurTimeArea);
+                u.Click(MainCurrentTimeArea);
             }
             u.Escape();
             if (inMode) {
@@ -197,14 +198,14 @@ struct TCurrentCase {
 TEST(SelectorCommands, CurrentTimeEditsTheReadingAsksAndCreditsAnew) {
     const TBox ask{"Do you want to change the system time?", "Hourvane Time/Date Edit",
                    MB_YESNO | MB_ICONQUESTION, "MAIN"};
-    const auto back30 = [](TUser& u) { u.Type(datetime_ids::Minute, "00").Click(IDOK); };
+    const auto back30 = [](TUser& u) { u.Type(DateTimeMinuteEdit, "00").Click(IDOK); };
     const auto unchanged = [](TUser& u) { u.Click(IDOK); };
     const std::string reset1100 = "   Time reset to 11:00:00, date to 05.11.1997\r\n";
     const std::string reset1130 = "   Time reset to 11:30:00, date to 05.11.1997\r\n";
     const std::vector<TCurrentCase> cases = {
         {"cancelled in the editor",
          3,
-         [](TUser& u) { u.Type(datetime_ids::Minute, "00").Click(IDCANCEL); },
+         [](TUser& u) { u.Type(DateTimeMinuteEdit, "00").Click(IDCANCEL); },
          {},
          {},
          "11:30:00A",
@@ -249,7 +250,7 @@ TEST(SelectorCommands, CurrentTimeEditsTheReadingAsksAndCreditsAnew) {
          1},
         {"moved past eight hours: the question comes again",
          3,
-         [](TUser& u) { u.Type(datetime_ids::Hour, "7").Click(datetime_ids::Pm).Click(IDOK); },
+         [](TUser& u) { u.Type(DateTimeHourEdit, "7").Click(DateTimePmRadio).Click(IDOK); },
          {IDNO, IDYES},
          {ask,
           {"Current Task=Phone?  Did you REALLY work that long?", "Hourvane",
@@ -278,15 +279,15 @@ TEST(SelectorCommands, CurrentTimeEditsTheReadingAsksAndCreditsAnew) {
         TProgramRun run;
         StartWithPhoneCurrent(run, true, c.StampTask);
         run.Clock.RefuseFromCall = c.RefuseFromCall;
-        run.Backend.OnDialog("DATETIME", c.Edit);
+        run.Backend.OnDialog(DateTimeTemplate, c.Edit);
         for (int answer : c.Answers) {
             run.Backend.AnswerBox(answer);
         }
         run.Run([&](TUser& u) {
-            u.Click(CurTimeArea);
-            EXPECT_EQ(u.Text(CurTime), c.CurTime);
-            EXPECT_EQ(u.Text(AccTime), c.AccTime);
-            u.Click(ShutDown);
+            u.Click(MainCurrentTimeArea);
+            EXPECT_EQ(u.Text(MainCurrentTimeText), c.CurTime);
+            EXPECT_EQ(u.Text(MainAccessTimeText), c.AccTime);
+            u.Click(MainShutDownButton);
         });
         EXPECT_EQ(BoxesOf(run.Backend), c.Boxes);
         EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, c.Phone));

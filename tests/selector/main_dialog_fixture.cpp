@@ -21,7 +21,7 @@ class TProgram : public TApplication {
   public:
     void InitMainWindow() override {
         Dialog = std::make_unique<TMainDialog>(nullptr, MainTemplate);
-        Frame = std::make_unique<TFrameWindow>(nullptr, "Hourvane", Dialog.get(), true);
+        Frame = std::make_unique<TFrameWindow>(nullptr, "Hourvane", Dialog.get());
         SetMainWindow(Frame.get());
     }
 
@@ -39,6 +39,12 @@ void ForgetEarlierRuns() {
 }  // namespace
 
 TProgramRun::TProgramRun() {
+    SetResourceModule(&ProgramModule());
+    Clock.Directory = Dir.Path();
+    ForgetEarlierRuns();
+}
+
+TProgramRun::TProgramRun(const std::string& folder) : Dir(folder) {
     SetResourceModule(&ProgramModule());
     Clock.Directory = Dir.Path();
     ForgetEarlierRuns();
@@ -68,14 +74,20 @@ void TProgramRun::Run(TSteps mainSteps) {
     EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the table outlived the main dialog";
 }
 
+void EditChoice(TProgramRun& run, TUser& u, char letter) {
+    run.Backend.OnDialog(Query3Template, [letter](TUser& q) { q.Alt(letter); });
+    u.Click(MainEditButton);
+}
+
 TMainDialog& MainOf(TUser& user) {
     return static_cast<TMainDialog&>(user.Window());
 }
 
 std::vector<bool> CommandsEnabled(TUser& user) {
-    using namespace main_ids;
-    constexpr int modeCommands[] = {ShutDown,   Report, Edit,    SortByName,  SortBySize,
-                                    SortByType, Swap,   Logging, AccTimeArea, CurTimeArea};
+    constexpr int modeCommands[] = {
+        MainShutDownButton,   MainReportButton,     MainEditButton,      MainSortByNameButton,
+        MainSortBySizeButton, MainSortByTypeButton, MainSwapTasksButton, MainLoggingCheck,
+        MainAccessTimeArea,   MainCurrentTimeArea};
     std::vector<bool> enabled;
     for (int id : modeCommands) {
         enabled.push_back(user.Window().Control(id).Enabled);

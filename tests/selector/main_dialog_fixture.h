@@ -8,56 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "resources/templates.h"
 #include "selector/main_dialog.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
-
-// The IDs of MAIN as the user knows them, kept apart from the program's constants so that a
-// template that moved a control is caught.
-namespace main_ids {
-constexpr int List = 110;
-constexpr int SortByType = 111;
-constexpr int Swap = 112;
-constexpr int ShutDown = 113;
-constexpr int Report = 114;
-constexpr int Edit = 115;
-constexpr int Logging = 117;
-constexpr int SortByName = 118;
-constexpr int SortBySize = 119;
-constexpr int CurTimeArea = 120;
-constexpr int AccTimeArea = 121;
-constexpr int CurTime = 102;
-constexpr int CurDay = 103;
-constexpr int CurDate = 104;
-constexpr int LastTime = 105;
-constexpr int LastDay = 106;
-constexpr int LastDate = 107;
-constexpr int AccTime = 108;
-constexpr int Title = 109;
-}  // namespace main_ids
-
-// The work time query (REALLY) and the date and time editor (DATETIME) that the main dialog
-// runs, by the same rule.
-namespace really_ids {
-constexpr int Hours = 101;
-constexpr int Minutes = 102;
-}  // namespace really_ids
-
-namespace datetime_ids {
-constexpr int Month = 101;
-constexpr int Day = 102;
-constexpr int Year = 103;
-constexpr int Hour = 104;
-constexpr int Minute = 105;
-constexpr int Pm = 108;
-}  // namespace datetime_ids
 
 // One start of the program in a folder of its own: the fake clock reports that folder as the
 // current directory, and the scripted backend plays the user. Rows of a table each take one.
 class TProgramRun {
   public:
     TProgramRun();
+    // A start in a folder that outlives the run (a child process that may be killed leaves
+    // its folder to its parent).
+    explicit TProgramRun(const std::string& folder);
     ~TProgramRun();
     TProgramRun(const TProgramRun&) = delete;
     TProgramRun& operator=(const TProgramRun&) = delete;
@@ -75,6 +39,10 @@ class TProgramRun {
     TFakeDosServices Clock;
     TScriptedBackend Backend;
 };
+
+// The Edit command as the user gives it: a click on Edit, then the query's answer by its
+// mnemonic ('A' Add, 'R' Remove, 'M' Modify).
+void EditChoice(TProgramRun& run, TUser& u, char letter);
 
 // The main dialog behind the user's steps, for the state the user cannot see.
 TMainDialog& MainOf(TUser& user);

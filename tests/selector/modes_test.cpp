@@ -8,22 +8,15 @@
 #include <vector>
 
 #include "ledger/task_table.h"
+#include "resources/templates.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
 
 const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
 // Written in a form the program does not write, so that a rewrite shows.
 const std::string PhoneStamp = "3\n5.11.1997\n9:00:17\n540\n";
 const std::string Blanks21(21, ' ');
-
-// As the Edit command's Remove choice enters the mode.
-void EnterRemoveMode(TUser& u) {
-    MainOf(u).EnableCommands(false);
-    MainOf(u).SelectorMode = RemoveMode;
-}
 
 // Phone (task 3) is current since 09:00:17; at 11:30 it holds the 150 minutes since.
 void StartWithPhoneCurrent(TProgramRun& run, bool logging = true) {
@@ -37,32 +30,32 @@ TEST(SelectorModes, SwapModeAsksForEachTaskNamesItOnOkAndSwitchesTheCommandsOff)
     TProgramRun run;
     StartWithPhoneCurrent(run);
     run.Run([](TUser& u) {
-        u.Click(Swap);
-        EXPECT_EQ(u.Window().FocusedControl(), List);
+        u.Click(MainSwapTasksButton);
+        EXPECT_EQ(u.Window().FocusedControl(), MainTaskList);
         EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, false));
-        for (int id : {IDOK, IDCANCEL, List}) {
+        for (int id : {IDOK, IDCANCEL, MainTaskList}) {
             EXPECT_TRUE(u.Window().Control(id).Enabled) << "control " << id;
         }
         EXPECT_FALSE(u.Window().InputMnemonic('s')) << "Shut Down System works in a mode";
-        EXPECT_EQ(u.Text(Title), "Select first task to swap");
+        EXPECT_EQ(u.Text(MainTitleText), "Select first task to swap");
         EXPECT_EQ(u.Text(IDOK), "1st swap task: Phone");
-        u.Select(List, 1);
+        u.Select(MainTaskList, 1);
         EXPECT_EQ(u.Text(IDOK), "1st swap task: Mail" + Blanks21);
         u.Enter();
-        EXPECT_EQ(u.Text(Title), "Select second task to swap");
+        EXPECT_EQ(u.Text(MainTitleText), "Select second task to swap");
         EXPECT_EQ(u.Text(IDOK), "Cancel Swap");
-        u.Select(List, 0);
+        u.Select(MainTaskList, 0);
         EXPECT_EQ(u.Text(IDOK), "2nd swap task: Budget");
-        u.Select(List, 1);
+        u.Select(MainTaskList, 1);
         EXPECT_EQ(u.Text(IDOK), "Cancel Swap");
-        u.DoubleClick(List, 0);
-        EXPECT_EQ(u.Window().Control(List).Rows,
+        u.DoubleClick(MainTaskList, 0);
+        EXPECT_EQ(u.Window().Control(MainTaskList).Rows,
                   (std::vector<std::string>{"Mail - Inbox", "Budget", "Phone"}));
         EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
-        EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+        EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
         EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
-        EXPECT_EQ(u.Window().Control(List).Selected, 2);
-        EXPECT_EQ(u.Text(AccTime), "2:30");
+        EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 2);
+        EXPECT_EQ(u.Text(MainAccessTimeText), "2:30");
         u.Escape();
     });
     EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 0));
@@ -98,34 +91,49 @@ TEST(SelectorModes, EachWayThroughSwapModeLeavesItsFiles) {
     RunEach({
         {"current task swapped to the top, then kept: old moment, new number, no log line",
          [](TUser& u) {
-             u.Click(Swap).Select(List, 2).Enter().Select(List, 0).Enter();
-             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
-             EXPECT_EQ(u.Window().Control(List).Selected, 0);
+             u.Click(MainSwapTasksButton)
+                 .Select(MainTaskList, 2)
+                 .Enter()
+                 .Select(MainTaskList, 0)
+                 .Enter();
+             EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
+             EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 0);
              u.Enter();
          },
          Header("-3.1") + "Phone\r\n3,0\r\n" + MailRecord + "\r\n2,30\r\nBudget\r\n1,120\r\n",
          StampText(1, "05.11.1997", "09:00:17", 540), EarlierLog},
         {"two other tasks swapped, then one of them chosen",
          [](TUser& u) {
-             u.Click(Swap).Select(List, 0).Enter().Select(List, 1).Enter().DoubleClick(List, 1);
+             u.Click(MainSwapTasksButton)
+                 .Select(MainTaskList, 0)
+                 .Enter()
+                 .Select(MainTaskList, 1)
+                 .Enter()
+                 .DoubleClick(MainTaskList, 1);
          },
          Header("-3.1") + MailRecord + "\r\n2,30\r\nBudget\r\n1,120\r\nPhone\r\n3,150\r\n",
          StampText(2, "05.11.1997", "11:30:00", 690), EarlierLog + now + "Budget\r\n"},
         {"the same task twice exchanges nothing",
          [](TUser& u) {
-             u.Click(Swap).Select(List, 1).Enter().Enter();
-             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+             u.Click(MainSwapTasksButton).Select(MainTaskList, 1).Enter().Enter();
+             EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              u.Enter();
          },
          ThreeTasks(true, 120, 30, 0), PhoneStamp, EarlierLog},
         {"Cancel at the second task, then Shut Down System",
-         [](TUser& u) { u.Click(Swap).Select(List, 0).Enter().Click(IDCANCEL).Click(ShutDown); },
+         [](TUser& u) {
+             u.Click(MainSwapTasksButton)
+                 .Select(MainTaskList, 0)
+                 .Enter()
+                 .Click(IDCANCEL)
+                 .Click(MainShutDownButton);
+         },
          ThreeTasks(true, 120, 30, 150), StampText(0, "05.11.1997", "11:30:00", 690),
          EarlierLog + now + "Shutting Down System\r\n"},
         {"Escape leaves the mode, the next Escape ends the run",
          [](TUser& u) {
-             u.Click(Swap).Escape();
-             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+             u.Click(MainSwapTasksButton).Escape();
+             EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
              u.Escape();
          },
@@ -138,11 +146,11 @@ TEST(SelectorModes, SwapNeedsTwoTasksAndOkWithoutASelectionLeavesTheMode) {
     run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Run([](TUser& u) {
-        u.Click(Swap);
+        u.Click(MainSwapTasksButton);
         EXPECT_EQ(u.Text(IDOK), "NO TASK SELECTED FOR SWAP");
         u.Click(IDOK);
         EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
-        EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
+        EXPECT_EQ(u.Text(MainTitleText), "Welcome To Hourvane.  Select Your Task");
         EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
         EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
         u.Escape();
@@ -153,9 +161,9 @@ TEST(SelectorModes, SwapNeedsTwoTasksAndOkWithoutASelectionLeavesTheMode) {
     one.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "09:00:00", 540));
     one.Clock.Set(1997, 11, 5, 9, 30, 0);
     one.Run([](TUser& u) {
-        u.Click(Swap);
+        u.Click(MainSwapTasksButton);
         EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
-        EXPECT_EQ(u.Text(Title), "Current Task=Budget");
+        EXPECT_EQ(u.Text(MainTitleText), "Current Task=Budget");
         EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
         EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
         u.Escape();
@@ -235,8 +243,8 @@ TEST(SelectorModes, RemovalRefusesTimeAndTheCurrentTaskAndAsksFirst) {
             run.Backend.AnswerBox(answer);
         }
         run.Run([&](TUser& u) {
-            EnterRemoveMode(u);
-            u.Select(List, c.Row);
+            EditChoice(run, u, 'R');
+            u.Select(MainTaskList, c.Row);
             EXPECT_EQ(u.Text(IDOK),
                       "Remove: " + (c.Row == 1 ? "Mail" + Blanks21
                                                : std::string(c.Row == 0   ? "Budget"
@@ -245,7 +253,7 @@ TEST(SelectorModes, RemovalRefusesTimeAndTheCurrentTaskAndAsksFirst) {
             u.Enter();
             EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
             EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
-            EXPECT_EQ(u.Text(Title), "Current Task=Phone");
+            EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
             EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
             u.Enter();
         });
@@ -260,18 +268,18 @@ TEST(SelectorModes, RemovalRefusesTimeAndTheCurrentTaskAndAsksFirst) {
 TEST(SelectorModes, RemoveAndModifyModesNameTheSelectionAndOkWithoutOneLeaves) {
     for (const int16_t mode : {RemoveMode, ModifyMode}) {
         SCOPED_TRACE(mode);
+        const char choice = mode == RemoveMode ? 'R' : 'M';
         TProgramRun run;
         run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
         run.Clock.Set(1997, 11, 5, 11, 30, 0);
         run.Run([&](TUser& u) {
-            MainOf(u).EnableCommands(false);
-            MainOf(u).SelectorMode = mode;
+            EditChoice(run, u, choice);
+            EXPECT_EQ(MainOf(u).SelectorMode, mode);
             u.Click(IDOK);
             EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
             EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
-            MainOf(u).EnableCommands(false);
-            MainOf(u).SelectorMode = mode;
-            u.Select(List, 0);
+            EditChoice(run, u, choice);
+            u.Select(MainTaskList, 0);
             EXPECT_EQ(u.Text(IDOK), mode == RemoveMode ? "Remove: Budget" : "Modify: Budget");
             u.Escape();
             EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
@@ -287,29 +295,38 @@ TEST(SelectorModes, RemoveAndModifyModesNameTheSelectionAndOkWithoutOneLeaves) {
 TEST(SelectorModes, LeavingAModeKeepsTheListScrolledExceptAfterARemoval) {
     struct TTopCase {
         const char* Name;
-        std::function<void(TUser&)> Steps;  // after scrolling to row 5
-        int Answer;                         // 0: no box
+        std::function<void(TProgramRun&, TUser&)> Steps;  // after scrolling to row 5
+        int Answer;                                       // 0: no box
         int ShownTop;
         int TasksLeft;
     };
     const std::vector<TTopCase> cases = {
-        {"Cancel", [](TUser& u) { u.Click(Swap).Click(IDCANCEL); }, 0, 5, 20},
-        {"OK without selection", [](TUser& u) { u.Click(Swap).Click(IDOK); }, 0, 5, 20},
-        {"a swap", [](TUser& u) { u.Click(Swap).Select(List, 6).Enter().Select(List, 7).Enter(); },
+        {"Cancel", [](TProgramRun&, TUser& u) { u.Click(MainSwapTasksButton).Click(IDCANCEL); }, 0,
+         5, 20},
+        {"OK without selection",
+         [](TProgramRun&, TUser& u) { u.Click(MainSwapTasksButton).Click(IDOK); }, 0, 5, 20},
+        {"a swap",
+         [](TProgramRun&, TUser& u) {
+             u.Click(MainSwapTasksButton)
+                 .Select(MainTaskList, 6)
+                 .Enter()
+                 .Select(MainTaskList, 7)
+                 .Enter();
+         },
          0, 5, 20},
         {"a declined removal",
-         [](TUser& u) {
-             EnterRemoveMode(u);
-             u.Select(List, 6).Enter();
+         [](TProgramRun& run, TUser& u) {
+             EditChoice(run, u, 'R');
+             u.Select(MainTaskList, 6).Enter();
          },
          IDNO, 5, 20},
         {"a removal",
-         [](TUser& u) {
-             EnterRemoveMode(u);
-             u.Select(List, 6).Enter();
+         [](TProgramRun& run, TUser& u) {
+             EditChoice(run, u, 'R');
+             u.Select(MainTaskList, 6).Enter();
          },
          IDYES, 2, 19},
-        {"a sort", [](TUser& u) { u.Click(SortByName); }, 0, 0, 20},
+        {"a sort", [](TProgramRun&, TUser& u) { u.Click(MainSortByNameButton); }, 0, 0, 20},
     };
     for (const TTopCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -320,10 +337,10 @@ TEST(SelectorModes, LeavingAModeKeepsTheListScrolledExceptAfterARemoval) {
             run.Backend.AnswerBox(c.Answer);
         }
         run.Run([&](TUser& u) {
-            u.Scroll(List, 5);
-            c.Steps(u);
-            EXPECT_EQ(u.Window().Control(List).TopIndex, c.ShownTop);
-            EXPECT_EQ(static_cast<int>(u.Window().Control(List).Rows.size()), c.TasksLeft);
+            u.Scroll(MainTaskList, 5);
+            c.Steps(run, u);
+            EXPECT_EQ(u.Window().Control(MainTaskList).TopIndex, c.ShownTop);
+            EXPECT_EQ(static_cast<int>(u.Window().Control(MainTaskList).Rows.size()), c.TasksLeft);
             u.Escape();
         });
     }
@@ -343,7 +360,7 @@ TEST(SelectorModes, EachSortOrdersTheListAndTheCurrentTaskFollows) {
     };
     const std::vector<TSortCase> cases = {
         {"by size, clicked",
-         [](TUser& u) { u.Click(SortBySize); },
+         [](TUser& u) { u.Click(MainSortBySizeButton); },
          {"Mail - Inbox", "Phone", "Budget"},
          mail + phone + budget,
          1},
@@ -371,12 +388,12 @@ TEST(SelectorModes, EachSortOrdersTheListAndTheCurrentTaskFollows) {
         run.Clock.Set(1997, 11, 5, 9, 10, 0);
         run.Run([&](TUser& u) {
             c.Sort(u);
-            EXPECT_EQ(u.Window().Control(List).Rows, c.Rows);
-            EXPECT_EQ(u.Window().Control(List).Selected, c.MailNumber - 1);
-            EXPECT_EQ(u.Text(Title), "Current Task=Mail - Inbox");
-            EXPECT_EQ(u.Text(AccTime), "0:10");
+            EXPECT_EQ(u.Window().Control(MainTaskList).Rows, c.Rows);
+            EXPECT_EQ(u.Window().Control(MainTaskList).Selected, c.MailNumber - 1);
+            EXPECT_EQ(u.Text(MainTitleText), "Current Task=Mail - Inbox");
+            EXPECT_EQ(u.Text(MainAccessTimeText), "0:10");
             // The sort button has the focus, so Enter there would sort once more.
-            u.Focus(List).Enter();
+            u.Focus(MainTaskList).Enter();
         });
         EXPECT_EQ(run.Tasks(), Header("3.0") + c.Tasks);
         // Staying on a task that moved keeps the stamp's moment under its new number.
@@ -392,7 +409,10 @@ TEST(SelectorModes, WithFewerThanTwoTasksTheSortsAndSwapChangeNothingAtAll) {
         run.Clock.Set(1997, 11, 5, 9, 0, 0);
         run.Run([&](TUser& u) {
             run.Backend.ClearStateChanges();
-            u.Click(SortBySize).Click(SortByName).Click(SortByType).Click(Swap);
+            u.Click(MainSortBySizeButton)
+                .Click(MainSortByNameButton)
+                .Click(MainSortByTypeButton)
+                .Click(MainSwapTasksButton);
             for (const auto& change : run.Backend.StateChanges()) {
                 EXPECT_EQ(change.Aspect, TAspect::Focus) << "control " << change.Id;
             }
@@ -410,11 +430,11 @@ TEST(SelectorModes, LoggingTogglesByMouseAndMnemonicAndReachesOnlyACommittedTask
     };
     const std::string line = "05.11.1997 11:30:00 Shutting Down System\r\n";
     const std::vector<TLoggingCase> cases = {
-        {"clicked on", [](TUser& u) { u.Click(Logging); }, true, ThreeTasks(true, 120, 30, 150),
-         EarlierLog + line},
+        {"clicked on", [](TUser& u) { u.Click(MainLoggingCheck); }, true,
+         ThreeTasks(true, 120, 30, 150), EarlierLog + line},
         {"Alt+L on", [](TUser& u) { u.Alt('l'); }, true, ThreeTasks(true, 120, 30, 150),
          EarlierLog + line},
-        {"toggled twice", [](TUser& u) { u.Click(Logging).Alt('l'); }, false,
+        {"toggled twice", [](TUser& u) { u.Click(MainLoggingCheck).Alt('l'); }, false,
          ThreeTasks(false, 120, 30, 150), EarlierLog},
     };
     for (const TLoggingCase& c : cases) {
@@ -423,8 +443,8 @@ TEST(SelectorModes, LoggingTogglesByMouseAndMnemonicAndReachesOnlyACommittedTask
         StartWithPhoneCurrent(run, false);
         run.Run([&](TUser& u) {
             c.Steps(u);
-            EXPECT_EQ(u.Window().IsDlgButtonChecked(Logging), c.Checked);
-            u.Click(ShutDown);
+            EXPECT_EQ(u.Window().IsDlgButtonChecked(MainLoggingCheck), c.Checked);
+            u.Click(MainShutDownButton);
         });
         EXPECT_EQ(run.Tasks(), c.Tasks);
         EXPECT_EQ(run.Log(), c.Log);
@@ -432,7 +452,7 @@ TEST(SelectorModes, LoggingTogglesByMouseAndMnemonicAndReachesOnlyACommittedTask
 
     TProgramRun cancelled;
     StartWithPhoneCurrent(cancelled, false);
-    cancelled.Run([](TUser& u) { u.Click(Logging).Click(IDCANCEL); });
+    cancelled.Run([](TUser& u) { u.Click(MainLoggingCheck).Click(IDCANCEL); });
     EXPECT_EQ(cancelled.Tasks(), ThreeTasks(false, 120, 30, 0));
     EXPECT_EQ(cancelled.Log(), EarlierLog);
 }

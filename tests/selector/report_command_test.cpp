@@ -7,15 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "resources/templates.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
-
-constexpr int ReportList = 101;
-constexpr int EraseAllTasks = 105;
-constexpr int ZeroTimes = 106;
 
 const std::string EarlierLog = "05.11.1997 09:00:00 Phone\r\n";
 const std::string PhoneStamp = StampText(3, "05.11.1997", "09:00:00", 540);
@@ -26,17 +21,17 @@ TEST(ReportCommand, TheReportShowsTheCreditedTableAndDoneRefreshesTheMainDialog)
     run.Dir.Write("hourvane.prv", PhoneStamp);
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
     std::vector<std::string> rows;
-    run.Backend.OnDialog("REPORT", [&](TUser& u) {
+    run.Backend.OnDialog(ReportTemplate, [&](TUser& u) {
         rows = u.Window().Control(ReportList).Rows;
         u.Click(IDOK);
     });
     run.Run([](TUser& u) {
-        u.Select(List, 0);
+        u.Select(MainTaskList, 0);
         EXPECT_EQ(u.Text(IDOK), "Change Task To: Budget");
-        u.Click(Report);
+        u.Click(MainReportButton);
         EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
-        EXPECT_EQ(u.Window().Control(List).Selected, 2);
-        EXPECT_EQ(u.Text(AccTime), "2:30");
+        EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 2);
+        EXPECT_EQ(u.Text(MainAccessTimeText), "2:30");
         u.Escape();
     });
     ASSERT_EQ(rows.size(), 21u);
@@ -62,26 +57,26 @@ struct TResetCase {
 TEST(ReportCommand, ATableResetReachesTheFilesThroughTheNextCommitWithoutALogLine) {
     const std::string now = StampText(0, "05.11.1997", "11:30:00", 690);
     const std::vector<TResetCase> cases = {
-        {"Zero Times, then REMAIN ON CURRENT TASK", ZeroTimes, PhoneStamp,
+        {"Zero Times, then REMAIN ON CURRENT TASK", ReportZeroTimesButton, PhoneStamp,
          [](TUser& u) {
-             EXPECT_EQ(u.Text(AccTime), "0:00");
+             EXPECT_EQ(u.Text(MainAccessTimeText), "0:00");
              EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
              u.Click(IDOK);
          },
          ThreeTasks(true, 0, 0, 0), StampText(3, "05.11.1997", "11:30:00", 690)},
-        {"Erase All Tasks keeps Phone alone, then REMAIN ON CURRENT TASK", EraseAllTasks,
-         PhoneStamp,
+        {"Erase All Tasks keeps Phone alone, then REMAIN ON CURRENT TASK",
+         ReportEraseAllTasksButton, PhoneStamp,
          [](TUser& u) {
-             EXPECT_EQ(u.Window().Control(List).Rows, std::vector<std::string>{"Phone"});
-             EXPECT_EQ(u.Window().Control(List).Selected, 0);
-             EXPECT_EQ(u.Text(Title), "Current Task=Phone");
-             EXPECT_EQ(u.Text(AccTime), "0:00");
+             EXPECT_EQ(u.Window().Control(MainTaskList).Rows, std::vector<std::string>{"Phone"});
+             EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 0);
+             EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
+             EXPECT_EQ(u.Text(MainAccessTimeText), "0:00");
              u.Click(IDOK);
          },
          Header("-1.1") + "Phone\r\n3,0\r\n", StampText(1, "05.11.1997", "11:30:00", 690)},
-        {"Erase All Tasks without a current task empties the list", EraseAllTasks, "",
+        {"Erase All Tasks without a current task empties the list", ReportEraseAllTasksButton, "",
          [](TUser& u) {
-             EXPECT_TRUE(u.Window().Control(List).Rows.empty());
+             EXPECT_TRUE(u.Window().Control(MainTaskList).Rows.empty());
              EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
              u.Click(IDOK);
          },
@@ -96,10 +91,10 @@ TEST(ReportCommand, ATableResetReachesTheFilesThroughTheNextCommitWithoutALogLin
         }
         run.Dir.Write("hourvane.log", EarlierLog);
         run.Clock.Set(1997, 11, 5, 11, 30, 0);
-        run.Backend.OnDialog("REPORT", [&](TUser& u) { u.Click(c.Button); });
+        run.Backend.OnDialog(ReportTemplate, [&](TUser& u) { u.Click(c.Button); });
         run.Backend.AnswerBox(IDYES);
         run.Run([&](TUser& u) {
-            u.Click(Report);
+            u.Click(MainReportButton);
             c.AfterReport(u);
         });
         EXPECT_EQ(run.Tasks(), c.Tasks);

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "ledger/task_table.h"
+#include "resources/templates.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
-
-using namespace main_ids;
 
 const std::string EarlierLog = "04.11.1997 18:00:00 Shutting Down System\r\n";
 const TBox ReallyThatLong{"Current Task=Budget?  Did you REALLY work that long?", "Hourvane", 0x24,
@@ -30,17 +29,17 @@ TEST(SelectorStart, WithoutAnyFileTheWelcomeIsShownAndOkLeavesATaskFileOfOneLine
     TProgramRun run;
     run.Clock.Set(1997, 11, 5, 9, 0, 5);
     run.Run([](TUser& u) {
-        EXPECT_TRUE(u.Window().Control(List).Rows.empty());
-        EXPECT_EQ(u.Window().Control(List).Selected, -1);
-        EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
+        EXPECT_TRUE(u.Window().Control(MainTaskList).Rows.empty());
+        EXPECT_EQ(u.Window().Control(MainTaskList).Selected, -1);
+        EXPECT_EQ(u.Text(MainTitleText), "Welcome To Hourvane.  Select Your Task");
         EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
-        for (int id : {LastTime, LastDay, LastDate, AccTime}) {
+        for (int id : {MainLastTimeText, MainLastDayText, MainLastDateText, MainAccessTimeText}) {
             EXPECT_EQ(u.Text(id), "") << "control " << id;
         }
-        EXPECT_EQ(u.Text(CurTime), " 9:00:05A");
-        EXPECT_EQ(u.Text(CurDay), "Wednesday");
-        EXPECT_EQ(u.Text(CurDate), "11/5/1997");
-        EXPECT_FALSE(u.Window().IsDlgButtonChecked(Logging));
+        EXPECT_EQ(u.Text(MainCurrentTimeText), " 9:00:05A");
+        EXPECT_EQ(u.Text(MainCurrentDayText), "Wednesday");
+        EXPECT_EQ(u.Text(MainCurrentDateText), "11/5/1997");
+        EXPECT_FALSE(u.Window().IsDlgButtonChecked(MainLoggingCheck));
         u.Click(IDOK);
     });
     EXPECT_EQ(run.Tasks(), Header("0.0"));
@@ -58,18 +57,18 @@ TEST(SelectorStart, TheListShowsDisplayNamesAndTheTitleAndTextsNameTheCurrentTas
     run.Clock.Set(1997, 11, 5, 13, 30, 0);
     run.Backend.AnswerBox(IDYES);
     run.Run([](TUser& u) {
-        EXPECT_EQ(u.Window().Control(List).Rows,
+        EXPECT_EQ(u.Window().Control(MainTaskList).Rows,
                   (std::vector<std::string>{"Budget", "Mail - Inbox", "Phone"}));
-        EXPECT_EQ(u.Window().Control(List).Selected, 1);
-        EXPECT_EQ(u.Text(Title), "Current Task=Mail - Inbox");
+        EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 1);
+        EXPECT_EQ(u.Text(MainTitleText), "Current Task=Mail - Inbox");
         EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
-        EXPECT_EQ(u.Text(LastTime), " 2:07:33P");
-        EXPECT_EQ(u.Text(LastDay), "Monday");
-        EXPECT_EQ(u.Text(LastDate), "11/3/1997");
-        EXPECT_EQ(u.Text(CurTime), " 1:30:00P");
-        EXPECT_TRUE(u.Window().IsDlgButtonChecked(Logging));
+        EXPECT_EQ(u.Text(MainLastTimeText), " 2:07:33P");
+        EXPECT_EQ(u.Text(MainLastDayText), "Monday");
+        EXPECT_EQ(u.Text(MainLastDateText), "11/3/1997");
+        EXPECT_EQ(u.Text(MainCurrentTimeText), " 1:30:00P");
+        EXPECT_TRUE(u.Window().IsDlgButtonChecked(MainLoggingCheck));
         // Two days less the 37 minutes from 13:30 to 14:07.
-        EXPECT_EQ(u.Text(AccTime), "47:23");
+        EXPECT_EQ(u.Text(MainAccessTimeText), "47:23");
         u.Escape();
     });
     EXPECT_EQ(BoxesOf(run.Backend),
@@ -92,9 +91,9 @@ struct TCreditCase {
 TEST(SelectorStart, CreditsTheMinutesSinceTheStampAndAsksOnlyAboveEightHours) {
     const std::string nine = StampText(1, "05.11.1997", "09:00:00", 540);
     const auto answerSevenThirty = [](TUser& u) {
-        EXPECT_EQ(u.Text(really_ids::Hours), "8");
-        EXPECT_EQ(u.Text(really_ids::Minutes), "1");
-        u.Type(really_ids::Hours, "7").Type(really_ids::Minutes, "30").Click(IDOK);
+        EXPECT_EQ(u.Text(ReallyHoursEdit), "8");
+        EXPECT_EQ(u.Text(ReallyMinutesEdit), "1");
+        u.Type(ReallyHoursEdit, "7").Type(ReallyMinutesEdit, "30").Click(IDOK);
     };
     const auto cancelQuery = [](TUser& u) { u.Click(IDCANCEL); };
     const std::vector<TCreditCase> cases = {
@@ -198,11 +197,11 @@ TEST(SelectorStart, CreditsTheMinutesSinceTheStampAndAsksOnlyAboveEightHours) {
             run.Backend.AnswerBox(answer);
         }
         if (c.Query) {
-            run.Backend.OnDialog("REALLY", c.Query);
+            run.Backend.OnDialog(ReallyTemplate, c.Query);
         }
         run.Run([&](TUser& u) {
-            EXPECT_EQ(u.Text(AccTime), c.AccTime);
-            u.Click(ShutDown);
+            EXPECT_EQ(u.Text(MainAccessTimeText), c.AccTime);
+            u.Click(MainShutDownButton);
         });
 
         std::vector<TBox> expectedBoxes;
@@ -231,8 +230,8 @@ TEST(SelectorStart, ARefreshAfterTheStartCreditsNothingAndAsksNothing) {
         MainOf(u).UpdateDisplay();
         MainOf(u).UpdateDisplay();
         EXPECT_EQ(TaskTable.TaskMinutes[0], 630);
-        EXPECT_EQ(u.Text(AccTime), "8:30");
-        u.Click(ShutDown);
+        EXPECT_EQ(u.Text(MainAccessTimeText), "8:30");
+        u.Click(MainShutDownButton);
     });
     EXPECT_EQ(run.Backend.Boxes().size(), 1u);
     EXPECT_EQ(run.Tasks(), ThreeTasks(true, 630, 30, 0));
@@ -246,9 +245,9 @@ TEST(SelectorStart, AStampFromAnEarlierDayIsAlignedOnlyOnce) {
     run.Dir.Write("hourvane.prv", StampText(1, "04.11.1997", "23:30:00", 1410));
     run.Clock.Set(1997, 11, 5, 0, 45, 0);
     run.Run([](TUser& u) {
-        EXPECT_EQ(u.Text(AccTime), "1:15");
+        EXPECT_EQ(u.Text(MainAccessTimeText), "1:15");
         MainOf(u).UpdateDisplay();
-        EXPECT_EQ(u.Text(AccTime), "1:15");
+        EXPECT_EQ(u.Text(MainAccessTimeText), "1:15");
         EXPECT_EQ(TaskTable.TaskMinutes[0], 195);
         u.Enter();
     });
@@ -262,18 +261,18 @@ TEST(SelectorStart, ClockBehindTheStampOpensTheEditorWhoseOkSetsTheClockOneOCloc
     run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
     run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
     run.Clock.Set(1997, 11, 5, 13, 0, 0);
-    run.Backend.OnDialog("DATETIME", [](TUser& u) {
-        EXPECT_EQ(u.Text(datetime_ids::Month), "11");
-        EXPECT_EQ(u.Text(datetime_ids::Day), "5");
-        EXPECT_EQ(u.Text(datetime_ids::Year), "1997");
-        EXPECT_EQ(u.Text(datetime_ids::Hour), " 1");
-        EXPECT_TRUE(u.Window().IsDlgButtonChecked(datetime_ids::Pm));
-        u.Type(datetime_ids::Hour, "3").Click(IDOK);
+    run.Backend.OnDialog(DateTimeTemplate, [](TUser& u) {
+        EXPECT_EQ(u.Text(DateTimeMonthEdit), "11");
+        EXPECT_EQ(u.Text(DateTimeDayEdit), "5");
+        EXPECT_EQ(u.Text(DateTimeYearEdit), "1997");
+        EXPECT_EQ(u.Text(DateTimeHourEdit), " 1");
+        EXPECT_TRUE(u.Window().IsDlgButtonChecked(DateTimePmRadio));
+        u.Type(DateTimeHourEdit, "3").Click(IDOK);
     });
     run.Run([](TUser& u) {
-        EXPECT_EQ(u.Text(CurTime), " 3:00:00P");
-        EXPECT_EQ(u.Text(AccTime), "1:00");
-        u.Click(ShutDown);
+        EXPECT_EQ(u.Text(MainCurrentTimeText), " 3:00:00P");
+        EXPECT_EQ(u.Text(MainAccessTimeText), "1:00");
+        u.Click(MainShutDownButton);
     });
     ASSERT_EQ(run.Clock.SetCalls.size(), 3u);
     EXPECT_FALSE(run.Clock.SetCalls[0].IsDate);
@@ -307,13 +306,13 @@ TEST(SelectorStart, ARefusedClockSettingIsShownAndTheEditedReadingIsUsed) {
         run.Clock.Set(1997, 11, 5, 13, 0, 0);
         run.Clock.RefuseFromCall = 1;
         run.Clock.Refusal = c.Refusal;
-        run.Backend.OnDialog("DATETIME",
-                             [](TUser& u) { u.Type(datetime_ids::Hour, "3").Click(IDOK); });
+        run.Backend.OnDialog(DateTimeTemplate,
+                             [](TUser& u) { u.Type(DateTimeHourEdit, "3").Click(IDOK); });
         run.Backend.AnswerBox(IDOK);
         run.Run([](TUser& u) {
-            EXPECT_EQ(u.Text(CurTime), " 3:00:00P");
-            EXPECT_EQ(u.Text(AccTime), "1:00");
-            u.Click(ShutDown);
+            EXPECT_EQ(u.Text(MainCurrentTimeText), " 3:00:00P");
+            EXPECT_EQ(u.Text(MainAccessTimeText), "1:00");
+            u.Click(MainShutDownButton);
         });
         EXPECT_EQ(BoxesOf(run.Backend), (std::vector<TBox>{{c.Message, "", MB_OK, "MAIN"}}));
         EXPECT_EQ(run.Clock.Date, MakeDate(1997, 11, 5));
@@ -339,15 +338,15 @@ TEST(SelectorStart, EditorCancelledLeavesTheClockAndTheQueryOpensWithZero) {
         run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
         run.Dir.Write("hourvane.prv", c.StampFile);
         run.Clock.Set(1997, 11, 5, 13, 0, 0);
-        run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
-        run.Backend.OnDialog("REALLY", [](TUser& u) {
-            EXPECT_EQ(u.Text(really_ids::Hours), "0");
-            EXPECT_EQ(u.Text(really_ids::Minutes), "0");
-            u.Type(really_ids::Minutes, "45").Click(IDOK);
+        run.Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Click(IDCANCEL); });
+        run.Backend.OnDialog(ReallyTemplate, [](TUser& u) {
+            EXPECT_EQ(u.Text(ReallyHoursEdit), "0");
+            EXPECT_EQ(u.Text(ReallyMinutesEdit), "0");
+            u.Type(ReallyMinutesEdit, "45").Click(IDOK);
         });
         run.Run([](TUser& u) {
-            EXPECT_EQ(u.Text(AccTime), "0:45");
-            u.Click(ShutDown);
+            EXPECT_EQ(u.Text(MainAccessTimeText), "0:45");
+            u.Click(MainShutDownButton);
         });
         EXPECT_EQ(run.Backend.DialogsOpened(),
                   (std::vector<std::string>{"MAIN", "DATETIME", "REALLY"}));
@@ -368,15 +367,16 @@ TEST(SelectorStart, EveryRefreshWithNegativeMinutesRunsTheQueryAgain) {
     run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
     run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
     run.Clock.Set(1997, 11, 5, 13, 0, 0);
-    run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
-    run.Backend.OnDialog("REALLY", [](TUser& u) { u.Type(really_ids::Minutes, "45").Click(IDOK); });
-    run.Backend.OnDialog("REALLY", [](TUser& u) {
-        EXPECT_EQ(u.Text(really_ids::Minutes), "0");
+    run.Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Click(IDCANCEL); });
+    run.Backend.OnDialog(ReallyTemplate,
+                         [](TUser& u) { u.Type(ReallyMinutesEdit, "45").Click(IDOK); });
+    run.Backend.OnDialog(ReallyTemplate, [](TUser& u) {
+        EXPECT_EQ(u.Text(ReallyMinutesEdit), "0");
         u.Click(IDCANCEL);
     });
     run.Run([](TUser& u) {
         MainOf(u).UpdateDisplay();
-        EXPECT_EQ(u.Text(AccTime), "0:00");
+        EXPECT_EQ(u.Text(MainAccessTimeText), "0:00");
         EXPECT_EQ(TaskTable.TaskMinutes[0], 165);
         u.Escape();
     });
@@ -403,14 +403,14 @@ TEST(SelectorStart, AStampOfTaskZeroCreditsNothingButStillTestsTheClock) {
         run.Dir.Write("hourvane.prv", stamp);
         run.Clock.Set(1997, 11, 5, row.Hour, 30, 0);
         if (row.EditorOpens) {
-            run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Click(IDCANCEL); });
+            run.Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Click(IDCANCEL); });
         }
         run.Run([](TUser& u) {
-            EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
+            EXPECT_EQ(u.Text(MainTitleText), "Welcome To Hourvane.  Select Your Task");
             EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
-            EXPECT_EQ(u.Text(AccTime), "");
-            EXPECT_EQ(u.Text(LastTime), "");
-            EXPECT_EQ(u.Window().Control(List).Selected, -1);
+            EXPECT_EQ(u.Text(MainAccessTimeText), "");
+            EXPECT_EQ(u.Text(MainLastTimeText), "");
+            EXPECT_EQ(u.Window().Control(MainTaskList).Selected, -1);
             u.Click(IDOK);
         });
         EXPECT_EQ(run.Backend.DialogsOpened().size(), row.EditorOpens ? 2u : 1u);
@@ -431,8 +431,8 @@ TEST(SelectorStart, AStampNamingNoLoadedTaskMeansNoCurrentTask) {
         run.Dir.Write("hourvane.prv", stamp);
         run.Clock.Set(1997, 11, 5, 11, 30, 0);
         run.Run([](TUser& u) {
-            EXPECT_EQ(u.Text(Title), "Welcome To Hourvane.  Select Your Task");
-            EXPECT_EQ(u.Text(AccTime), "");
+            EXPECT_EQ(u.Text(MainTitleText), "Welcome To Hourvane.  Select Your Task");
+            EXPECT_EQ(u.Text(MainAccessTimeText), "");
             u.Click(IDOK);
         });
         EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 0));
@@ -444,8 +444,8 @@ TEST(SelectorStart, AStampNamingNoLoadedTaskMeansNoCurrentTask) {
     run.Dir.Write("hourvane.prv", StampText(3, "05.11.1997", "09:00:00", 540));
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Run([](TUser& u) {
-        EXPECT_EQ(u.Text(Title), "Current Task=Phone");
-        u.Click(ShutDown);
+        EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
+        u.Click(MainShutDownButton);
     });
     EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 150));
 }
