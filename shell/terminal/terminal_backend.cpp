@@ -214,14 +214,18 @@ void TTerminalBackend::Resized() {
 
 void TTerminalBackend::RunLoop(TWindow& window) {
     while (!window.IsClosed()) {
-        Draw();
-        if (Hook) {
-            Hook(window);
-            if (window.IsClosed()) {
-                break;
+        // Keys typed ahead are taken before anything is drawn; the screen shows what they did.
+        TKey key = Terminal->ReadKey(0);
+        if (key.Kind == TKey::None) {
+            Draw();
+            if (Hook) {
+                Hook(window);
+                if (window.IsClosed()) {
+                    break;
+                }
             }
+            key = Terminal->ReadKey();
         }
-        const TKey key = Terminal->ReadKey();
         if (key.Kind == TKey::Resize) {
             Resized();
             continue;

@@ -296,7 +296,7 @@ int RunTerminalMessageBox(TWindow* owner, const std::string& text, const std::st
     if (!sign.empty()) {
         made.Add(-1, TControlKind::Static, SS_LEFT | SS_NOPREFIX, sign, 2, 1, 4);
     }
-    made.Add(-1, TControlKind::Static, SS_LEFT | SS_NOPREFIX, text, textLeft, 1, room,
+    made.Add(-1, TControlKind::Static, SS_LEFT | SS_NOPREFIX, text, textLeft, 1, textWidth,
              std::max(2, lineCount));
     TBoxDialog box(owner, made, layout);
     const int answer = box.Execute();

@@ -191,9 +191,12 @@ struct TPainter {
         }
         // A wrapped text shows no mnemonic; the texts that wrap here have none.
         std::string shown;
-        const TLabel label = LabelOfControl(control);
-        for (const TGlyph& glyph : label.Text) {
-            shown += glyph.Utf8;
+        const bool prefixes = (control.Style & SS_NOPREFIX) == 0;
+        for (std::size_t i = 0; i < control.Text.size(); ++i) {
+            if (prefixes && control.Text[i] == '&' && i + 1 < control.Text.size()) {
+                ++i;
+            }
+            shown += control.Text[i];
         }
         int y = cells.top;
         for (const auto& glyphs : WrappedLines(shown, cells.Width())) {

@@ -3,9 +3,25 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/ncurses.h>
 
+#include <sys/ioctl.h>
+
+#include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cwchar>
+
+namespace {
+
+// Set by SIGWINCH; the wait for a key ends with it. The handler is the backend's own, installed
+// before ncurses would install its, so that a resize that comes just before the wait is not lost.
+volatile std::sig_atomic_t SizeChanged = 0;
+
+void NoteSizeChange(int) {
+    SizeChanged = 1;
+}
+
+}  // namespace
 
 struct TTerminalScreen::TScreenHandle {
     SCREEN* Screen = nullptr;
@@ -99,7 +115,12 @@ TTerminalScreen::TTerminalScreen(FILE* out, FILE* in, const char* term)
     // A lone Escape is told from the start of a key's sequence by what follows within this
     // time; terminals send a sequence in one piece.
     set_escdelay(40);
+    struct sigaction action {};
+    action.sa_handler = NoteSizeChange;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);
     Handle->Screen = newterm(term, out, in);
+    Output = out;
     if (Handle->Screen == nullptr) {
         std::fprintf(stderr, "hourvane: this terminal (%s) cannot be used\n",
                      term != nullptr ? term : (std::getenv("TERM") ? std::getenv("TERM") : "no TERM"));
@@ -127,6 +148,7 @@ TTerminalScreen::~TTerminalScreen() {
     endwin();
     delscreen(Handle->Screen);
     delete Handle;
+    signal(SIGWINCH, SIG_DFL);
 }
 
 int TTerminalScreen::Columns() const {
@@ -268,10 +290,22 @@ void TTerminalScreen::Show(const TCellGrid& grid, int cursorX, int cursorY) {
 
 TKey TTerminalScreen::ReadKey(int timeoutMs) {
     set_term(Handle->Screen);
-    timeout(timeoutMs);
-    wint_t code = 0;
-    const int kind = get_wch(&code);
     TKey key;
+    wint_t code = 0;
+    int kind = ERR;
+    if (SizeChanged == 0) {
+        timeout(timeoutMs);
+        kind = get_wch(&code);
+    }
+    if (SizeChanged != 0) {
+        SizeChanged = 0;
+        winsize size{};
+        if (ioctl(fileno(Output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            resizeterm(size.ws_row, size.ws_col);
+        }
+        key.Kind = TKey::Resize;
+        return key;
+    }
     if (kind == ERR) {
         return key;
     }

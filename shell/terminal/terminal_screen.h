@@ -100,4 +100,5 @@ class TTerminalScreen {
   private:
     struct TScreenHandle;
     TScreenHandle* Handle;
+    FILE* Output = nullptr;
 };
