@@ -1,6 +1,7 @@
 // Whether the program has a graphical display to connect to, and on which of Qt's platforms it
-// starts or whether in the terminal, asked before Qt starts: Qt's own answer to a missing display is an abort. The rule
-// is platform_choice's; this asks the displays. It decides only; main prints, sets and ends.
+// starts or whether in the terminal, asked before Qt starts: Qt's own answer to a missing display
+// is an abort. The rule is platform_choice's; this asks the displays. It decides only; main prints,
+// sets and ends.
 #pragma once
 
 #include <optional>

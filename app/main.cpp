@@ -1,9 +1,9 @@
-// The program's entry: wires the Qt or the terminal backend, the system's clock and the resources, makes
-// sure no other copy works in this folder, then runs the application.
+// The program's entry: wires the Qt or the terminal backend, the system's clock and the resources,
+// makes sure no other copy works in this folder, then runs the application.
 #include <clocale>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "shell/host/platform_constants.h"
 #include "shell/host/resource_module.h"
 #include "shell/qt/qt_backend.h"
+#include "shell/qt/qt_font_preload.h"
 #include "shell/system/dos_services.h"
 #include "shell/terminal/terminal_backend.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char* argv[]) {
     if (request == TStartRequest::Version) {
         return Printed(std::string(ModuleDescription) + "\n");
     }
+    // fontconfig's loading overlaps everything up to the backend's start.
+    TFontConfigPreload fonts;
     // Before Qt starts, and before any file is looked at.
     const TDisplayStart start = ChooseDisplay(argc, argv);
     if (start.Missing.has_value()) {
@@ -62,6 +65,7 @@ int main(int argc, char* argv[]) {
         backend = std::make_unique<TTerminalBackend>();
     } else {
         backend = std::make_unique<TQtBackend>(argc, argv);
+        fonts.Wait();
     }
     if (!folderFailure.empty()) {
         std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
@@ -78,6 +82,9 @@ int main(int argc, char* argv[]) {
     // folder that cannot be locked at all (a file system without locks) still works as it
     // always did, without the guard; its leftovers are then not touched either.
     const std::string directory = services.CurrentDirectory();
+    // From here on every file call goes through the folder as it is now, whatever is later
+    // renamed or linked in its place.
+    HoldRunFolder(directory);
     TDirectoryLock lock;
     switch (lock.Acquire(directory)) {
         case TLockResult::HeldElsewhere:

@@ -1,7 +1,7 @@
-// Which of Qt's platforms, or the terminal, the program starts on, decided from the environment, the command
-// line and which displays accept a connection, before Qt starts (Qt's own answer to a missing
-// display is an abort). X11 wherever an X display answers, an XWayland one included, since only
-// there the frame stands where the program centres it; Wayland where only a Wayland display
+// Which of Qt's platforms, or the terminal, the program starts on, decided from the environment,
+// the command line and which displays accept a connection, before Qt starts (Qt's own answer to a
+// missing display is an abort). X11 wherever an X display answers, an XWayland one included, since
+// only there the frame stands where the program centres it; Wayland where only a Wayland display
 // answers; a platform the user names (QT_QPA_PLATFORM, -platform) stands, and is checked only
 // when it is one of those two. It knows nothing of Qt and connects only to ask a Wayland
 // display whether it answers.

@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
-"""Whole-process timings under a private Xvfb: start to the main window shown, and start to
-exit for a run that commits with Enter, each with a 1003-task file, beside the floor (a
-minimal Qt 6 dialog with a 1003-row list box). hyperfine times the whole commands;
-window_timer gives the moment of mapping and the peak memory.
+"""Whole-process timings under a private Xvfb, in interleaved rounds: each round starts every
+program once, in a new random order, so that the load of the machine falls on all of them
+alike. Hourvane opens a 1003-task file; beside it run three floors (floor_dialog): an empty
+window, a window holding one label in Liberation Sans 8, and a dialog with a 1003-row list.
+window_timer gives the time from exec to the window mapped, from exec to the end after Enter,
+and the peak memory. As root, every program runs as nobody, with a home of its own.
 
-Usage: process_bench.py BUILD_DIR [RUNS]
+Each ratio is the median of the per-round ratios (a round's two runs met the same load), with
+its interquartile range and a distribution-free 95% interval of that median.
+
+Usage: process_bench.py BUILD_DIR [ROUNDS]
 """
 
 import json
 import os
+import random
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+
+NOBODY = 65534
 
 
 def task_file(count):
@@ -27,71 +35,152 @@ def task_file(count):
 def start_xvfb():
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                             "1024x768x24", "-nolisten", "tcp", "-ac"],
+                             "1024x768x24", "-nolisten", "tcp", "-ac", "-noreset"],
                             pass_fds=[write_fd], stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
         return xvfb, ":" + f.readline().strip()
 
 
-def window_timer_runs(timer, command, enter, runs, cwd, env):
-    shown, total, peak = [], [], []
-    for _ in range(runs):
-        args = [timer] + (["--enter"] if enter else []) + ["--"] + command
-        out = subprocess.run(args, cwd=cwd, env=env, capture_output=True, text=True,
-                             timeout=60).stdout.split()
-        values = dict(zip(out[0::2], out[1::2]))
-        shown.append(float(values["shown_ms"]))
-        total.append(float(values["end_ms"]))
-        peak.append(int(values["peak_kb"]))
-    return statistics.median(shown), statistics.median(total), max(peak)
+def timed_run(timer, command, enter, cwd, env, uid):
+    args = [timer] + (["--uid", str(uid)] if uid is not None else [])
+    args += (["--enter"] if enter else []) + ["--"] + command
+    out = subprocess.run(args, cwd=cwd, env=env, capture_output=True, text=True,
+                         timeout=60, check=True).stdout.split()
+    values = dict(zip(out[0::2], out[1::2]))
+    return float(values["end_ms" if enter else "shown_ms"]), int(values["peak_kb"])
+
+
+def quantile(values, q):
+    ordered = sorted(values)
+    at = q * (len(ordered) - 1)
+    low = int(at)
+    high = min(low + 1, len(ordered) - 1)
+    return ordered[low] + (ordered[high] - ordered[low]) * (at - low)
+
+
+def median_interval(values):
+    """A distribution-free 95% interval of the median: the order statistics whose ranks the
+    normal approximation of the binomial gives."""
+    ordered = sorted(values)
+    n = len(ordered)
+    half = 0.98 * n ** 0.5
+    low = max(1, int(n / 2 - half))
+    high = min(n, -int(-(1 + n / 2 + half) // 1))
+    return ordered[low - 1], ordered[high - 1]
+
+
+def paired(numerator, denominator):
+    ratios = [a / b for a, b in zip(numerator, denominator)]
+    low, high = median_interval(ratios)
+    return statistics.median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75), low, high
 
 
 def hyperfine(commands, cwd, env, runs):
-    report = os.path.join(cwd, "hyperfine.json")
+    """The whole commands once more, timed by hyperfine (not interleaved): a cross-check of
+    window_timer's own clock."""
+    report = os.path.join(cwd, "..", "hyperfine.json")
     subprocess.run(["hyperfine", "--warmup", "2", "--runs", str(runs), "--export-json", report,
                     "-N"] + commands, cwd=cwd, env=env, check=True, stdout=subprocess.DEVNULL)
     with open(report) as f:
         return [r["median"] * 1000 for r in json.load(f)["results"]]
 
 
+def copy_for(uid, path, folder):
+    """The binary where the user it runs as can reach it (a build may lie in root's home)."""
+    if uid is None:
+        return path
+    copy = os.path.join(folder, os.path.basename(path))
+    shutil.copy2(path, copy)
+    os.chmod(copy, 0o755)
+    return copy
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 31
+    uid = NOBODY if os.geteuid() == 0 else None
+    root = tempfile.mkdtemp(prefix="hourvane-bench-")
+    os.chmod(root, 0o755)
     timer = os.path.join(build, "bench", "window_timer")
-    floor = os.path.join(build, "bench", "floor_dialog")
-    program = os.path.join(build, "hourvane")
-    folder = tempfile.mkdtemp(prefix="hourvane-bench-")
+    floor = copy_for(uid, os.path.join(build, "bench", "floor_dialog"), root)
+    program = copy_for(uid, os.path.join(build, "hourvane"), root)
+    data = os.path.join(root, "data")
+    home = os.path.join(root, "home")
+    os.mkdir(data)
+    os.mkdir(home, 0o700)
+    task_text = task_file(1003)
     xvfb, display = start_xvfb()
+    programs = {
+        "empty window": [floor, "empty"],
+        "one-label window": [floor, "label"],
+        "list dialog": [floor, "list"],
+        "list dialog, no rows": [floor, "list", "0"],
+        "hourvane": [program],
+    }
+    shown = {name: [] for name in programs}
+    ended = {name: [] for name in programs}
+    peak = {name: [] for name in programs}
     try:
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", TZ="UTC")
-        data = task_file(1003)
-        with open(os.path.join(folder, "hourvane.tsk"), "w", newline="") as f:
-            f.write(data)
-        results = {}
-        for label, command in (("floor", [floor]), ("hourvane", [program])):
-            results[label] = window_timer_runs(timer, command, False, runs, folder, env)
-            results[label + "+enter"] = window_timer_runs(timer, command, True, runs, folder,
-                                                          env)
-        whole = hyperfine(["%s --enter -- %s" % (timer, floor),
-                           "%s --enter -- %s" % (timer, program)], folder, env, runs)
-        f_shown, _, f_peak = results["floor"]
-        h_shown, _, h_peak = results["hourvane"]
-        _, f_exit, f_peak2 = results["floor+enter"]
-        _, h_exit, h_peak2 = results["hourvane+enter"]
-        print("start to window shown (median ms): floor %.1f, hourvane %.1f, ratio %.2f"
-              % (f_shown, h_shown, h_shown / f_shown))
-        print("start to exit after Enter (median ms): floor %.1f, hourvane %.1f, ratio %.2f"
-              % (f_exit, h_exit, h_exit / f_exit))
-        print("hyperfine, whole command with Enter (median ms): floor %.1f, hourvane %.1f"
-              % (whole[0], whole[1]))
-        print("peak memory (kB): floor %d, hourvane %d, ratio %.2f"
-              % (max(f_peak, f_peak2), max(h_peak, h_peak2),
-                 max(h_peak, h_peak2) / max(f_peak, f_peak2)))
+        env = {"PATH": "/usr/bin:/bin", "DISPLAY": display, "HOME": home,
+               "XDG_RUNTIME_DIR": home, "QT_QPA_PLATFORM": "xcb", "TZ": "UTC",
+               "LANG": "C.UTF-8"}
+        order = random.Random(24)
+        # Two unmeasured rounds first: the page cache and fontconfig's caches warm up.
+        for round_number in range(rounds + 2):
+            runs = [(name, enter) for name in programs for enter in (False, True)]
+            order.shuffle(runs)
+            for name, enter in runs:
+                # Every run of Hourvane starts from the same files: a commit would move them.
+                with open(os.path.join(data, "hourvane.tsk"), "w", newline="") as f:
+                    f.write(task_text)
+                for leftover in ("hourvane.prv", "hourvane.log"):
+                    if os.path.exists(os.path.join(data, leftover)):
+                        os.remove(os.path.join(data, leftover))
+                if uid is not None:
+                    for entry in [data, home] + [os.path.join(data, x) for x in os.listdir(data)]:
+                        os.lchown(entry, uid, uid)
+                ms, kb = timed_run(timer, programs[name], enter, data, env, uid)
+                if round_number < 2:
+                    continue
+                (ended if enter else shown)[name].append(ms)
+                peak[name].append(kb)
+        user = ["--uid", str(uid)] if uid is not None else []
+        checked = ("one-label window", "hourvane")
+        whole = hyperfine([" ".join([timer] + user + ["--enter", "--"] + programs[name])
+                           for name in checked], data, env, rounds)
     finally:
         xvfb.terminate()
         xvfb.wait()
-        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(root, ignore_errors=True)
+
+    print("%d interleaved rounds, 1003 tasks; medians in ms" % rounds)
+    for name in programs:
+        print("  %-22s window shown %6.1f   ended after Enter %6.1f   peak %6d kB"
+              % (name, statistics.median(shown[name]), statistics.median(ended[name]),
+                 statistics.median(peak[name])))
+    report = {"rounds": rounds}
+    for floor_name, target in (("empty window", None), ("one-label window", 1.15),
+                               ("list dialog", None)):
+        for label, values in (("start to window shown", shown), ("start to end", ended)):
+            ratio, q1, q3, low, high = paired(values["hourvane"], values[floor_name])
+            report["%s / %s" % (label, floor_name)] = ratio
+            wanted = ("  (target: at most %.2f)" % target
+                      if target is not None and values is shown else "")
+            print("hourvane / %s, %s: %.2f (IQR %.2f-%.2f, 95%% interval %.2f-%.2f)%s"
+                  % (floor_name, label, ratio, q1, q3, low, high, wanted))
+    label_kb = statistics.median(peak["one-label window"])
+    names_kb = statistics.median(peak["list dialog"]) - statistics.median(
+        peak["list dialog, no rows"])
+    hourvane_kb = statistics.median(peak["hourvane"])
+    limit = 1.1 * label_kb + names_kb
+    print("hyperfine, whole command with Enter (median ms): %s"
+          % ", ".join("%s %.1f" % (name, ms) for name, ms in zip(checked, whole)))
+    print("peak memory: hourvane %d kB, one-label window %d kB, ratio %.2f; 1003 names in a "
+          "list take %d kB; hourvane / (1.1 x label + names) %.2f (target: at most 1.00)"
+          % (hourvane_kb, label_kb, hourvane_kb / label_kb, names_kb, hourvane_kb / limit))
+    with open(os.path.join(build, "bench", "results", "process.json"), "w") as f:
+        json.dump({"shown_ms": shown, "ended_ms": ended, "peak_kb": peak, "ratios": report}, f)
 
 
 if __name__ == "__main__":

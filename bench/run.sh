@@ -34,10 +34,12 @@ task_file() {
     ratio "$results/task_file.json" BM_LoadSaveTaskFile BM_FloorReadReplace
 }
 
-# Start to the main window shown, and start to exit after Enter, with 1003 tasks, beside a
-# minimal Qt dialog with a 1003-row list (targets: 1.2x the floor's time, 1.15x its memory).
+# Start to the main window shown, and start to exit after Enter, with 1003 tasks, beside an
+# empty window, a one-label window and a 1003-row list dialog, in interleaved rounds (targets:
+# at most 1.15x the one-label window's start; memory at most 1.1x its peak plus what 1003 names
+# take in a list).
 whole_process() {
-    python3 "$(dirname "$0")/process_bench.py" "$build" 15
+    python3 "$(dirname "$0")/process_bench.py" "$build" "${PROCESS_ROUNDS:-31}"
 }
 
 Benchmarks=(task_file whole_process)

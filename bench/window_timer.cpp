@@ -1,9 +1,10 @@
 // Starts a command under X and measures it from the start to the moment its window named
 // NAME is mapped; with --enter it then presses Enter in that window (through xdotool) and
 // measures until the command ends. Prints the milliseconds and the peak resident memory
-// (kB) of the command.
+// (kB) of the command. With --uid UID (as root) the command runs as that user and group.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,12 +51,15 @@ int PressEnter(Window window) {
 int main(int argc, char** argv) {
     const char* name = "Hourvane";
     bool enter = false;
+    long uid = -1;
     int first = 1;
     for (; first < argc; ++first) {
         if (std::strcmp(argv[first], "--enter") == 0) {
             enter = true;
         } else if (std::strcmp(argv[first], "--name") == 0 && first + 1 < argc) {
             name = argv[++first];
+        } else if (std::strcmp(argv[first], "--uid") == 0 && first + 1 < argc) {
+            uid = std::strtol(argv[++first], nullptr, 10);
         } else if (std::strcmp(argv[first], "--") == 0) {
             ++first;
             break;
@@ -64,7 +68,8 @@ int main(int argc, char** argv) {
         }
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: window_timer [--name NAME] [--enter] -- command...\n");
+        std::fprintf(stderr,
+                     "usage: window_timer [--name NAME] [--uid UID] [--enter] -- command...\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -78,6 +83,10 @@ int main(int argc, char** argv) {
     const double start = NowMs();
     pid_t child = fork();
     if (child == 0) {
+        if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
+                         setuid(static_cast<uid_t>(uid)) != 0)) {
+            _exit(126);
+        }
         execvp(argv[first], argv + first);
         _exit(127);
     }
@@ -93,14 +102,13 @@ int main(int argc, char** argv) {
     int status = 0;
     if (enter) {
         PressEnter(shown);
-        waitpid(child, &status, 0);
     } else {
         kill(child, SIGTERM);
-        waitpid(child, &status, 0);
     }
-    const double end = NowMs();
+    // The command's own peak, not that of xdotool.
     rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
+    wait4(child, &status, 0, &usage);
+    const double end = NowMs();
     std::printf("shown_ms %.1f end_ms %.1f peak_kb %ld\n", mapped - start, end - start,
                 usage.ru_maxrss);
     XCloseDisplay(display);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ledger/run_credit.h"
 #include "resources/templates.h"
 
 TDTEditDialog::TDTEditDialog(TWindow* parent, std::string_view templateName, TDateStamp& date,
@@ -147,6 +148,12 @@ void TDTEditDialog::CmOk() {
 }
 
 int EditDateTime(TWindow* parent) {
-    TDTEditDialog dialog(parent, DateTimeTemplate, NowDate, NowTime);
-    return dialog.Execute();
+    TDateStamp date = NowDate;
+    TTimeStamp time = NowTime;
+    TDTEditDialog dialog(parent, DateTimeTemplate, date, time);
+    const int result = dialog.Execute();
+    if (result == IDOK) {
+        RunCredit.TakeReading(date, time);
+    }
+    return result;
 }

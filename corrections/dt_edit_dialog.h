@@ -36,6 +36,6 @@ class TDTEditDialog : public TDialog {
     TTimeStamp& TimeRef;
 };
 
-// Edits NowDate and NowTime; 1 after OK with both written from the fields, 2 after Cancel
-// with both untouched.
+// Edits the run's clock reading (RunCredit); 1 after OK with the reading taken from the fields,
+// 2 after Cancel with the reading untouched.
 int EditDateTime(TWindow* parent);

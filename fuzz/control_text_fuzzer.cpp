@@ -12,6 +12,7 @@
 #include "corrections/dt_edit_dialog.h"
 #include "corrections/really_dialog.h"
 #include "ledger/clock.h"
+#include "ledger/run_credit.h"
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "tests/support/scripted_backend.h"
@@ -98,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The date and time editor, every field typed and left: the reading stays in range, and
     // opening the editor on it again and confirming keeps it.
-    NowDate = {1997, 5, 11};
-    NowTime = {31, 10, 0, 0};
+    RunCredit.TakeReading({1997, 5, 11}, {31, 10, 0, 0});
     const std::vector<std::string> clock(fields.begin() + 2, fields.end());
     EditClock(backend, &clock);
     Check(NowTime.Hour <= 23 && NowTime.Minute <= 59 && NowTime.Second <= 59);

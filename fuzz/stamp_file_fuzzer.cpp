@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzz_folder.h"
 #include "ledger/clock.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 
 namespace {
@@ -46,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TStamp stamp = ParseStamp(bytes, count);
         Check(stamp, count);
         if (stamp.Loaded) {
-            NowDate = stamp.Date;
-            NowTime = stamp.Time;
-            NowMinuteOfDay = stamp.Minute;
+            // The commit that stays on a moved task writes the stamp's own moment.
+            RunCredit.Begin(stamp);
+            RunCredit.KeepStampMoment();
             const std::string written = StampFileText(stamp.Task);
             const TStamp again = ParseStamp(written, count);
             if (!again.Loaded || again.Task != stamp.Task || again.Minute != stamp.Minute ||

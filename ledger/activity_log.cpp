@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ledger/file_messages.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "shell/base/misuse.h"
 #include "shell/files/file_store.h"

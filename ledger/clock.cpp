@@ -8,6 +8,7 @@
 
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
 
@@ -16,19 +17,6 @@ static_assert(offsetof(TDateStamp, Year) == 0 && offsetof(TDateStamp, Day) == 2 
               offsetof(TDateStamp, Month) == 3);
 static_assert(offsetof(TTimeStamp, Minute) == 0 && offsetof(TTimeStamp, Hour) == 1 &&
               offsetof(TTimeStamp, Hundredths) == 2 && offsetof(TTimeStamp, Second) == 3);
-
-TDateStamp NowDate;
-TTimeStamp NowTime;
-int32_t NowMinuteOfDay = 0;
-int32_t StampMinute = 0;
-uint8_t RewriteStamp = 0;
-int32_t CreditedMinutes = 0;
-
-void RestartStamp() {
-    StampMinute = NowMinuteOfDay;
-    RewriteStamp = 1;
-    CreditedMinutes = 0;
-}
 
 char WeekdayText[10] = {};
 const char* const WeekdayNames[7] = {"Saturday",  "Sunday",   "Monday", "Tuesday",
@@ -82,13 +70,16 @@ const char* DateText(const TDateStamp& date) {
 
 void ReadClock() {
     TDosServices& services = DosServices();
+    TDateStamp date;
+    TTimeStamp time;
     uint8_t day = 0;
     do {
-        NowDate = services.GetDate();
-        NowTime = services.GetTime();
-        day = NowDate.Day;
-        NowDate = services.GetDate();
-    } while (NowDate.Day != day);
+        date = services.GetDate();
+        time = services.GetTime();
+        day = date.Day;
+        date = services.GetDate();
+    } while (date.Day != day);
+    RunCredit.TakeReading(date, time);
 }
 
 bool DateExists(const TDateStamp& date) {

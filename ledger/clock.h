@@ -1,7 +1,7 @@
 // The clock reading of a run, the calendar arithmetic that turns dates into day numbers, the
 // texts in which times and dates are shown, and the stamp file hourvane.prv.
-// It does not decide what is credited (selector/main_dialog) and reads no clock directly:
-// the date and time come from shell/dos_services.
+// It does not decide what is credited (ledger/run_credit keeps the reading and the credit) and
+// reads no clock directly: the date and time come from shell/system/dos_services.
 #pragma once
 
 #include <cstdint>
@@ -16,28 +16,6 @@ class TWindow;
 // The layouts in which the system delivers a date and a time.
 using TDateStamp = TDosDate;  // Year, Day, Month
 using TTimeStamp = TDosTime;  // Minute, Hour, Hundredths, Second
-
-// The clock reading of this run.
-extern TDateStamp NowDate;
-extern TTimeStamp NowTime;
-extern int32_t NowMinuteOfDay;
-
-// The stamp's minute counted from midnight of the day the main dialog aligned it to, so that
-// the minutes since the stamp are always NowMinuteOfDay - StampMinute. Program-wide because the
-// table resets of the report restart it at NowMinuteOfDay.
-extern int32_t StampMinute;
-// Set when the commit is to write the stamp file although the task does not change (and so
-// writes no log line): after the table resets of the report, and when the current task has
-// moved in the list since the start.
-extern uint8_t RewriteStamp;
-// The minutes this start has added to the current task, as corrected since. A display-only
-// refresh of the main dialog derives the shown minutes from the clock again, so every take-back
-// (staying on the task, a new clock reading, a second correction) uses this instead.
-extern int32_t CreditedMinutes;
-// The time from here on is counted from this moment and the next commit rewrites the stamp
-// without a task change (so without a log line); this start's credit went with the minutes
-// that were reset.
-void RestartStamp();
 
 // Filled by every DayNumber call with the weekday name of its date.
 extern char WeekdayText[10];
@@ -55,7 +33,7 @@ int32_t DayNumber(const TDateStamp& date);
 const char* TimeText(const TTimeStamp& time);
 const char* DateText(const TDateStamp& date);
 
-// Fills NowDate and NowTime so that both belong to the same day.
+// Takes the run's clock reading (RunCredit) so that its date and time belong to the same day.
 void ReadClock();
 // Whether the day exists in its month of the Gregorian calendar.
 bool DateExists(const TDateStamp& date);
@@ -90,7 +68,7 @@ TStamp LoadStampFile(int taskCount);
 // The reading form of the stamp file applied to its bytes (what LoadStampFile does once the
 // file is read).
 TStamp ParseStamp(std::string_view bytes, int taskCount);
-// Writes the stamp for `task` from NowDate, NowTime and NowMinuteOfDay, replacing the file
+// Writes the stamp for `task` from the run's clock reading, replacing the file
 // as a whole (a failed write keeps the old stamp); failures are shown in boxes owned by
 // `owner`.
 void SaveStampFile(TWindow& owner, int16_t task);

@@ -2,7 +2,8 @@
 
 #include "shell/host/window.h"
 
-void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages) {
+void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages,
+                      TFileStep step) {
     switch (result) {
         case TFileResult::Ok:
             break;
@@ -10,7 +11,10 @@ void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& m
             owner.MessageBox(messages.CantOpen, messages.Caption);
             break;
         case TFileResult::WriteFailed:
-            owner.MessageBox(messages.CouldntWrite, messages.Caption);
+            owner.MessageBox(step == TFileStep::Rename && messages.CantReplace != nullptr
+                                 ? messages.CantReplace
+                                 : messages.CouldntWrite,
+                             messages.Caption);
             break;
         case TFileResult::CloseFailed:
             owner.MessageBox(messages.DidntClose, messages.Caption);

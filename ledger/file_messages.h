@@ -12,6 +12,10 @@ struct TFileMessages {
     const char* CouldntWrite;
     const char* DidntClose;
     const char* Caption = nullptr;  // nullptr: the application's name
+    // The rename over the old file was refused (another user's file in a sticky folder, say):
+    // nothing was written. nullptr: CouldntWrite.
+    const char* CantReplace = nullptr;
 };
 
-void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages);
+void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages,
+                      TFileStep step = TFileStep::None);

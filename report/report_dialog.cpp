@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ledger/clock.h"
 #include "ledger/file_messages.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "report/report_print.h"
 #include "report/report_text.h"
@@ -24,9 +24,9 @@ constexpr const char* NoFilterString = "Can't read filter string from resource!"
 constexpr const char* OverwriteQuestion = "Do you want to overwrite the output file?";
 constexpr const char* OverwriteCaption = "File Exists";
 constexpr const char* ReportCaption = "Hourvane Report";
-constexpr TFileMessages OutputFileMessages{"Error opening output file",
-                                           "Error writing to output file",
-                                           "Error closing output file.", ReportCaption};
+constexpr TFileMessages OutputFileMessages{
+    "Error opening output file", "Error writing to output file", "Error closing output file.",
+    ReportCaption, "Error replacing output file"};
 
 constexpr const char* EraseQuestion = "Erase ALL TASKS?";
 constexpr const char* EraseCaption = "Hourvane Clear All";
@@ -116,8 +116,9 @@ void TReportDialog::CmSaveAs() {
     }
     // The file is replaced whole, so a failed write leaves the earlier file (or none) rather
     // than the first rows of the new one; ReplaceFile refuses a file the user may not write.
-    const TFileResult result = ReplaceFile(path, AsTextFile(ReportListRows(*this)));
-    ReportFileResult(*this, result, OutputFileMessages);
+    TFileFailure failure;
+    const TFileResult result = ReplaceFile(path, AsTextFile(ReportListRows(*this)), &failure);
+    ReportFileResult(*this, result, OutputFileMessages, failure.Step);
 }
 
 bool TReportDialog::ChooseOutputFile(const char* filter, char* file, char* fileTitle) {
@@ -141,7 +142,7 @@ void TReportDialog::CmEraseAllTasks() {
         return;
     }
     if (EraseAllTasks()) {
-        RestartStamp();
+        RunCredit.Restart();
     }
     CloseWindow(IDCANCEL);
 }
@@ -151,7 +152,7 @@ void TReportDialog::CmZeroTimes() {
         return;
     }
     ZeroAllMinutes();
-    RestartStamp();
+    RunCredit.Restart();
     CloseWindow(IDCANCEL);
 }
 

@@ -74,7 +74,7 @@ class TPrintedDocument {
 
     bool StartDocument() {
         if (Dc.StartDoc({DocumentName}) <= 0) {
-            Owner.MessageBox(CantStartDocument);
+            Fail(CantStartDocument);
             return false;
         }
         return true;
@@ -82,7 +82,7 @@ class TPrintedDocument {
 
     bool StartFirstPage() {
         if (Dc.StartPage() <= 0) {
-            Owner.MessageBox(CantStartPage);
+            Fail(CantStartPage);
             return false;
         }
         return true;
@@ -97,12 +97,12 @@ class TPrintedDocument {
         }
         Y = Layout.Top;
         if (Dc.EndPage() <= 0) {
-            Owner.MessageBox(CantEndPage);
+            Fail(CantEndPage);
             return false;
         }
         Drawn = false;
         if (Dc.StartPage() <= 0) {
-            Owner.MessageBox(CantStartPage);
+            Fail(CantStartPage);
             return false;
         }
         return true;
@@ -119,22 +119,32 @@ class TPrintedDocument {
     // A page that failed to end is tried once more here.
     void EndPage() {
         if (Dc.EndPage() <= 0) {
-            Owner.MessageBox(CantEndPage);
+            Fail(CantEndPage);
         }
     }
 
     void EndDocument() {
         if (Dc.EndDoc() <= 0) {
-            Owner.MessageBox(CantEndDocument);
+            Fail(CantEndDocument);
         }
     }
 
+    // Whether every step of the document succeeded, so that all of it is on paper (or in its
+    // file).
+    bool Whole() const { return !Failed; }
+
   private:
+    void Fail(const char* message) {
+        Failed = true;
+        Owner.MessageBox(message);
+    }
+
     TWindow& Owner;
     TPrintDC& Dc;
     TPageLayout Layout;
     int Y;
     bool Drawn = false;
+    bool Failed = false;
 };
 
 void PrintRows(TWindow& reportDialog, TPrintedDocument& document, bool narrow) {
@@ -163,8 +173,8 @@ std::vector<std::string> LogPieces(std::string_view text) {
     return pieces;
 }
 
-// False when the document or its first page could not be started: the log is then neither
-// printed nor offered for erasing.
+// False unless the whole log was printed: a log printed only in part, or into a file that
+// was not written whole, is not offered for erasing, for it would then be lost.
 bool PrintLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, std::string_view text) {
     TPrintedDocument document(owner, dc, layout);
     if (!document.StartDocument() || !document.StartFirstPage()) {
@@ -180,7 +190,7 @@ bool PrintLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, std::stri
         document.EndPage();
     }
     document.EndDocument();
-    return true;
+    return document.Whole();
 }
 
 // Empties the log where it is, so that the next append extends the same file.

@@ -29,13 +29,10 @@ void TMainDialog::CmAccessTime() {
     if (TaskTable.CurrentTask <= 0) {
         return;
     }
-    const int32_t worked = QueryWorkTime(this, ElapsedMinutes);
-    if (worked == ElapsedMinutes) {
+    const int32_t worked = QueryWorkTime(this, RunCredit.Elapsed());
+    if (!RunCredit.Correct(worked)) {
         return;
     }
-    CreditCurrentTask(int64_t{worked} - CreditedMinutes);
-    CreditedMinutes = worked;
-    ElapsedMinutes = worked;
     ShowAccessTime(worked);
     if (TaskTable.LoggingEnabled) {
         AppendLogLine(*this, WorkTimeCorrectionLine(worked));
@@ -54,9 +51,7 @@ void TMainDialog::CmCurrentTime() {
     if (MessageBox(ChangeSystemTime, TimeEditCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         SetClockFromReading();
     }
-    if (TaskTable.CurrentTask > 0) {
-        CreditCurrentTask(-int64_t{CreditedMinutes});
-    }
+    RunCredit.TakeBack();
     UpdateClock();
 }
 

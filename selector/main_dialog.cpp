@@ -1,9 +1,6 @@
 #include "selector/main_dialog.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <limits>
 
 #include "corrections/dt_edit_dialog.h"
 #include "corrections/really_dialog.h"
@@ -14,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t MinutesPerDay = 1440;
 // Above eight hours the user is asked whether they really worked that long.
 constexpr int32_t LongestUnaskedMinutes = 480;
 
@@ -69,14 +65,9 @@ void TMainDialog::SetupWindow() {
         return;
     }
     ReadClock();
-    StampTask = TaskTable.CurrentTask;
-    NowMinuteOfDay = MinuteOfDay(NowTime);
-    TodayDayNumber = DayNumber(NowDate);
-    if (ClockIsBehindStamp() && EditDateTime(this) == IDOK) {
+    if (RunCredit.ClockIsBehindStamp() && EditDateTime(this) == IDOK) {
         SetClockFromReading();
     }
-    RewriteStamp = 0;
-    CreditedMinutes = 0;
     SelectorMode = NormalMode;
     UpdateClock();
 }
@@ -102,23 +93,9 @@ bool TMainDialog::LoadStamp() {
         CloseWithoutWriting();
         return false;
     }
-    TaskTable.CurrentTask = stamp.Loaded ? stamp.Task : 0;
-    StampDayNumber = stamp.Loaded ? stamp.DayNumber : 0;
-    if (!stamp.Loaded) {
-        StampMinute = 0;
-        return true;
-    }
-    StampDate = stamp.Date;
-    StampTime = stamp.Time;
-    StampMinute = stamp.Minute;
-    StampMinuteOfDay = stamp.Minute;
-    std::memcpy(StampWeekday, stamp.Weekday, sizeof StampWeekday);
+    RunCredit.Begin(stamp);
+    TaskTable.CurrentTask = RunCredit.StampTask();
     return true;
-}
-
-bool TMainDialog::ClockIsBehindStamp() const {
-    return StampDayNumber > TodayDayNumber ||
-           (StampDayNumber == TodayDayNumber && StampMinute > NowMinuteOfDay);
 }
 
 void TMainDialog::SetClockFromReading() {
@@ -128,11 +105,9 @@ void TMainDialog::SetClockFromReading() {
 }
 
 void TMainDialog::UpdateClock() {
-    NowMinuteOfDay = MinuteOfDay(NowTime);
-    TodayDayNumber = DayNumber(NowDate);
     SetDlgItemText(MainCurrentTimeText, TimeText(NowTime));
     SetDlgItemText(MainCurrentDateText, DateText(NowDate));
-    SetDlgItemText(MainCurrentDayText, WeekdayText);
+    SetDlgItemText(MainCurrentDayText, RunCredit.Weekday());
     ElapsedCredited = 0;
     UpdateDisplay();
 }
@@ -156,40 +131,30 @@ void TMainDialog::UpdateDisplay() {
     SendDlgItemMessage(MainTaskList, LB_SETCURSEL, current - 1);
     SetDlgItemText(IDOK, RemainOnTaskCaption);
 
-    AlignStampToToday();
     ElapsedCorrected = 0;
-    ElapsedMinutes = SaturatedInt32(int64_t{NowMinuteOfDay} - StampMinute);
+    const int32_t elapsed = RunCredit.MeasureElapsed();
 
     const std::string title = CurrentTaskTitle + DisplayName(NameOf(current));
     SetDlgItemText(MainTitleText, title);
-    SetDlgItemText(MainLastTimeText, TimeText(StampTime));
-    SetDlgItemText(MainLastDayText, StampWeekday);
-    SetDlgItemText(MainLastDateText, DateText(StampDate));
+    SetDlgItemText(MainLastTimeText, TimeText(RunCredit.StampTime()));
+    SetDlgItemText(MainLastDayText, RunCredit.StampWeekday());
+    SetDlgItemText(MainLastDateText, DateText(RunCredit.StampDate()));
 
-    if (ElapsedMinutes < 0) {
-        ElapsedMinutes = QueryWorkTime(this, 0);
+    if (elapsed < 0) {
+        RunCredit.ReplaceElapsed(QueryWorkTime(this, 0));
         ElapsedCorrected = 1;
     }
-    if (!ElapsedCredited && ElapsedMinutes > LongestUnaskedMinutes) {
+    if (!ElapsedCredited && RunCredit.Elapsed() > LongestUnaskedMinutes) {
         ConfirmLongElapsedTime(title);
     }
-    ShowAccessTime(ElapsedMinutes);
+    ShowAccessTime(RunCredit.Elapsed());
     if (!ElapsedCredited) {
-        CreditCurrentTask(ElapsedMinutes);
-        CreditedMinutes = ElapsedMinutes;
+        RunCredit.Credit();
     }
     if (TaskTable.LoggingEnabled && ElapsedCorrected) {
-        AppendLogLine(*this, WorkTimeCorrectionLine(ElapsedMinutes));
+        AppendLogLine(*this, WorkTimeCorrectionLine(RunCredit.Elapsed()));
     }
     ElapsedCredited = 1;
-}
-
-// Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
-// and the work time query takes any number of hours: the sums are formed in 64 bits and held
-// at the nearest 32-bit limit rather than wrapped into a number of the other sign.
-void TMainDialog::CreditCurrentTask(int64_t minutes) {
-    int32_t& total = TaskTable.TaskMinutes[static_cast<std::size_t>(TaskTable.CurrentTask - 1)];
-    total = SaturatedInt32(total + minutes);
 }
 
 void TMainDialog::ShowAccessTime(int32_t minutes) {
@@ -210,21 +175,11 @@ void TMainDialog::ShowNoCurrentTask() {
     SendDlgItemMessage(MainTaskList, LB_SETCURSEL, -1);
 }
 
-// A stamp from an earlier day moves to today's count, with a negative minute.
-void TMainDialog::AlignStampToToday() {
-    if (TodayDayNumber == StampDayNumber) {
-        return;
-    }
-    const int64_t days = int64_t{TodayDayNumber} - StampDayNumber;
-    StampMinute = SaturatedInt32(StampMinute - days * MinutesPerDay);
-    StampDayNumber = TodayDayNumber;
-}
-
 void TMainDialog::ConfirmLongElapsedTime(const std::string& title) {
     const int answer =
         MessageBox(title + ReallyThatLong, ReallyCaption, MB_YESNO | MB_ICONQUESTION);
     if (answer == IDNO) {
-        ElapsedMinutes = QueryWorkTime(this, ElapsedMinutes);
+        RunCredit.ReplaceElapsed(QueryWorkTime(this, RunCredit.Elapsed()));
         ElapsedCorrected = 1;
     }
 }
@@ -268,24 +223,18 @@ void TMainDialog::CommitChoice() {
     if (SelectedTask == current) {
         // Staying on the task: the clock keeps running from the old stamp, so this start's
         // credit goes back.
-        if (current > 0) {
-            CreditCurrentTask(-int64_t{CreditedMinutes});
-        }
-        if (RewriteStamp) {
+        RunCredit.TakeBack();
+        if (RunCredit.RewriteStamp()) {
             CommitTaskChange();
-        } else if (StampTask != current) {
-            // The task has moved in the list since the start: the stamp keeps its moment
-            // under the task's new number.
-            NowDate = StampDate;
-            NowTime = StampTime;
-            NowMinuteOfDay = StampMinuteOfDay;
-            RewriteStamp = 1;
+        } else if (RunCredit.StampTask() != current) {
+            // The task has moved in the list since the start.
+            RunCredit.KeepStampMoment();
             CommitTaskChange();
         } else {
             SaveTasksAndClose();
         }
     } else if (SelectedTask <= TaskTable.TaskCount) {
-        RewriteStamp = 0;
+        RunCredit.CommitChange();
         CommitTaskChange();
     }
 }
@@ -293,7 +242,7 @@ void TMainDialog::CommitChoice() {
 // Nothing is timed from now on; the minutes credited at this start stay with the task.
 void TMainDialog::CmShutDown() {
     SelectedTask = 0;
-    RewriteStamp = 0;
+    RunCredit.CommitChange();
     CommitTaskChange();
 }
 
@@ -311,7 +260,7 @@ void TMainDialog::CommitTaskChange() {
     PrepareTaskFile(tasks);
     CommitReplacements({&stamp, &tasks});
     TFileResult logged = TFileResult::Ok;
-    if (TaskTable.LoggingEnabled && !RewriteStamp) {
+    if (TaskTable.LoggingEnabled && !RunCredit.RewriteStamp()) {
         logged = WriteTaskChange(SelectedTask);
     }
     ReportStampFile(*this, stamp.Result());

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "ledger/clock.h"
+#include "ledger/run_credit.h"
 #include "shell/host/dialog.h"
 
 // What the next OK (or double click) in the list means.
@@ -66,34 +66,26 @@ class TMainDialog : public TDialog {
     void CmCurrentTime();
     void CmEdit();
 
-    uint8_t ElapsedCredited = 0;
-    uint8_t ElapsedCorrected = 0;
-    int16_t StampTask = 0;
-    int32_t StampDayNumber = 0;
-    int32_t StampMinuteOfDay = 0;
-    char StampWeekday[10] = {};
-    int32_t TodayDayNumber = 0;
-    int32_t ElapsedMinutes = 0;
-    TDateStamp StampDate{};
-    TTimeStamp StampTime{};
     int16_t SelectedTask = 0;
     int16_t SwapFirst = 0;
     int16_t SelectorMode = NormalMode;
 
   private:
+    // The minutes of the current clock reading have been credited (RunCredit): cleared by
+    // UpdateClock, set by every refresh.
+    uint8_t ElapsedCredited = 0;
+    // The work time query replaced the minutes during the current refresh.
+    uint8_t ElapsedCorrected = 0;
+
     // OK's caption when it keeps the current task, after a refresh and after a selection.
     static constexpr const char* RemainOnTaskCaption = "REMAIN ON CURRENT TASK";
 
     bool LoadTasks();
     bool LoadStamp();
-    bool ClockIsBehindStamp() const;
     void ShowNoCurrentTask();
-    void AlignStampToToday();
     void ConfirmLongElapsedTime(const std::string& title);
     void CloseWithoutWriting();
     void CommitChoice();
-    // Adds `minutes` (negative: takes them back) to the current task, held at the 32-bit limits.
-    void CreditCurrentTask(int64_t minutes);
     void ShowAccessTime(int32_t minutes);
 
     void ShowModeCaption();

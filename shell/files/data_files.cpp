@@ -14,91 +14,34 @@ using namespace file_detail;
 namespace {
 
 // Opens a data file (its links already followed) without blocking on a named pipe or a
-// device, and keeps it only when it is a regular file; ENOENT when there is none.
-int OpenRegular(const std::string& path, int flags) {
-    const int fd =
-        SysOpen(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return -1;
+// device, and keeps it only when it is a regular file; ENOENT when there is none. `info` gets
+// its status.
+TFd OpenRegular(const TTarget& target, int flags, struct stat& info) {
+    TFd fd(SysOpenAt(target.Folder.Get(), target.Name.c_str(),
+                     flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.Valid()) {
+        return fd;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    info = {};
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
+        fd.Reset();
         errno = error;
-        return -1;
+        return fd;
     }
     // Regular files never block; the flag is dropped so that writes behave as always.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
-}  // namespace
-
-TFileResult AppendLine(const std::string& path, std::string_view line, TFileFailure* failure) {
-    if (DataWritesStopped()) {
-        return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
-    }
-    std::string target;
-    int error = 0;
-    if (!ResolveTarget(path, target, error)) {
-        return Fail(failure, TFileResult::OpenFailed, TFileStep::Resolve, error);
-    }
-    bool created = false;
-    int fd = OpenRegular(target, O_WRONLY | O_APPEND);
-    if (fd < 0 && errno == ENOENT) {
-        fd = OpenRegular(target, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
-        created = fd >= 0;
-        if (fd < 0 && errno == EEXIST) {
-            fd = OpenRegular(target, O_WRONLY | O_APPEND);  // another writer was quicker
-        }
-    }
-    if (fd < 0) {
-        return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, errno);
-    }
-    struct stat before {};
-    if (::fstat(fd, &before) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return Fail(failure, TFileResult::WriteFailed, TFileStep::Write, error);
-    }
-    ssize_t written;
-    do {
-        written = SysWrite(fd, line.data(), line.size());
-    } while (written < 0 && errno == EINTR);
-    if (written != static_cast<ssize_t>(line.size())) {
-        // One write or none: going on with the rest could interleave with another writer.
-        const int error = written < 0 ? errno : ENOSPC;
-        TFileStep step = TFileStep::Write;
-        if (::ftruncate(fd, before.st_size) != 0) {
-            step = TFileStep::CutBack;
-        } else if (created) {
-            ::unlink(target.c_str());  // no log existed before this append
-        }
-        ::close(fd);
-        return Fail(failure, TFileResult::WriteFailed, step, error);
-    }
-    if (SysClose(fd) != 0) {
-        return Fail(failure, TFileResult::CloseFailed, TFileStep::Close, errno);
-    }
-    return Fail(failure, TFileResult::Ok, TFileStep::None, 0);
-}
-
-TReadResult ReadDataFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    std::string target;
-    int error = 0;
-    if (!ResolveTarget(path, target, error)) {
-        return error == ENOENT ? TReadResult::Missing : TReadResult::Unreadable;
-    }
-    // The link was judged above; the file itself is opened as the target it leads to.
-    const int fd = OpenRegular(target, O_RDONLY);
-    if (fd < 0) {
+TReadResult ReadTarget(const TTarget& target, std::string& bytes) {
+    struct stat info {};
+    const TFd fd = OpenRegular(target, O_RDONLY, info);
+    if (!fd.Valid()) {
         return errno == ENOENT ? TReadResult::Missing : TReadResult::Unreadable;
     }
-    struct stat info {};
     std::size_t room = 64 * 1024;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    if (info.st_size > 0) {
         // One read for the whole file, and one more that finds its end.
         room = static_cast<std::size_t>(info.st_size) + 1;
     }
@@ -108,12 +51,11 @@ TReadResult ReadDataFile(const std::string& path, std::string& bytes) {
         if (used == bytes.size()) {
             bytes.resize(bytes.size() * 2);  // the file grew since fstat
         }
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        const ssize_t got = ::read(fd.Get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            ::close(fd);
             bytes.clear();
             return TReadResult::Unreadable;
         }
@@ -122,9 +64,83 @@ TReadResult ReadDataFile(const std::string& path, std::string& bytes) {
         }
         used += static_cast<std::size_t>(got);
     }
-    ::close(fd);
     bytes.resize(used);
     return TReadResult::Read;
+}
+
+}  // namespace
+
+namespace file_detail {
+
+TReadResult ReadFileAt(int folder, const std::string& name, std::string& bytes) {
+    bytes.clear();
+    TTarget target;
+    target.Folder = TFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    target.Name = name;
+    if (!target.Folder.Valid()) {
+        return TReadResult::Unreadable;
+    }
+    return ReadTarget(target, bytes);
+}
+
+}  // namespace file_detail
+
+TFileResult AppendLine(const std::string& path, std::string_view line, TFileFailure* failure) {
+    if (DataWritesStopped()) {
+        return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
+    }
+    TTarget target;
+    int error = 0;
+    if (!ResolveTarget(path, target, error)) {
+        return Fail(failure, TFileResult::OpenFailed, TFileStep::Resolve, error);
+    }
+    bool created = false;
+    struct stat before {};
+    TFd fd = OpenRegular(target, O_WRONLY | O_APPEND, before);
+    if (!fd.Valid() && errno == ENOENT) {
+        fd = OpenRegular(target, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, before);
+        created = fd.Valid();
+        if (!fd.Valid() && errno == EEXIST) {
+            fd = OpenRegular(target, O_WRONLY | O_APPEND, before);  // another writer was quicker
+        }
+    }
+    if (!fd.Valid()) {
+        return Fail(failure, TFileResult::OpenFailed, TFileStep::Create, errno);
+    }
+    if (!MayWriteThrough(target.Folder.Get(), before, error)) {
+        return Fail(failure, TFileResult::OpenFailed, TFileStep::Access, error);
+    }
+    ssize_t written;
+    do {
+        written = SysWrite(fd.Get(), line.data(), line.size());
+    } while (written < 0 && errno == EINTR);
+    if (written != static_cast<ssize_t>(line.size())) {
+        // One write or none: going on with the rest could interleave with another writer.
+        const int writeError = written < 0 ? errno : ENOSPC;
+        TFileStep step = TFileStep::Write;
+        if (::ftruncate(fd.Get(), before.st_size) != 0) {
+            step = TFileStep::CutBack;
+        } else if (created) {
+            ::unlinkat(target.Folder.Get(), target.Name.c_str(), 0);  // no log existed before
+        }
+        return Fail(failure, TFileResult::WriteFailed, step, writeError);
+    }
+    if (SysClose(fd.Release()) != 0) {
+        return Fail(failure, TFileResult::CloseFailed, TFileStep::Close, errno);
+    }
+    return Fail(failure, TFileResult::Ok, TFileStep::None, 0);
+}
+
+TReadResult ReadDataFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    TTarget target;
+    int error = 0;
+    if (!ResolveTarget(path, target, error)) {
+        return error == ENOENT ? TReadResult::Missing : TReadResult::Unreadable;
+    }
+    // The link was judged above; the file itself is opened as the target it leads to, and a
+    // link put there since is not followed.
+    return ReadTarget(target, bytes);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -139,14 +155,17 @@ TFileResult TruncateFile(const std::string& path) {
     if (DataWritesStopped()) {
         return TFileResult::OpenFailed;
     }
-    std::string target;
+    TTarget target;
     int error = 0;
     if (!ResolveTarget(path, target, error)) {
         return TFileResult::OpenFailed;
     }
-    const int fd = OpenRegular(target, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) {
+    // Emptied only once it is known to be a file with no second name in a shared folder.
+    struct stat info {};
+    TFd fd = OpenRegular(target, O_WRONLY | O_CREAT, info);
+    if (!fd.Valid() || !MayWriteThrough(target.Folder.Get(), info, error) ||
+        ::ftruncate(fd.Get(), 0) != 0) {
         return TFileResult::OpenFailed;
     }
-    return SysClose(fd) == 0 ? TFileResult::Ok : TFileResult::CloseFailed;
+    return SysClose(fd.Release()) == 0 ? TFileResult::Ok : TFileResult::CloseFailed;
 }

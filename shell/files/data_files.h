@@ -1,6 +1,7 @@
 // Reading, appending to and emptying data files, each opened without blocking and only when
-// it is a regular file (links followed by the path rules). Whole-file replacement is
-// file_replacement's; this module never replaces a file.
+// it is a regular file (links followed by the path rules). In a folder that others may write,
+// a file with a second name (a hard link) is neither appended to nor emptied. Whole-file
+// replacement is file_replacement's; this module never replaces a file.
 #pragma once
 
 #include <optional>
@@ -26,3 +27,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Empties a file, creating it when missing; what is no regular file is OpenFailed.
 TFileResult TruncateFile(const std::string& path);
+
+// For the tidying at the start: a file named directly in `folder`, no link followed.
+namespace file_detail {
+TReadResult ReadFileAt(int folder, const std::string& name, std::string& bytes);
+}

@@ -7,11 +7,55 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "shell/files/file_paths.h"
 #include "shell/files/file_replacement.h"
 
 using namespace file_detail;
+
+namespace {
+
+// The user's own runtime folder, or none: one that others could write would let them take
+// the lock file's name first.
+TFd RuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') {
+        return TFd();
+    }
+    TFd folder(::open(runtime, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!folder.Valid() || ::fstat(folder.Get(), &info) != 0 || info.st_uid != ::geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return TFd();
+    }
+    return folder;
+}
+
+// The file whose lock stands for the folder's: the user's own, in the runtime folder.
+TFd LockFileFor(int folder) {
+    struct stat info {};
+    const TFd runtime = RuntimeFolder();
+    if (!runtime.Valid() || ::fstat(folder, &info) != 0) {
+        return TFd();
+    }
+    char name[80];
+    std::snprintf(name, sizeof name, "hourvane-%llx-%llx.lock",
+                  static_cast<unsigned long long>(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    TFd file(::openat(runtime.Get(), name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                      0600));
+    struct stat fileInfo {};
+    if (!file.Valid() || ::fstat(file.Get(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode) ||
+        fileInfo.st_uid != ::geteuid()) {
+        return TFd();
+    }
+    return file;
+}
+
+}  // namespace
 
 TDirectoryLock::~TDirectoryLock() {
     Release();
@@ -19,18 +63,23 @@ TDirectoryLock::~TDirectoryLock() {
 
 TLockResult TDirectoryLock::Acquire(const std::string& directory) {
     Release();
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    const TFd folder = OpenFolder(directory);
+    if (!folder.Valid()) {
         return TLockResult::Unavailable;
     }
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EINTR) {
-            const bool held = errno == EWOULDBLOCK;
-            ::close(fd);
-            return held ? TLockResult::HeldElsewhere : TLockResult::Unavailable;
+    TFd fd = LockFileFor(folder.Get());
+    if (!fd.Valid()) {
+        fd = TFd(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.Valid()) {
+            return TLockResult::Unavailable;
         }
     }
-    Fd = fd;
+    while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            return errno == EWOULDBLOCK ? TLockResult::HeldElsewhere : TLockResult::Unavailable;
+        }
+    }
+    Fd = fd.Release();
     return TLockResult::Acquired;
 }
 
@@ -42,8 +91,14 @@ void TDirectoryLock::Release() {
 }
 
 void RemoveStaleTemporaries(const std::string& directory) {
-    DIR* folder = ::opendir(directory.c_str());
+    const TFd held = OpenFolder(directory);
+    const int listed =
+        held.Valid() ? ::openat(held.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (folder == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
         return;
     }
     std::vector<std::string> stale;
@@ -68,7 +123,7 @@ void RemoveStaleTemporaries(const std::string& directory) {
     }
     bool completed = false;
     for (const TWaiting& w : waiting) {
-        if (CompleteWaiting(::dirfd(folder), directory, w)) {
+        if (CompleteWaiting(::dirfd(folder), w)) {
             completed = true;
         }
     }

@@ -4,8 +4,11 @@
 
 #include <string>
 
-// An advisory lock on a folder (flock on the folder itself), held until released or the
-// process ends.
+// An advisory lock on a folder, held until released or the process ends. It is taken on a
+// file of the user's own in the user's runtime folder (XDG_RUNTIME_DIR), named by the folder's
+// device and inode, so that another user who may read the folder cannot take it and keep the
+// user out; two copies of the same user still exclude each other. Without a runtime folder of
+// the user's own it is taken on the folder itself.
 enum class TLockResult {
     Acquired,
     HeldElsewhere,  // another process holds it

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,18 +52,36 @@ bool WritesStopped = false;
 
 namespace file_detail {
 
-int SysOpen(const char* path, int flags, mode_t mode) {
+int SysOpenAt(int folder, const char* name, int flags, mode_t mode) {
     if (Fires(ArmedFor(TFileCall::Open))) {
         return -1;
     }
-    return ::open(path, flags, mode);
+    return ::openat(folder, name, flags, mode);
 }
 
-int SysMakeTemporary(std::vector<char>& name) {
+int SysMakeTemporaryAt(int folder, std::string_view prefix, std::string& name) {
     if (Fires(ArmedFor(TFileCall::Open))) {
         return -1;
     }
-    return ::mkostemp(name.data(), O_CLOEXEC);
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return -1;
+        }
+        name.assign(prefix);
+        for (const unsigned char r : random) {
+            name += letters[r % (sizeof letters - 1)];
+        }
+        const int fd = ::openat(folder, name.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 ssize_t SysWrite(int fd, const char* data, std::size_t size) {
@@ -87,11 +106,18 @@ int SysFsync(int fd) {
     return result;
 }
 
-int SysRename(const char* from, const char* to) {
+int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
     if (Fires(ArmedFor(TFileCall::Rename))) {
         return -1;
     }
-    return ::rename(from, to);
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+
+void TFd::Reset(int fd) {
+    if (Fd >= 0) {
+        ::close(Fd);
+    }
+    Fd = fd;
 }
 
 // Linux releases the descriptor even when close reports an error, so it is never retried;

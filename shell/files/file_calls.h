@@ -6,8 +6,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
-#include <vector>
 
 enum class TFileResult {
     Ok,
@@ -44,11 +44,11 @@ bool DataWritesStopped();
 
 // The seam for tests: the n-th call (1-based, counted from Arm) of the given kind fails
 // with errno `error` without doing anything (a failing close still releases its descriptor).
-// The opens of ReplaceFile (its mkstemp, then the folder's open after the rename), AppendLine,
-// ReadWholeFile and TruncateFile count as Open; the folder's fsync counts as Fsync. The lock
-// is no part of the seam. Each kind holds one armed failure; arming it again replaces it.
-// With `persistent`, every call of the kind from the n-th on fails, as on a disk that has
-// gone bad.
+// The opens of ReplaceFile (its temporary, then the folder's reopening for its sync after the
+// rename), AppendLine, ReadWholeFile and TruncateFile count as Open; the folder's fsync counts
+// as Fsync. The lock, and finding the folder and following links, are no part of the seam. Each
+// kind holds one armed failure; arming it again replaces it. With `persistent`, every call of the
+// kind from the n-th on fails, as on a disk that has gone bad.
 enum class TFileCall { Open, Write, Fsync, Rename, Close };
 void ArmFileFailure(TFileCall call, int nth, int error, bool persistent = false);
 // The n-th call of the kind ends the process with SIGKILL before it is made, as a crash at
@@ -62,13 +62,40 @@ void DisarmFileFailures();
 // For the other data-file modules of the platform layer: the calls that the seam reaches,
 // each as its system call otherwise.
 namespace file_detail {
-int SysOpen(const char* path, int flags, mode_t mode = 0);
-// mkostemp with O_CLOEXEC on `name`, a pattern ending in "XXXXXX" and its terminating nul.
-int SysMakeTemporary(std::vector<char>& name);
+int SysOpenAt(int folder, const char* name, int flags, mode_t mode = 0);
+// A new file of mode 0600 in `folder`, named `prefix` and six random letters (given back in
+// `name`), created exclusively and never through a link.
+int SysMakeTemporaryAt(int folder, std::string_view prefix, std::string& name);
 ssize_t SysWrite(int fd, const char* data, std::size_t size);
 int SysFsync(int fd);  // retried after EINTR
-int SysRename(const char* from, const char* to);
+int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to);
 int SysClose(int fd);
+
+// A descriptor closed when it goes; -1 holds none.
+class TFd {
+  public:
+    TFd() = default;
+    explicit TFd(int fd) : Fd(fd) {}
+    ~TFd() { Reset(); }
+    TFd(TFd&& other) noexcept : Fd(other.Release()) {}
+    TFd& operator=(TFd&& other) noexcept {
+        if (this != &other) {
+            Reset(other.Release());
+        }
+        return *this;
+    }
+    int Get() const { return Fd; }
+    bool Valid() const { return Fd >= 0; }
+    int Release() {
+        const int fd = Fd;
+        Fd = -1;
+        return fd;
+    }
+    void Reset(int fd = -1);
+
+  private:
+    int Fd = -1;
+};
 
 // Records {step, error} in `failure` when there is one, and gives back `result`.
 TFileResult Fail(TFileFailure* failure, TFileResult result, TFileStep step, int error);

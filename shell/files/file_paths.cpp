@@ -2,12 +2,59 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
+
+namespace {
+
+// The run's folder, as it was named at the start and as it is held open.
+std::string RunFolderPath;
+file_detail::TFd RunFolderFd;
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool IsNoFileName(const std::string& name) {
+    return name.empty() || name == "." || name == "..";
+}
+
+// A link in a folder that others may write could have been planted there to turn a save (or a
+// read) onto any file of the user, so there it is followed only when it belongs to the user or
+// to the folder's owner, as the kernel's rule for sticky folders has it.
+bool MayFollowLink(int folder, const struct stat& linkInfo) {
+    if (linkInfo.st_uid == ::geteuid()) {
+        return true;
+    }
+    struct stat folderInfo {};
+    if (::fstat(folder, &folderInfo) != 0) {
+        return false;
+    }
+    return (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) == 0 || linkInfo.st_uid == folderInfo.st_uid;
+}
+
+}  // namespace
+
+bool HoldRunFolder(const std::string& directory) {
+    ReleaseRunFolder();
+    file_detail::TFd fd(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) {
+        return false;
+    }
+    RunFolderPath = WithoutTrailingSlashes(directory);
+    RunFolderFd = std::move(fd);
+    return true;
+}
+
+void ReleaseRunFolder() {
+    RunFolderFd.Reset();
+    RunFolderPath.clear();
+}
 
 namespace file_detail {
 
@@ -24,42 +71,42 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace file_detail
-
-using namespace file_detail;
-
-namespace {
-
-// A link in a folder that others may write could have been planted there to turn a save (or a
-// read) onto any file of the user, so there it is followed only when it belongs to the user or
-// to the folder's owner, as the kernel's rule for sticky folders has it.
-bool MayFollowLink(const std::string& link, const struct stat& linkInfo) {
-    if (linkInfo.st_uid == ::geteuid()) {
-        return true;
+TFd OpenFolder(const std::string& directory) {
+    if (RunFolderFd.Valid() && WithoutTrailingSlashes(directory) == RunFolderPath) {
+        return TFd(::fcntl(RunFolderFd.Get(), F_DUPFD_CLOEXEC, 0));
     }
-    struct stat folder {};
-    if (::stat(FolderOf(link).c_str(), &folder) != 0) {
-        return false;
-    }
-    return (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || linkInfo.st_uid == folder.st_uid;
+    return TFd(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-}  // namespace
+TFd OpenFolderOf(const std::string& path) {
+    return OpenFolder(FolderOf(path));
+}
 
-namespace file_detail {
-
-// The file that is really to be replaced: `path` itself, or the end of its chain of
-// symbolic links, named through the real path of its folder so that the temporary lands
-// beside it and the rename replaces it rather than the link.
-bool ResolveTarget(const std::string& path, std::string& target, int& error) {
-    std::string current = path;
+bool ResolveTarget(const std::string& path, TTarget& target, int& error) {
+    TFd folder = OpenFolderOf(path);
+    if (!folder.Valid()) {
+        error = errno;
+        return false;
+    }
+    std::string name = NameOf(path);
     bool followed = false;
     for (int hops = 0;; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
+        if (IsNoFileName(name)) {
+            error = EISDIR;
+            return false;
+        }
+        // The link itself, held so that its owner and its text are those of one inode, however
+        // the name is swapped meanwhile.
+        const TFd entry(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.Valid()) {
             if (errno == ENOENT) {
                 break;  // a new file, or the missing target of a dangling link
             }
+            error = errno;
+            return false;
+        }
+        struct stat info {};
+        if (::fstat(entry.Get(), &info) != 0) {
             error = errno;
             return false;
         }
@@ -70,63 +117,86 @@ bool ResolveTarget(const std::string& path, std::string& target, int& error) {
             error = ELOOP;
             return false;
         }
-        if (!MayFollowLink(current, info)) {
+        if (!MayFollowLink(folder.Get(), info)) {
             error = EACCES;
             return false;
         }
         std::vector<char> link(PATH_MAX + 1);
-        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
-            error = length < 0 ? errno : ENAMETOOLONG;
+        const ssize_t length = ::readlinkat(entry.Get(), "", link.data(), link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) {
+            error = length < 0 ? errno : length == 0 ? ENOENT : ENAMETOOLONG;
             return false;
         }
         const std::string destination(link.data(), static_cast<std::size_t>(length));
-        current = destination.front() == '/' ? destination : FolderOf(current) + "/" + destination;
+        const std::size_t slash = destination.rfind('/');
+        if (slash != std::string::npos) {
+            const std::string part = slash == 0 ? "/" : destination.substr(0, slash);
+            TFd next(::openat(destination.front() == '/' ? AT_FDCWD : folder.Get(), part.c_str(),
+                              O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!next.Valid()) {
+                error = errno;
+                return false;
+            }
+            folder = std::move(next);
+            name = destination.substr(slash + 1);
+        } else {
+            name = destination;
+        }
         followed = true;
     }
-    if (!followed) {
-        target = current;
-        return true;
-    }
-    char* real = ::realpath(FolderOf(current).c_str(), nullptr);
-    if (real == nullptr) {
-        error = errno;
-        return false;
-    }
-    const std::string folder = real;
-    std::free(real);
-    target = (folder == "/" ? "" : folder) + "/" + NameOf(current);
+    target.Folder = std::move(folder);
+    target.Name = std::move(name);
+    target.Followed = followed;
     return true;
 }
 
-// Whether `target` (no link) may be replaced: absent, or a regular file the user may write.
-bool MayReplaceTarget(const std::string& target, int& error) {
+bool SharedFolder(int folder) {
     struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0) {
-        error = errno;
-        return error == ENOENT;  // a new file
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        error = errno;
+    return ::fstat(folder, &info) != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A second name of the file in a folder others may write could be theirs, made to turn a
+// write onto another file of the user.
+bool MayWriteThrough(int folder, const struct stat& info, int& error) {
+    if (info.st_nlink > 1 && SharedFolder(folder)) {
+        error = EMLINK;
         return false;
     }
     return true;
+}
+
+bool MayReplaceTarget(const TTarget& target, struct stat& old, int& error) {
+    old = {};
+    if (::fstatat(target.Folder.Get(), target.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        old.st_nlink = 0;
+        return error == ENOENT;  // a new file
+    }
+    if (!S_ISREG(old.st_mode)) {
+        error = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if (::faccessat(target.Folder.Get(), target.Name.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = errno;
+        return false;
+    }
+    return MayWriteThrough(target.Folder.Get(), old, error);
 }
 
 }  // namespace file_detail
 
+using namespace file_detail;
+
 bool FileExists(const std::string& path) {
+    const TFd folder = OpenFolderOf(path);
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return folder.Valid() && ::fstatat(folder.Get(), NameOf(path).c_str(), &info, 0) == 0;
 }
 
 bool MayReplace(const std::string& path) {
     // The same judgement as ReplaceFile's, links included.
-    std::string target;
+    TTarget target;
+    struct stat old {};
     int error = 0;
-    return ResolveTarget(path, target, error) && MayReplaceTarget(target, error);
+    return ResolveTarget(path, target, error) && MayReplaceTarget(target, old, error);
 }

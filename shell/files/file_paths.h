@@ -1,9 +1,19 @@
-// The path rules of the data files: which file a path really names (the end of its chain of
-// symbolic links, never a link others could have planted), whether it may be replaced, and
-// the folder and name of a path. It neither opens nor writes any file.
+// The path rules of the data files: the folder a run holds open, which file a path really
+// names (the end of its chain of symbolic links, never a link others could have planted),
+// whether it may be replaced, and the folder and name of a path. It neither writes nor locks.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
+
+#include "shell/files/file_calls.h"
+
+// Holds `directory` open for the rest of the run: every later file call on a path in it goes
+// through this descriptor, so a folder renamed or replaced by a link meanwhile never redirects
+// a read or a write. False when it cannot be opened; the paths are then opened as named.
+bool HoldRunFolder(const std::string& directory);
+void ReleaseRunFolder();
 
 bool FileExists(const std::string& path);
 // Whether `path` may be replaced: nothing is there yet, or a regular file this user may
@@ -18,11 +28,30 @@ namespace file_detail {
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 
-// The file that is really to be replaced: `path` itself, or the end of its chain of symbolic
-// links, named through the real path of its folder. A link in a folder that others may write
-// is followed only when it belongs to the user or to the folder's owner. False with `error`
-// set when the chain cannot be followed; a missing end is no error.
-bool ResolveTarget(const std::string& path, std::string& target, int& error);
-// Whether `target` (no link) may be replaced: absent, or a regular file the user may write.
-bool MayReplaceTarget(const std::string& target, int& error);
+// The folder of `path` as a descriptor (O_PATH): the run's own folder when the path lies in
+// it, otherwise the folder opened as named. Invalid with errno set when it cannot be opened.
+TFd OpenFolderOf(const std::string& path);
+// `directory` itself, in the same way.
+TFd OpenFolder(const std::string& directory);
+
+// The entry that is really meant: a folder and a name in it that is no symbolic link (or
+// nothing yet).
+struct TTarget {
+    TFd Folder;
+    std::string Name;
+    bool Followed = false;  // reached through a symbolic link
+};
+// `path` itself, or the end of its chain of symbolic links. A link in a folder that others may
+// write is followed only when it belongs to the user or to the folder's owner; its owner is
+// checked and its text read on the same inode. False with `error` set when the chain cannot be
+// followed; a missing end is no error.
+bool ResolveTarget(const std::string& path, TTarget& target, int& error);
+// Whether the folder may be written by others than its owner.
+bool SharedFolder(int folder);
+// Whether a regular file with `info` may be written in place or replaced in `folder`: not
+// when the folder is shared and the file has other names (hard links) besides this one.
+bool MayWriteThrough(int folder, const struct stat& info, int& error);
+// Whether the target may be replaced: absent, or a regular file the user may write; `old`
+// gets its status when it is there (st_nlink 0 when absent).
+bool MayReplaceTarget(const TTarget& target, struct stat& old, int& error);
 }  // namespace file_detail

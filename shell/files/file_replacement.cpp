@@ -91,17 +91,25 @@ std::string WaitingName(std::string_view first, unsigned long long seal, std::st
     return std::string(WaitingPrefix) + Hex(first) + "." + sealText + "." + Hex(own);
 }
 
-// Syncs the folder that holds `target`; false with errno set when that fails.
-bool SyncFolderOf(const std::string& target) {
-    const int folderFd = SysOpen(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
+// Syncs `folder`, reopened through its descriptor (held as O_PATH, which cannot be synced);
+// false with errno set when that fails.
+bool SyncFolder(int folder) {
+    const int fd = SysOpenAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    const bool synced = SysFsync(folderFd) == 0;
+    const bool synced = SysFsync(fd) == 0;
     const int syncError = errno;
-    ::close(folderFd);
+    ::close(fd);
     errno = syncError;
     return synced;
+}
+
+bool SameFolder(int a, int b) {
+    struct stat infoA {
+    }, infoB{};
+    return ::fstat(a, &infoA) == 0 && ::fstat(b, &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
+           infoA.st_ino == infoB.st_ino;
 }
 
 }  // namespace
@@ -133,11 +141,10 @@ std::optional<TWaiting> ParseWaitingName(std::string_view name) {
     return waiting;
 }
 
-bool CompleteWaiting(int folderFd, const std::string& folder, const TWaiting& waiting) {
+bool CompleteWaiting(int folderFd, const TWaiting& waiting) {
     // The first file of its commit was put in place when it holds what it was given.
-    const std::string base = folder == "/" ? "" : folder;
     std::string firstBytes;
-    return ReadDataFile(base + "/" + waiting.First, firstBytes) == TReadResult::Read &&
+    return ReadFileAt(folderFd, waiting.First, firstBytes) == TReadResult::Read &&
            SealOf(waiting.First, firstBytes) == waiting.Seal &&
            ::renameat(folderFd, waiting.Name.c_str(), folderFd, waiting.Own.c_str()) == 0;
 }
@@ -145,16 +152,18 @@ bool CompleteWaiting(int folderFd, const std::string& folder, const TWaiting& wa
 }  // namespace file_detail
 
 TReplacement::~TReplacement() {
+    Abandon();
+}
+
+void TReplacement::Abandon() {
     if (!Temporary.empty()) {
-        ::unlink(Temporary.c_str());
+        ::unlinkat(Folder.Get(), Temporary.c_str(), 0);
+        Temporary.clear();
     }
 }
 
 TFileResult TReplacement::Prepare(const std::string& path, std::string_view contents) {
-    if (!Temporary.empty()) {
-        ::unlink(Temporary.c_str());
-        Temporary.clear();
-    }
+    Abandon();
     auto fail = [&](TFileResult result, TFileStep step, int error) {
         Outcome = Fail(&Failed, result, step, error);
         return Outcome;
@@ -162,23 +171,22 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
     if (DataWritesStopped()) {
         return fail(TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
     }
+    TTarget target;
     int error = 0;
-    if (!ResolveTarget(path, Target, error)) {
+    if (!ResolveTarget(path, target, error)) {
         return fail(TFileResult::OpenFailed, TFileStep::Resolve, error);
     }
-    if (!MayReplaceTarget(Target, error)) {
+    struct stat old {};
+    if (!MayReplaceTarget(target, old, error)) {
         return fail(TFileResult::OpenFailed, TFileStep::Access, error);
     }
-    const std::string folder = FolderOf(Target);
+    Folder = std::move(target.Folder);
+    Target = std::move(target.Name);
+    Followed = target.Followed;
+    const bool hadOld = old.st_nlink > 0;
 
-    struct stat old {};
-    const bool hadOld = ::stat(Target.c_str(), &old) == 0;
-    const mode_t mode = hadOld ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-
-    const std::string pattern = folder + "/" + std::string(TemporaryPrefix) + "XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int fd = SysMakeTemporary(temporary);
+    std::string temporary;
+    const int fd = SysMakeTemporaryAt(Folder.Get(), TemporaryPrefix, temporary);
     if (fd < 0) {
         return fail(TFileResult::OpenFailed, TFileStep::Create, errno);
     }
@@ -186,17 +194,23 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
         if (open) {
             ::close(fd);
         }
-        ::unlink(temporary.data());
+        ::unlinkat(Folder.Get(), temporary.c_str(), 0);
         return fail(result, step, stepError);
     };
 
     if (!WriteAll(fd, contents)) {
         return abandon(TFileResult::WriteFailed, TFileStep::Write, errno, true);
     }
+    // The old file's mode is kept only where the new file stays its owner's: a file another
+    // user planted would otherwise hand its mode (0666, say) to the user's own file.
+    bool sameOwner = hadOld && old.st_uid == ::geteuid();
     if (hadOld && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Only root may give the file back to another owner; anyone else keeps it as their own.
-        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+        if (::fchown(fd, old.st_uid, old.st_gid) == 0) {
+            sameOwner = true;
+        }
     }
+    const mode_t mode = sameOwner ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     // After fchown, which may clear the set-ID bits, and before fsync, so the mode is synced.
     if (::fchmod(fd, mode) != 0) {
         return abandon(TFileResult::WriteFailed, TFileStep::Permissions, errno, true);
@@ -204,12 +218,12 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
     if (SysFsync(fd) != 0) {
         return abandon(TFileResult::WriteFailed, TFileStep::Sync, errno, true);
     }
+    // The old file is still in place: a close that fails is a write that did not happen.
     if (SysClose(fd) != 0) {
-        return abandon(TFileResult::CloseFailed, TFileStep::Close, errno, false);
+        return abandon(TFileResult::WriteFailed, TFileStep::Close, errno, false);
     }
-    Temporary = temporary.data();
-    Followed = Target != path;
-    Seal = SealOf(NameOf(Target), contents);
+    Temporary = temporary;
+    Seal = SealOf(Target, contents);
     return fail(TFileResult::Ok, TFileStep::None, 0);
 }
 
@@ -220,8 +234,7 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
             continue;
         }
         if (DataWritesStopped()) {  // since the replacement was prepared
-            ::unlink(replacement->Temporary.c_str());
-            replacement->Temporary.clear();
+            replacement->Abandon();
             replacement->Outcome =
                 Fail(&replacement->Failed, TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
             continue;
@@ -233,15 +246,15 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
     // tidies.
     if (prepared.size() > 1) {
         const TReplacement& first = *prepared.front();
-        const std::string folder = FolderOf(first.Target);
-        const bool oneFolder = std::all_of(
-            prepared.begin(), prepared.end(),
-            [&](const TReplacement* r) { return !r->Followed && FolderOf(r->Target) == folder; });
+        const bool oneFolder =
+            std::all_of(prepared.begin(), prepared.end(), [&](const TReplacement* r) {
+                return !r->Followed && SameFolder(r->Folder.Get(), first.Folder.Get());
+            });
         for (std::size_t i = 1; oneFolder && i < prepared.size(); ++i) {
             TReplacement& later = *prepared[i];
-            const std::string waiting =
-                folder + "/" + WaitingName(NameOf(first.Target), first.Seal, NameOf(later.Target));
-            if (SysRename(later.Temporary.c_str(), waiting.c_str()) == 0) {
+            const std::string waiting = WaitingName(first.Target, first.Seal, later.Target);
+            if (SysRenameAt(later.Folder.Get(), later.Temporary.c_str(), later.Folder.Get(),
+                            waiting.c_str()) == 0) {
                 later.Temporary = waiting;
             }
         }
@@ -249,25 +262,26 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
     // Nothing but the renames between the first and the last.
     std::vector<TReplacement*> renamed;
     for (TReplacement* replacement : prepared) {
-        if (SysRename(replacement->Temporary.c_str(), replacement->Target.c_str()) == 0) {
+        if (SysRenameAt(replacement->Folder.Get(), replacement->Temporary.c_str(),
+                        replacement->Folder.Get(), replacement->Target.c_str()) == 0) {
+            replacement->Temporary.clear();
             renamed.push_back(replacement);
         } else {
             const int error = errno;
-            ::unlink(replacement->Temporary.c_str());
+            replacement->Abandon();
             replacement->Outcome =
                 Fail(&replacement->Failed, TFileResult::WriteFailed, TFileStep::Rename, error);
         }
-        replacement->Temporary.clear();
     }
     // The new files are in place and stay whatever happens now. A folder shared by several
     // files is synced once.
-    std::vector<std::pair<std::string, int>> folders;  // folder, errno of its sync
+    std::vector<std::pair<const TReplacement*, int>> folders;  // first of a folder, its errno
     for (TReplacement* replacement : renamed) {
-        const std::string folder = FolderOf(replacement->Target);
-        auto seen = std::find_if(folders.begin(), folders.end(),
-                                 [&](const auto& entry) { return entry.first == folder; });
+        auto seen = std::find_if(folders.begin(), folders.end(), [&](const auto& entry) {
+            return SameFolder(entry.first->Folder.Get(), replacement->Folder.Get());
+        });
         if (seen == folders.end()) {
-            folders.emplace_back(folder, SyncFolderOf(replacement->Target) ? 0 : errno);
+            folders.emplace_back(replacement, SyncFolder(replacement->Folder.Get()) ? 0 : errno);
             seen = folders.end() - 1;
         }
         if (seen->second != 0) {

@@ -13,10 +13,12 @@
 // Replaces `path` with `contents`. A symbolic link is followed: its target is replaced and
 // the link kept. Up to the rename any failure leaves the old file byte for byte as it was and
 // removes the temporary: OpenFailed for the temporary, WriteFailed for a write, fsync, fchmod
-// or the rename, CloseFailed for its close. A failed fsync of the folder after the rename is
-// CloseFailed with the new file already in place (it may not survive a crash).
-// A file that is not a regular file, or that the user may not write, is OpenFailed
-// (step Access) and stays as it is, as writing it in place would have failed.
+// or the rename, and for the close of the temporary (the old file is still there). A failed
+// fsync of the folder after the rename is CloseFailed with the new file already in place (it
+// may not survive a crash), the only CloseFailed. A file that is not a regular file, that the
+// user may not write, or that has a second name in a folder others may write, is OpenFailed
+// (step Access) and stays as it is. The new file takes the old one's mode only when it stays
+// the old owner's; otherwise, and for a new file, the mode the umask leaves of 0666.
 TFileResult ReplaceFile(const std::string& path, std::string_view contents,
                         TFileFailure* failure = nullptr);
 
@@ -43,8 +45,10 @@ class TReplacement {
 
   private:
     friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
-    std::string Temporary;  // empty unless prepared and not yet committed
-    std::string Target;
+    void Abandon();               // removes the temporary, if any
+    file_detail::TFd Folder;      // of the target, held from Prepare to the commit
+    std::string Temporary;        // its name in Folder; empty unless prepared and not yet committed
+    std::string Target;           // its name in Folder
     bool Followed = false;        // Target is the end of a symbolic link
     unsigned long long Seal = 0;  // of the name and the contents, for a commit of several
     TFileResult Outcome = TFileResult::OpenFailed;
@@ -67,7 +71,7 @@ struct TWaiting {
 };
 // The parts of a waiting file's name; nullopt when `name` is none.
 std::optional<TWaiting> ParseWaitingName(std::string_view name);
-// Puts the waiting file in place over its own file in `folder` (open as `folderFd`) when the
+// Puts the waiting file in place over its own file in the folder open as `folderFd` when the
 // first file of its commit holds what it was given; whether it did. Does not sync the folder.
-bool CompleteWaiting(int folderFd, const std::string& folder, const TWaiting& waiting);
+bool CompleteWaiting(int folderFd, const TWaiting& waiting);
 }  // namespace file_detail

@@ -55,6 +55,26 @@ void EndRun() {
     }
 }
 
+void TApplication::SetMainWindow(TFrameWindow* window) {
+    if (MainWindow != nullptr) {
+        MainWindow->MainOf = nullptr;
+    }
+    MainWindow = window;
+    if (window != nullptr) {
+        window->MainOf = this;
+    }
+}
+
+void TApplication::MainWindowClosing(int result) {
+    if (CanClose()) {
+        MainWindow->Destroy(result);
+    }
+}
+
+void TApplication::CloseRequested() {
+    EndRun();
+}
+
 bool RunHasEnded() {
     return Ended;
 }

@@ -42,11 +42,18 @@ class TApplication {
     int Run();
     virtual void InitMainWindow() {}
     virtual bool CanClose() { return true; }
-    void SetMainWindow(TFrameWindow* window) { MainWindow = window; }
+    void SetMainWindow(TFrameWindow* window);
     TFrameWindow* GetMainWindow() const { return MainWindow; }
     const std::string& Name() const { return AppName; }
 
   private:
+    friend class TWindow;
+    // What the main window tells its application. Its CloseWindow: the window goes when
+    // CanClose agrees. Its close button, a request from outside (the window manager, a
+    // logout): the run ends whatever is open (EndRun).
+    void MainWindowClosing(int result);
+    void CloseRequested();
+
     std::string AppName;
     TFrameWindow* MainWindow = nullptr;
 };
@@ -57,8 +64,9 @@ TApplication* GetApplication();
 // dialog still running closes with 2 (innermost first), the backend closes its boxes and
 // common dialogs, the frame closes with its client (the application's CanClose is asked, the
 // client's handlers are not, and the run ends whatever CanClose answers), and until
-// the next application is constructed no dialog or box opens any more (Execute gives 2, a box
-// its No, or OK when it has no No) and the run-end listener is told (the program's entry stops
+// the next application is constructed no dialog or box opens any more (Execute gives 2; a box,
+// and one that was open when the run ended, gives its unanswered answer: Escape's, else No) and
+// the run-end listener is told (the program's entry stops
 // the data files' writes there); the application's destruction ends that too. What a
 // handler does after its dialog or box came back thus shows nothing and writes nothing.
 void EndRun();

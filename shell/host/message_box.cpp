@@ -33,5 +33,10 @@ TMessageBoxLayout MessageBoxLayout(unsigned type) {
                layout.Answers.end()) {
         layout.EscapeAnswer = IDCANCEL;
     }
+    const bool hasNo =
+        std::find(layout.Answers.begin(), layout.Answers.end(), IDNO) != layout.Answers.end();
+    layout.UnansweredAnswer = layout.EscapeAnswer != 0 ? layout.EscapeAnswer
+                              : hasNo                  ? IDNO
+                                                       : layout.Answers.front();
     return layout;
 }

@@ -11,5 +11,8 @@ struct TMessageBoxLayout {
     std::vector<int> Answers;  // IDOK, IDCANCEL, IDYES, ... in the order of the buttons
     int DefaultAnswer = IDOK;  // the button Enter presses, from MB_DEFBUTTON2 and 3
     int EscapeAnswer = 0;      // 0: Escape and the close button do nothing
+    // What a box that nobody answered gives (one open or asked for when the run ended, or one
+    // a test did not expect): its Escape answer, else its No, never a default Yes.
+    int UnansweredAnswer = IDOK;
 };
 TMessageBoxLayout MessageBoxLayout(unsigned type);

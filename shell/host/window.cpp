@@ -7,6 +7,7 @@
 #include "shell/base/text_bytes.h"
 #include "shell/host/application.h"
 #include "shell/host/dialog_backend.h"
+#include "shell/host/message_box.h"
 
 std::string WindowName(const TWindow& window) {
     if (window.Template() != nullptr) {
@@ -93,9 +94,9 @@ void TWindow::CloseWindow(int result) {
     if (!Live()) {
         return;
     }
-    TApplication* application = GetApplication();
-    const bool isMainWindow = application != nullptr && application->GetMainWindow() == this;
-    if (isMainWindow ? application->CanClose() : CanClose()) {
+    if (MainOf != nullptr) {
+        MainOf->MainWindowClosing(result);
+    } else if (CanClose()) {
         Destroy(result);
     }
 }
@@ -392,9 +393,12 @@ long TWindow::SendDlgItemMessage(int id, unsigned message, long wParam, char* bu
     return CopyToBuffer(list.Rows[static_cast<std::size_t>(wParam)], buffer, size);
 }
 
+// A run that ended before the box or while it was open has no one to answer it: whatever the
+// backend reports for a box it closed, the caller gets the unanswered answer and so acts on
+// nothing.
 int TWindow::MessageBox(std::string_view text, const char* caption, unsigned type) {
     if (RunHasEnded()) {
-        return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+        return MessageBoxLayout(type).UnansweredAnswer;
     }
     std::string title;
     if (caption != nullptr) {
@@ -402,7 +406,8 @@ int TWindow::MessageBox(std::string_view text, const char* caption, unsigned typ
     } else if (GetApplication() != nullptr) {
         title = GetApplication()->Name();
     }
-    return DialogBackend().ShowMessageBox(this, std::string(text), title, type);
+    const int answer = DialogBackend().ShowMessageBox(this, std::string(text), title, type);
+    return RunHasEnded() ? MessageBoxLayout(type).UnansweredAnswer : answer;
 }
 
 void TWindow::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {

@@ -32,6 +32,8 @@ enum class TAspect {
     Position
 };
 
+class TApplication;
+
 class TWindow {
   public:
     explicit TWindow(TWindow* parent);
@@ -188,6 +190,8 @@ class TWindow {
     friend class TDialog;
     friend class TApplication;
     TWindow* ParentWindow;
+    // The application whose main window this is: a close of it is the application's to decide.
+    TApplication* MainOf = nullptr;
     TWindow* FrameOfClient = nullptr;  // the frame whose client this window is
     TWindow* ClientOfFrame = nullptr;  // this frame's client, while both exist
     bool ViewExists = false;           // between WindowCreated and WindowDestroyed

@@ -229,8 +229,8 @@ void TWindow::InputClose() {
     if (!Live()) {
         return;
     }
-    if (GetApplication() != nullptr && GetApplication()->GetMainWindow() == this) {
-        EndRun();
+    if (MainOf != nullptr) {
+        MainOf->CloseRequested();
         return;
     }
     if (DialogTemplate == nullptr) {
@@ -263,7 +263,8 @@ bool TWindow::InputArrow(bool forward) {
         const int size = last - first + 1;
         for (int step = 1; step < size; ++step) {
             const int offset = forward ? step : size - step;
-            TControl& next = ControlList[static_cast<std::size_t>(first + (index - first + offset) % size)];
+            TControl& next =
+                ControlList[static_cast<std::size_t>(first + (index - first + offset) % size)];
             if (CanFocus(next)) {
                 InputClick(next.Id);
                 return true;

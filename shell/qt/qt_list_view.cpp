@@ -101,6 +101,14 @@ void TListBoxView::Place(const QRect& pixels, const TControl& control) {
 }
 
 void TListBoxView::Show(const TControl& control, TAspect aspect) {
+    // A list not on the screen takes its rows, selection and top row once, when it is shown:
+    // a dialog filling its list row by row would otherwise pay the selection and the scroll
+    // bar for every row.
+    if (!isVisible() &&
+        (aspect == TAspect::Rows || aspect == TAspect::Selection || aspect == TAspect::TopIndex)) {
+        RowsPending = true;
+        return;
+    }
     switch (aspect) {
         case TAspect::Rows:
             ShowRows(control);
@@ -132,13 +140,15 @@ void TListBoxView::ShowRows(const TControl& control) {
         clear();
         shown = 0;
     }
+    QStringList added;
+    added.reserve(static_cast<qsizetype>(control.Rows.size() - shown));
     for (std::size_t row = shown; row < control.Rows.size(); ++row) {
-        addItem(FromHostText(control.Rows[row]));
+        added << FromHostText(control.Rows[row]);
     }
-    // A list not yet on the screen is laid out once, when it is shown (updateGeometries then
-    // scrolls it to its top row); laying it out after every added row would cost the square
-    // of its length.
-    if (isVisible()) {
+    addItems(added);
+    // A list being shown is laid out once, by Qt, once it is on the screen (updateGeometries
+    // then scrolls it to its top row).
+    if (isVisible() && !RowsPending) {
         doItemsLayout();
     }
     ShowSelection(control);
@@ -186,6 +196,17 @@ void TListBoxView::paintEvent(QPaintEvent* event) {
     const bool selected = current.isValid() && selectionModel()->isSelected(current);
     DrawFocusFrame(*viewport(), row.adjusted(0, 0, -1, -1),
                    palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+}
+
+void TListBoxView::showEvent(QShowEvent* event) {
+    if (RowsPending) {
+        if (TWindow* window = Host.HostWindow();
+            window != nullptr && window->HasControl(ControlId)) {
+            ShowRows(window->Control(ControlId));
+        }
+        RowsPending = false;
+    }
+    QListWidget::showEvent(event);
 }
 
 void TListBoxView::updateGeometries() {

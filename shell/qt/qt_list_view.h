@@ -33,6 +33,7 @@ class TListBoxView : public QListWidget, public TControlView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void updateGeometries() override;
 
   private:
@@ -45,5 +46,6 @@ class TListBoxView : public QListWidget, public TControlView {
     QString Hint;
     int TopRow = 0;
     bool MovingScrollBar = false;
+    bool RowsPending = false;
     bool Dragging = false;
 };

@@ -103,5 +103,5 @@ int RunMessageBox(QWidget* owner, const std::string& text, const std::string& ca
             return answer;
         }
     }
-    return layout.EscapeAnswer != 0 ? layout.EscapeAnswer : layout.DefaultAnswer;
+    return layout.UnansweredAnswer;
 }

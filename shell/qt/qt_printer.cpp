@@ -1,16 +1,20 @@
 #include "shell/qt/qt_printer.h"
 
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
 
+#include "shell/files/file_store.h"
 #include "shell/qt/qt_fonts.h"
+#include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_text.h"
 
 namespace {
@@ -33,12 +37,25 @@ QString NextFreeFile(const QString& first) {
 // some of its buttons, and only once the dialog is shown. With a print service's printer
 // chosen, Qt fills the file of its PDF entry with a name of its own in the home folder; the
 // program's proposal stands there instead, so that choosing PDF writes where the program said.
+//
+// Qt's own check of the PDF file on OK opens it for appending, which follows a planted link,
+// creates the file at a dangling link's end and waits on a named pipe; OK here only asks
+// whether an existing file is to be replaced, and the file layer judges the file when the
+// document is written.
 class THostPrintDialog : public QPrintDialog {
   public:
-    THostPrintDialog(QPrinter* printer, QWidget* owner, bool pageRange, QString proposedFile)
+    THostPrintDialog(QPrinter* printer, QWidget* owner, bool pageRange, QString proposedFile,
+                     const TModalHook& hook)
         : QPrintDialog(printer, owner),
           PageRange(pageRange),
-          ProposedFile(std::move(proposedFile)) {}
+          ProposedFile(std::move(proposedFile)),
+          Hook(hook) {
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            QObject::disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
+            QObject::connect(buttons, &QDialogButtonBox::accepted, this,
+                             &THostPrintDialog::AcceptChosenFile);
+        }
+    }
     void setVisible(bool visible) override {
         QPrintDialog::setVisible(visible);
         if (!visible) {
@@ -57,8 +74,21 @@ class THostPrintDialog : public QPrintDialog {
     }
 
   private:
+    void AcceptChosenFile() {
+        auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (file != nullptr && file->isEnabled() && FileExists(ToHostPath(file->text())) &&
+            RunMessageBox(
+                this, ToHostPath(file->text()) + " already exists.\rDo you want to overwrite it?",
+                ToHostText(windowTitle()), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                Hook) != IDYES) {
+            return;
+        }
+        accept();
+    }
+
     bool PageRange;
     QString ProposedFile;
+    const TModalHook& Hook;
 };
 
 class TQtPrintDC : public TPrintDC {
@@ -69,7 +99,9 @@ class TQtPrintDC : public TPrintDC {
     // A context released in the middle of a document abandons it, as the printer would.
     ~TQtPrintDC() override {
         if (Painter.isActive()) {
-            Printer->abort();
+            if (!Pdf) {
+                Printer->abort();
+            }
             Painter.end();
         }
     }
@@ -125,7 +157,7 @@ class TQtPrintDC : public TPrintDC {
         if (Documents == 0) {
             FirstFile = Printer->outputFileName();
         }
-        if (!Painter.begin(Printer.get())) {
+        if (!BeginOnDevice()) {
             return -1;
         }
         Painter.setFont(Font);
@@ -141,7 +173,7 @@ class TQtPrintDC : public TPrintDC {
         if (!Painter.isActive() || PageOpen) {
             return -1;
         }
-        if (PagesStarted > 0 && !Printer->newPage()) {
+        if (PagesStarted > 0 && !Device()->newPage()) {
             return -1;
         }
         ++PagesStarted;
@@ -163,21 +195,71 @@ class TQtPrintDC : public TPrintDC {
             return -1;
         }
         PageOpen = false;
-        return Printer->printerState() == QPrinter::Error ? -1 : 1;
+        return !Pdf && Printer->printerState() == QPrinter::Error ? -1 : 1;
     }
 
+    // A PDF is in place only when all of it was written: it goes to its file whole, through
+    // the file layer, and a full disk leaves no part of it.
     int EndDoc() override {
         if (!Painter.isActive()) {
             return -1;
         }
         PageOpen = false;
         const bool ended = Painter.end();
+        if (Pdf) {
+            Pdf.reset();
+            const QByteArray bytes = PdfBytes.data();
+            PdfBytes.close();
+            PdfBytes.setData(QByteArray());
+            return ended && !bytes.isEmpty() &&
+                           ReplaceFile(PdfPath,
+                                       std::string_view(bytes.constData(),
+                                                        static_cast<std::size_t>(bytes.size()))) ==
+                               TFileResult::Ok
+                       ? 1
+                       : -1;
+        }
         return ended && Printer->printerState() != QPrinter::Error ? 1 : -1;
     }
 
   private:
+    // A PDF is drawn into memory with the printer's page and resolution, and its file is judged
+    // by the file layer first: no planted link is followed and no named pipe opened.
+    bool BeginOnDevice() {
+        if (Printer->outputFormat() != QPrinter::PdfFormat) {
+            return Painter.begin(Printer.get());
+        }
+        PdfPath = ToHostPath(Printer->outputFileName());
+        if (PdfPath.empty() || !MayReplace(PdfPath)) {
+            return false;
+        }
+        PdfBytes.setData(QByteArray());
+        if (!PdfBytes.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        Pdf = std::make_unique<QPdfWriter>(&PdfBytes);
+        Pdf->setResolution(Printer->resolution());
+        Pdf->setPageLayout(Printer->pageLayout());
+        Pdf->setPdfVersion(Printer->pdfVersion());
+        Pdf->setTitle(Printer->docName());
+        Pdf->setCreator(Printer->creator());
+        if (!Painter.begin(Pdf.get())) {
+            Pdf.reset();
+            PdfBytes.close();
+            return false;
+        }
+        return true;
+    }
+
+    QPagedPaintDevice* Device() const {
+        return Pdf ? static_cast<QPagedPaintDevice*>(Pdf.get()) : Printer.get();
+    }
+
     std::shared_ptr<QPrinter> Printer;
     QFont Font;
+    std::unique_ptr<QPdfWriter> Pdf;  // while a PDF document is drawn
+    QBuffer PdfBytes;
+    std::string PdfPath;
     QPainter Painter;
     QString FirstFile;
     int Documents = 0;
@@ -209,7 +291,7 @@ bool RunPrintDialog(TPrintDlg& record, QWidget* owner, const QString& proposedFi
     }
     const bool setup = (record.Flags & PD_PRINTSETUP) != 0;
     const bool pageRange = !setup && (record.Flags & PD_NOPAGENUMS) == 0;
-    THostPrintDialog dialog(printer.get(), owner, pageRange, proposedFile);
+    THostPrintDialog dialog(printer.get(), owner, pageRange, proposedFile, hook);
     dialog.setWindowModality(Qt::ApplicationModal);
     // PD_HIDEPRINTTOFILE hides a check box of the original dialog; Qt's PrintToFile option is the
     // PDF printer itself, which stays.

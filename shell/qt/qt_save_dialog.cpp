@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,13 @@ TNameFilters NameFilters(const char* filter) {
 class THostSaveDialog : public QFileDialog {
   public:
     THostSaveDialog(QWidget* owner, const TOpenFileName& record, const TModalHook& hook)
-        : QFileDialog(owner), Record(record), Hook(hook) {}
+        : QFileDialog(owner), Hook(hook) {
+        Rules.Flags = record.Flags;
+        Rules.MaxFile = record.MaxFile;
+        if (record.DefExt != nullptr) {
+            DefaultExtension = record.DefExt;
+        }
+    }
 
     const QString& Chosen() const { return ChosenPath; }
 
@@ -53,8 +60,9 @@ class THostSaveDialog : public QFileDialog {
             [&](const std::string& path) { return info(path).exists(); },
             [&](const std::string& path) { return info(path).isDir(); },
         };
+        Rules.DefExt = DefaultExtension.c_str();
         const TSaveAsVerdict verdict = CheckSaveAsChoice(
-            Record, ToHostPath(QFileInfo(files.first()).absoluteFilePath()), probe);
+            Rules, ToHostPath(QFileInfo(files.first()).absoluteFilePath()), probe);
         switch (verdict.Kind) {
             case TSaveAsVerdict::OpenFolder:
                 QFileDialog::accept();  // opens the folder
@@ -80,15 +88,25 @@ class THostSaveDialog : public QFileDialog {
                              Hook);
     }
 
-    const TOpenFileName& Record;
+    // What the Save As rules read of the record, kept: the dialog may outlive its caller's record.
+    TOpenFileName Rules;
+    std::string DefaultExtension;
     const TModalHook& Hook;
     QString ChosenPath;
+};
+
+// QFileDialog writes its own settings file, synced to disk, when it is destroyed. The dialog
+// goes once the loop runs again, so that the file the user chose is written first.
+struct TDeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
 };
 
 }  // namespace
 
 bool RunSaveDialog(TOpenFileName& record, QWidget* owner, const TModalHook& hook) {
-    THostSaveDialog dialog(owner, record, hook);
+    const std::unique_ptr<THostSaveDialog, TDeleteLater> owned(
+        new THostSaveDialog(owner, record, hook));
+    THostSaveDialog& dialog = *owned;
     dialog.setWindowModality(Qt::ApplicationModal);
     // Qt's own dialog, so that the checks above and the overwrite choice are ours everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -47,8 +47,7 @@ char AsciiLetter(const std::string& text) {
 }  // namespace
 
 TTerminalBackend::TTerminalBackend(FILE* out, FILE* in, const char* term)
-    : Terminal(std::make_unique<TTerminalScreen>(out, in, term)),
-      StartDirectory(CurrentFolder()) {
+    : Terminal(std::make_unique<TTerminalScreen>(out, in, term)), StartDirectory(CurrentFolder()) {
     Desktop = {Terminal->Columns(), Terminal->Rows()};
     Previous = SetDialogBackend(this);
 }
@@ -88,10 +87,9 @@ void TTerminalBackend::WindowCreated(TWindow& window) {
     if (window.Template() != nullptr && window.Parent() != nullptr) {
         const TRect owner = window.Parent()->GetWindowRect();
         const TSize offset = ClientOffset(*window.Parent());
-        const TRect place = DialogUnitsToPixels(
-            {window.Template()->X, window.Template()->Y, window.Template()->X,
-             window.Template()->Y},
-            {1, 1});
+        const TRect place = DialogUnitsToPixels({window.Template()->X, window.Template()->Y,
+                                                 window.Template()->X, window.Template()->Y},
+                                                {1, 1});
         const TRect rect = window.GetWindowRect();
         const int x = owner.left + offset.cx + place.left;
         const int y = owner.top + offset.cy + place.top;
@@ -161,10 +159,10 @@ void TTerminalBackend::Draw() {
         // Nothing is drawn out of place: the terminal says what it lacks until it is resized.
         needX = std::max(needX, Grid.Columns());
         needY = std::max(needY, Grid.Rows());
-        const std::string text = "Hourvane needs a terminal of at least " +
-                                 std::to_string(needX) + " x " + std::to_string(needY) +
-                                 " characters; this one has " + std::to_string(Grid.Columns()) +
-                                 " x " + std::to_string(Grid.Rows()) + ". Make it larger.";
+        const std::string text = "Hourvane needs a terminal of at least " + std::to_string(needX) +
+                                 " x " + std::to_string(needY) + " characters; this one has " +
+                                 std::to_string(Grid.Columns()) + " x " +
+                                 std::to_string(Grid.Rows()) + ". Make it larger.";
         const auto lines = WrappedLines(text, std::max(10, Grid.Columns() - 2));
         int y = std::max(0, (Grid.Rows() - static_cast<int>(lines.size())) / 2);
         for (const auto& line : lines) {
@@ -186,9 +184,8 @@ void TTerminalBackend::Draw() {
         TView* fieldsView = client != nullptr ? ViewOf(client) : nullptr;
         std::map<int, TFieldState> none;
         const bool isActive = client == input;
-        const TDrawnWindow drawn =
-            DrawWindow(Grid, window, window.GetWindowRect(), isActive,
-                       fieldsView != nullptr ? fieldsView->Fields : none);
+        const TDrawnWindow drawn = DrawWindow(Grid, window, window.GetWindowRect(), isActive,
+                                              fieldsView != nullptr ? fieldsView->Fields : none);
         if (isActive) {
             active = drawn;
         }
@@ -262,8 +259,8 @@ int TTerminalBackend::EditTextRoom(const TWindow& window, int id) {
 
 void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
     const int focusId = window.FocusedControl();
-    TControl* focused = focusId != 0 && window.HasControl(focusId) ? &window.Control(focusId)
-                                                                   : nullptr;
+    TControl* focused =
+        focusId != 0 && window.HasControl(focusId) ? &window.Control(focusId) : nullptr;
     const bool onList = focused != nullptr && focused->Kind == TControlKind::ListBox;
     const bool onEdit = focused != nullptr && focused->Kind == TControlKind::Edit;
     const auto listKey = [&](TListKey listKey) { window.InputListKey(focusId, listKey); };
@@ -437,11 +434,13 @@ void TTerminalBackend::MouseKey(const TKey& key, TWindow& window) {
         switch (control.Kind) {
             case TControlKind::ListBox: {
                 if (key.Pointer == TKey::WheelUp || key.Pointer == TKey::WheelDown) {
-                    window.InputScroll(id, control.TopIndex + (key.Pointer == TKey::WheelUp ? -3 : 3));
+                    window.InputScroll(id,
+                                       control.TopIndex + (key.Pointer == TKey::WheelUp ? -3 : 3));
                     return;
                 }
                 const bool bordered = (control.Style & WS_BORDER) != 0;
-                if (bordered && x == cells.right - 1 && y == cells.top + 1 && control.TopIndex > 0) {
+                if (bordered && x == cells.right - 1 && y == cells.top + 1 &&
+                    control.TopIndex > 0) {
                     window.InputScroll(id, control.TopIndex - 1);
                     return;
                 }

@@ -26,12 +26,12 @@ class TCellTemplate {
     void Add(int id, TControlKind kind, uint32_t style, std::string text, int x, int y, int width,
              int height = 1) {
         Texts.push_back(std::move(text));
-        Controls.push_back({id, kind, Child | style, Texts.back().c_str(), x * 4, y * 8, width * 4,
-                            height * 8});
+        Controls.push_back(
+            {id, kind, Child | style, Texts.back().c_str(), x * 4, y * 8, width * 4, height * 8});
     }
     const TDialogTemplate& Template() {
-        Made = {Name.c_str(), Caption.c_str(), "", 8, BoxStyle, 0, 0, Columns * 4, Rows * 8,
-                Controls};
+        Made = {Name.c_str(), Caption.c_str(), "",      8, BoxStyle, 0, 0,
+                Columns * 4,  Rows * 8,        Controls};
         return Made;
     }
 
@@ -218,7 +218,8 @@ class TSaveAsDialog : public TOwnDialog {
                 break;
         }
         const long chosenType = SendDlgItemMessage(TypeList, LB_GETCURSEL);
-        FillSaveAsRecord(Record, verdict.Path, chosenType >= 0 ? static_cast<int>(chosenType) + 1 : 0);
+        FillSaveAsRecord(Record, verdict.Path,
+                         chosenType >= 0 ? static_cast<int>(chosenType) + 1 : 0);
         CloseWindow(IDOK);
     }
 
@@ -303,12 +304,7 @@ int RunTerminalMessageBox(TWindow* owner, const std::string& text, const std::st
     if (answer == IDCANCEL &&
         std::find(layout.Answers.begin(), layout.Answers.end(), IDCANCEL) == layout.Answers.end()) {
         // Closed by the end of the run: never the default Yes.
-        if (layout.EscapeAnswer != 0) {
-            return layout.EscapeAnswer;
-        }
-        const bool hasNo =
-            std::find(layout.Answers.begin(), layout.Answers.end(), IDNO) != layout.Answers.end();
-        return hasNo ? IDNO : layout.Answers.back();
+        return layout.UnansweredAnswer;
     }
     return answer;
 }
@@ -320,8 +316,9 @@ bool RunTerminalSaveAs(TOpenFileName& record, TSize desktop) {
     const int rows = types + 10;
     TCellTemplate made("save as", caption, columns, rows);
     const int field = 16;
-    const std::string folder =
-        record.InitialDir != nullptr && *record.InitialDir != '\0' ? record.InitialDir : CurrentFolder();
+    const std::string folder = record.InitialDir != nullptr && *record.InitialDir != '\0'
+                                   ? record.InitialDir
+                                   : CurrentFolder();
     made.Add(-1, TControlKind::Static, SS_LEFT, "&Folder:", 2, 1, 13);
     made.Add(FolderEdit, TControlKind::Edit, WS_TABSTOP | ES_AUTOHSCROLL, folder, field, 1,
              columns - field - 2);

@@ -12,9 +12,8 @@ constexpr TBaseUnits CellUnits{1, 1};
 
 bool Bordered(const TWindow& window) {
     const TDialogTemplate* dialogTemplate = window.Template();
-    return dialogTemplate != nullptr &&
-           ((dialogTemplate->Style & WS_CAPTION) == WS_CAPTION ||
-            (dialogTemplate->Style & DS_MODALFRAME) != 0);
+    return dialogTemplate != nullptr && ((dialogTemplate->Style & WS_CAPTION) == WS_CAPTION ||
+                                         (dialogTemplate->Style & DS_MODALFRAME) != 0);
 }
 
 const TFrameWindow* AsFrame(const TWindow& window) {
@@ -37,15 +36,15 @@ bool MultiLine(const TControl& control) {
 }
 
 bool OneLine(const TControl& control) {
-    return control.Kind == TControlKind::Edit || (control.Kind == TControlKind::Button &&
-                                                   ButtonKind(control) != TButtonKind::GroupBox &&
-                                                   ButtonKind(control) != TButtonKind::OwnerDraw) ||
+    return control.Kind == TControlKind::Edit ||
+           (control.Kind == TControlKind::Button && ButtonKind(control) != TButtonKind::GroupBox &&
+            ButtonKind(control) != TButtonKind::OwnerDraw) ||
            (control.Kind == TControlKind::Static && !MultiLine(control));
 }
 
 TLabel LabelOfControl(const TControl& control) {
-    return LabelOf(control.Text, (control.Style & SS_NOPREFIX) == 0 ||
-                                     control.Kind != TControlKind::Static);
+    return LabelOf(control.Text,
+                   (control.Style & SS_NOPREFIX) == 0 || control.Kind != TControlKind::Static);
 }
 
 // How wide a button stands: its template width, or wider where its label and marks need it.
@@ -141,9 +140,10 @@ TRect ControlCells(const TControl& control) {
         const TLabel label = LabelOfControl(control);
         const int width =
             control.Kind == TControlKind::Button ? ButtonWidth(control, label) : cells.Width();
-        const int left = control.Kind == TControlKind::Button && ButtonKind(control) == TButtonKind::Push
-                             ? cells.left - (width - cells.Width()) / 2
-                             : cells.left;
+        const int left =
+            control.Kind == TControlKind::Button && ButtonKind(control) == TButtonKind::Push
+                ? cells.left - (width - cells.Width()) / 2
+                : cells.left;
         return {left, row, left + std::max(1, width), row + 1};
     }
     return cells;
@@ -229,8 +229,7 @@ struct TPainter {
         Grid.Put(right, y, TGlyph{isDefault ? ">" : "]", 1}, attributes);
         const int width = std::min(WidthOf(label.Text), cells.Width() - 2);
         const int x = left + 1 + (cells.Width() - 2 - width) / 2;
-        Grid.PutText(x, y, label.Text, attributes, right,
-                     control.Enabled ? label.Mnemonic : -1);
+        Grid.PutText(x, y, label.Text, attributes, right, control.Enabled ? label.Mnemonic : -1);
         if (!control.Enabled) {
             // A button that cannot be pressed shows no brackets to press.
             Grid.Put(left, y, TGlyph{" ", 1}, attributes);
@@ -412,12 +411,20 @@ TDrawnWindow DrawWindow(TCellGrid& grid, const TWindow& window, TRect outer, boo
     }
     const int clientWidth =
         client->Template() != nullptr ? ClientCells(*client->Template()).cx : outer.Width();
-    TPainter painter{grid,  *client, outer.left + ClientOffset(window).cx,
-                     outer.top + ClientOffset(window).cy, active, fields, clientWidth, {}};
+    TPainter painter{grid,
+                     *client,
+                     outer.left + ClientOffset(window).cx,
+                     outer.top + ClientOffset(window).cy,
+                     active,
+                     fields,
+                     clientWidth,
+                     {}};
     // Group boxes first, then texts, so that a text may stand over a group box's line and a
     // control over a text that runs long.
     const auto layer = [](const TControl& control) {
-        return control.Kind == TControlKind::Button && IsLabel(control) ? 0 : IsLabel(control) ? 1 : 2;
+        return control.Kind == TControlKind::Button && IsLabel(control) ? 0
+               : IsLabel(control)                                       ? 1
+                                                                        : 2;
     };
     for (const int drawn : {0, 1, 2}) {
         for (const TControl& control : client->Controls()) {

@@ -20,7 +20,7 @@ TSize ClientOffset(const TWindow& window);
 
 // What a field shows of its text and where its caret stands, kept by the view between keys.
 struct TFieldState {
-    std::size_t Caret = 0;  // in glyphs
+    std::size_t Caret = 0;   // in glyphs
     std::size_t Scroll = 0;  // the first glyph shown
 };
 

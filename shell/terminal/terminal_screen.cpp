@@ -84,8 +84,7 @@ int TCellGrid::PutText(int x, int y, const std::vector<TGlyph>& glyphs, unsigned
             }
             break;
         }
-        Put(x, y, glyph,
-            static_cast<int>(i) == mnemonic ? attributes | Underline : attributes);
+        Put(x, y, glyph, static_cast<int>(i) == mnemonic ? attributes | Underline : attributes);
         x += glyph.Width;
     }
     return x;
@@ -122,8 +121,9 @@ TTerminalScreen::TTerminalScreen(FILE* out, FILE* in, const char* term)
     Handle->Screen = newterm(term, out, in);
     Output = out;
     if (Handle->Screen == nullptr) {
-        std::fprintf(stderr, "hourvane: this terminal (%s) cannot be used\n",
-                     term != nullptr ? term : (std::getenv("TERM") ? std::getenv("TERM") : "no TERM"));
+        std::fprintf(
+            stderr, "hourvane: this terminal (%s) cannot be used\n",
+            term != nullptr ? term : (std::getenv("TERM") ? std::getenv("TERM") : "no TERM"));
         std::exit(1);
     }
     set_term(Handle->Screen);

@@ -14,7 +14,17 @@
 enum TCellAttribute : unsigned { Plain = 0, Reverse = 1, Underline = 2, Bold = 4 };
 
 // Box-drawing cells, shown with the terminal's line-drawing set.
-enum class TLine : char { None = 0, Horizontal, Vertical, TopLeft, TopRight, BottomLeft, BottomRight, Up, Down };
+enum class TLine : char {
+    None = 0,
+    Horizontal,
+    Vertical,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    Up,
+    Down
+};
 
 struct TCell {
     std::string Utf8 = " ";

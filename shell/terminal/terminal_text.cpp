@@ -73,8 +73,8 @@ TLabel LabelOf(std::string_view text, bool prefixes) {
         shown += text[i];
     }
     TLabel label;
-    label.Text = Glyphs(shown.substr(0, mnemonicByte == std::string::npos ? shown.size()
-                                                                           : mnemonicByte));
+    label.Text =
+        Glyphs(shown.substr(0, mnemonicByte == std::string::npos ? shown.size() : mnemonicByte));
     if (mnemonicByte != std::string::npos) {
         label.Mnemonic = static_cast<int>(label.Text.size());
         for (TGlyph& glyph : Glyphs(shown.substr(mnemonicByte))) {
@@ -89,8 +89,8 @@ std::vector<std::vector<TGlyph>> WrappedLines(std::string_view bytes, int width)
     std::size_t start = 0;
     while (start <= bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", start);
-        const std::string_view paragraph =
-            bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view paragraph = bytes.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::vector<TGlyph> glyphs = Glyphs(paragraph);
         std::vector<TGlyph> line;
         int used = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ledger/clock.h"
+#include "ledger/run_credit.h"
 #include "resources/module.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_backend.h"
@@ -53,10 +54,7 @@ class DateTimeEditorTest : public testing::Test {
     void SetUp() override { SetResourceModule(&ProgramModule()); }
     void TearDown() override { EXPECT_TRUE(Clock.SetCalls.empty()); }
 
-    void Open(TDateStamp date, TTimeStamp time) {
-        NowDate = date;
-        NowTime = time;
-    }
+    void Open(TDateStamp date, TTimeStamp time) { RunCredit.TakeReading(date, time); }
 
     TFakeDosServices Clock;
     TScriptedBackend Backend;

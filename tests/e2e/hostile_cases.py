@@ -348,3 +348,322 @@ CASES = {
     "planted_links": case_planted_links,
     "planted_link_save_as": case_planted_link_save_as,
 }
+
+
+# Attacks on what the program writes and where: one user (the program's) attacked by another
+# (OTHER, a real process where it acts while the window is open). Each case checks the boxes,
+# that the victim's other files stay byte for byte, that nothing appears outside the folder,
+# and that the run ends within seconds.
+
+VICTIM_FILES = {".bashrc": b"# the user's bashrc\n", ".profile": b"# the user's profile\n",
+                "notes": b"the user's notes\n"}
+
+
+def victims_files(s):
+    for name, text in VICTIM_FILES.items():
+        users_own_file(s, name, text)
+
+
+def outside(s):
+    """What lies outside the data folder that the run could have touched: the home (the
+    runtime folder, but for the lock files the program keeps there) and the root of the test."""
+    home = {n: open(os.path.join(s.runtime, n), "rb").read()
+            for n in os.listdir(s.runtime)
+            if not n.endswith(".lock") and os.path.isfile(os.path.join(s.runtime, n))}
+    return home, sorted(os.listdir(s.root)), sorted(runtime_entries(s))
+
+
+def runtime_entries(s):
+    """The home's entries but for the lock files the program keeps there and what Qt keeps
+    there of its own (its cache, the file dialog's settings)."""
+    return [n for n in os.listdir(s.runtime) if not n.endswith(".lock") and n not in (".cache", ".config")]
+
+
+def expect_outside_unchanged(s, before):
+    home, root, runtime = outside(s)
+    expect(home == before[0], "the user's other files changed: %r" % home)
+    expect(root == before[1], "something was created beside the folder: %r" % root)
+    expect(runtime == before[2], "something was created in the home: %r" % runtime)
+
+
+def shared_folder(s, mode=0o1777):
+    s.own_runtime()
+    os.chown(s.dir, 0, 0)
+    os.chmod(s.dir, mode)
+
+
+def print_report(s, proc, main, answers):
+    """Print from the report dialog, OK in the print dialog, then answer each box by its text
+    (`answers` maps a piece of the text to a key; others get Return) until none comes; the
+    texts of the boxes."""
+    report = open_report_window(s, main)
+    known = set(s.windows_of(proc))
+    s.keys(report, "Tab", "Return")
+    dialog = s.new_window("^Print$", [])
+    s.keys(dialog, "Return")
+    texts = answer_boxes_until_quiet(s, proc, known | {dialog}, answers)
+    s.keys(report, "Escape")
+    s.gone(report)
+    s.keys(main, "Escape")
+    expect(s.wait(proc) == 0, "exit code")
+    return texts
+
+
+def open_report_window(s, main):
+    from report_cases import open_report
+    return open_report(s, main)
+
+
+# The question's first line holds the path and wraps where it will; its last line is whole.
+OVERWRITE = "overwrite it"
+
+
+def attack_pdf_link(s):
+    """1: hourvane-report.pdf planted as another user's link to the user's .bashrc."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    shared_folder(s)
+    victims_files(s)
+    planted(s, "hourvane-report.pdf", OTHER, os.path.join(s.runtime, ".bashrc"))
+    return {"print": {OVERWRITE: "alt+y"},
+            "boxes": [OVERWRITE, "Error starting printed document"]}
+
+
+def attack_pdf_dangling_link(s):
+    """1: a planted dangling link: no file is created at its end."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    shared_folder(s)
+    victims_files(s)
+    planted(s, "hourvane-report.pdf", OTHER, os.path.join(s.runtime, "made-by-the-print"))
+    return {"print": {}, "boxes": ["Error starting printed document"]}
+
+
+def attack_pdf_pipe(s):
+    """2: hourvane-report.pdf a named pipe of another user: refused, nothing waits on it."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    shared_folder(s)
+    victims_files(s)
+    os.mkfifo(path(s, "hourvane-report.pdf"), 0o666)
+    os.chown(path(s, "hourvane-report.pdf"), OTHER, OTHER)
+    return {"print": {OVERWRITE: "alt+y"},
+            "boxes": [OVERWRITE, "Error starting printed document"]}
+
+
+def attack_log_hard_link(s):
+    """7: the log a hard link to the user's notes in a shared folder: refused."""
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", STAMP)
+    shared_folder(s)
+    victims_files(s)
+    os.link(os.path.join(s.runtime, "notes"), path(s, "hourvane.log"))
+    return {"commit": ["Error:  Can't open HOURVANE.LOG for output"]}
+
+
+def as_other(command):
+    return ["setpriv", "--reuid=%d" % OTHER, "--regid=%d" % OTHER, "--clear-groups", "--"] + \
+        command
+
+
+def attack_lock(s):
+    """5: another user holds a lock on the user's 1755 folder: the user is not kept out."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    s.own_runtime()
+    os.chmod(s.dir, 0o1755)
+    victims_files(s)
+    holder = subprocess.Popen(as_other(["flock", "--no-fork", s.dir, "sleep", "30"]))
+    time.sleep(0.5)
+    expect(holder.poll() is None, "the other user's flock did not start")
+    return {"holder": holder, "escape": True}
+
+
+def attack_folder_swap(s):
+    """4: the folder, in a group-writable parent, renamed away and replaced by a link to the
+    attacker's folder, whose data files link to the user's files, while the window is open."""
+    parent = os.path.join(s.root, "group")
+    os.mkdir(parent)
+    os.chown(parent, 0, OTHER)
+    os.chmod(parent, 0o775)
+    folder = os.path.join(parent, "ledger")
+    os.mkdir(folder)
+    theirs = os.path.join(s.root, "theirs")
+    os.mkdir(theirs)
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", STAMP)
+    s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
+    for n in os.listdir(s.dir):
+        os.rename(path(s, n), os.path.join(folder, n))
+    s.own_runtime()
+    os.chown(folder, NOBODY, NOBODY)
+    for n in os.listdir(folder):
+        os.chown(os.path.join(folder, n), NOBODY, NOBODY)
+    victims_files(s)
+    for name, target in (("hourvane.tsk", ".bashrc"), ("hourvane.prv", ".profile"),
+                         ("hourvane.log", "notes")):
+        os.symlink(os.path.join(s.runtime, target), os.path.join(theirs, name))
+        os.lchown(os.path.join(theirs, name), OTHER, OTHER)
+    os.chown(theirs, OTHER, OTHER)
+    swap = as_other(["sh", "-c", 'mv "$1" "$1.away" && ln -s "$2" "$1"', "swap", folder, theirs])
+    return {"cwd": folder, "swap": swap, "away": folder + ".away", "theirs": theirs}
+
+
+def attack_save_as_planted_file(s, sticky):
+    s.write("hourvane.tsk", task_file(TASKS))
+    shared_folder(s, 0o1777 if sticky else 0o777)
+    victims_files(s)
+    with open(path(s, "hourvane.txt"), "wb") as f:
+        f.write(b"planted\n")
+    os.chown(path(s, "hourvane.txt"), OTHER, OTHER)
+    os.chmod(path(s, "hourvane.txt"), 0o666)
+    return {"save": True, "boxes": ["Do you want to overwrite the output file?"] +
+            (["Error replacing output file"] if sticky else [])}
+
+
+def run_attack(s, attack):
+    needs_root(s)
+    plan = attack(s)
+    before = outside(s)
+    started = time.time()
+    proc = s.start(NOW, own_files=False, cwd=plan.get("cwd"))
+    main = s.window("^Hourvane$")
+    if "print" in plan:
+        texts = print_report(s, proc, main, plan["print"])
+        expect_box_pieces(texts, plan["boxes"])
+        expect(not os.path.exists(path(s, "hourvane-report-2.pdf")), "a log PDF was written")
+    elif "commit" in plan:
+        s.keys(main, "Down", "Return")
+        expect_boxes(answer_boxes(s, proc, main), plan["commit"])
+        expect(s.wait(proc) == 0, "exit code")
+    elif "escape" in plan:
+        s.keys(main, "Escape")
+        expect(s.wait(proc) == 0, "exit code")
+        plan["holder"].kill()
+        plan["holder"].wait()
+    elif "swap" in plan:
+        expect(subprocess.run(plan["swap"]).returncode == 0, "the swap failed")
+        s.keys(main, "Down", "Return")
+        expect_boxes(answer_boxes(s, proc, main), [])
+        expect(s.wait(proc) == 0, "exit code")
+        with open(os.path.join(plan["away"], "hourvane.prv"), "rb") as f:
+            expect(re.fullmatch(rb"2\r\n22\.12\.2026\r\n11:30:0\d\r\n690\r\n", f.read()),
+                   "the real folder did not get the new stamp")
+        with open(os.path.join(plan["away"], "hourvane.tsk"), "rb") as f:
+            expect(f.read().decode("latin-1") == task_file(
+                [("Budget", 1, 250), ("Mail", 2, 50), ("Phone", 3, 0)], logging=True),
+                "the real folder did not get the new task file")
+        expect(sorted(os.listdir(plan["theirs"])) == ["hourvane.log", "hourvane.prv",
+                                                      "hourvane.tsk"],
+               "the attacker's folder changed: %r" % os.listdir(plan["theirs"]))
+        before = (before[0], sorted(os.listdir(s.root)), before[2])
+    elif "save" in plan:
+        from report_cases import save_as
+        report = open_report_window(s, main)
+        known = set(s.windows_of(proc))
+        save_as(s, report)
+        texts = answer_boxes_until_quiet(s, proc, known, {"overwrite": "alt+y"})
+        expect_box_pieces(texts, plan["boxes"])
+        s.keys(report, "Escape")
+        s.gone(report)
+        s.keys(main, "Escape")
+        expect(s.wait(proc) == 0, "exit code")
+        info = os.lstat(path(s, "hourvane.txt"))
+        if len(plan["boxes"]) == 1:
+            expect(info.st_uid == NOBODY, "the report file is not the user's")
+            expect(stat.S_IMODE(info.st_mode) == 0o666 & ~current_umask(),
+                   "the report file has mode %o" % stat.S_IMODE(info.st_mode))
+        else:
+            expect(info.st_uid == OTHER and describe(s, "hourvane.txt") == "planted\n",
+                   "the planted file was changed")
+    expect_outside_unchanged(s, before)
+    expect(not temporaries(s), "temporaries left: %r" % temporaries(s))
+    elapsed = time.time() - started
+    expect(elapsed < 60, "the case took %.0f seconds" % elapsed)
+    print("%s: ended in %.1f s" % (attack.__name__, elapsed))
+
+
+def expect_box_pieces(texts, expected):
+    """Each box shows its expected text (a question's icon reads as a stray letter or two)."""
+    expect(len(texts) == len(expected) and all(e in t for e, t in zip(expected, texts)),
+           "boxes shown: %r, expected %r" % (texts, expected))
+
+
+def current_umask():
+    mask = os.umask(0o22)
+    os.umask(mask)
+    return mask
+
+
+def answer_boxes_until_quiet(s, proc, known, answers):
+    """Answers each new box by its text until none has come for a second and a half."""
+    texts = []
+    answered = set(known)
+    quiet = 0
+    deadline = time.time() + 20
+    while quiet < 15:
+        if time.time() > deadline:
+            raise Failure("the boxes did not end within 20 seconds; shown: %r" % texts)
+        others = [w for w in s.windows_of(proc) if w not in answered]
+        if others:
+            quiet = 0
+            time.sleep(0.5)
+            text = box_text(s, others[-1])
+            texts.append(text)
+            answered.add(others[-1])
+            s.keys(others[-1], next((k for p, k in answers.items() if p in text), "Return"))
+            time.sleep(0.3)
+        else:
+            quiet += 1
+            time.sleep(0.1)
+    return texts
+
+
+ATTACKS = {
+    "attack_pdf_link": attack_pdf_link,
+    "attack_pdf_dangling_link": attack_pdf_dangling_link,
+    "attack_pdf_pipe": attack_pdf_pipe,
+    "attack_folder_swap": attack_folder_swap,
+    "attack_lock": attack_lock,
+    "attack_log_hard_link": attack_log_hard_link,
+    "attack_save_as_over_planted_file": lambda s: attack_save_as_planted_file(s, False),
+    "attack_save_as_sticky_folder": lambda s: attack_save_as_planted_file(s, True),
+}
+for _name, _attack in ATTACKS.items():
+    _attack.__name__ = _name
+    CASES[_name] = (lambda a: lambda s: run_attack(s, a))(_attack)
+
+
+def case_full_disk_print(s):
+    """3: the report and the log printed to PDF on a full file system: each document says it
+    was not ended, no part of a PDF is left, and the log is not offered for erasing."""
+    needs_root(s)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "hourvane-e2e",
+                       s.dir]).returncode != 0:
+        print("skipped: cannot mount a small tmpfs here")
+        raise SystemExit(SKIPPED)
+    try:
+        log = "".join("22.12.2026 09:%02d:00 Budget\r\n" % m for m in range(40))
+        s.write("hourvane.tsk", task_file(TASKS, logging=True))
+        s.write("hourvane.log", log)
+        s.own_runtime()
+        fd = os.open(os.path.join(s.dir, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+        for size in (4096, 1):
+            try:
+                while os.write(fd, b"f" * size) > 0:
+                    pass
+            except OSError:
+                pass
+        os.close(fd)
+        started = time.time()
+        proc = s.start(NOW, own_files=False)
+        main = s.window("^Hourvane$")
+        texts = print_report(s, proc, main, {})
+        expect_box_pieces(texts, ["Error ending printed document",
+                                  "Do you want to print the log file?",
+                                  "Error ending printed document"])
+        expect(describe(s, "hourvane.log") == log, "the log changed")
+        expect(sorted(os.listdir(s.dir)) == ["filler", "hourvane.log", "hourvane.tsk"],
+               "left in the folder: %r" % os.listdir(s.dir))
+        print("full_disk_print: ended in %.1f s" % (time.time() - started))
+    finally:
+        subprocess.run(["umount", "-l", s.dir])
+
+
+CASES["full_disk_print"] = case_full_disk_print

@@ -125,7 +125,7 @@ TEST_F(FileStoreTest, AFailedReplaceKeepsTheOldFileAndRemovesTheTemporary) {
         {"write part-way", TFileCall::Write, 2, ENOSPC, 7, TFileResult::WriteFailed,
          TFileStep::Write, false},
         {"fsync", TFileCall::Fsync, 1, EIO, 0, TFileResult::WriteFailed, TFileStep::Sync, false},
-        {"close", TFileCall::Close, 1, EIO, 0, TFileResult::CloseFailed, TFileStep::Close, false},
+        {"close", TFileCall::Close, 1, EIO, 0, TFileResult::WriteFailed, TFileStep::Close, false},
         {"rename", TFileCall::Rename, 1, EXDEV, 0, TFileResult::WriteFailed, TFileStep::Rename,
          false},
         {"folder not opened after the rename", TFileCall::Open, 2, EMFILE, 0,

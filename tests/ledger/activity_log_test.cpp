@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ledger/clock.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
 #include "shell/host/dialog_host.h"
@@ -28,9 +29,7 @@ class ActivityLog : public testing::Test {
         SetResourceModule(&OwnerModule);
         Owner = std::make_unique<TDialog>(nullptr, "LOGOWNER");
         ProgramDirectory = Dir.Path() + "/";
-        NowDate = MakeDate(1997, 11, 5);
-        NowTime = MakeTime(17, 0, 5, 77);
-        NowMinuteOfDay = MinuteOfDay(NowTime);
+        RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(17, 0, 5, 77));
 
         // Records exactly as the task file stores them: line 1 filled with blanks to 25
         // characters before line 2, a name without line 2 unfilled, and a blank line 1.
@@ -72,7 +71,7 @@ TEST_F(ActivityLog, TaskChangeLinesCarryTheReadingAndTheStoredName) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.log", "");
-        NowTime = row.Time;
+        RunCredit.TakeReading(NowDate, row.Time);
         LogTaskChange(*Owner, row.Task);
         EXPECT_EQ(Dir.Read("hourvane.log"), row.Line);
     }
@@ -81,8 +80,7 @@ TEST_F(ActivityLog, TaskChangeLinesCarryTheReadingAndTheStoredName) {
 
 TEST_F(ActivityLog, RemarkLinesHaveTheirIndents) {
     AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
-    NowDate = MakeDate(1997, 11, 5);
-    NowTime = MakeTime(10, 31, 0, 50);
+    RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(10, 31, 0, 50));
     AppendLogLine(*Owner, ClockResetLine(NowDate, NowTime));
     AppendLogLine(*Owner, WorkTimeCorrectionLine(-2147483647 - 1));
     EXPECT_EQ(Dir.Read("hourvane.log"),
@@ -94,7 +92,7 @@ TEST_F(ActivityLog, RemarkLinesHaveTheirIndents) {
 TEST_F(ActivityLog, AppendsToWhatIsThereInOrder) {
     Dir.Write("hourvane.log", "05.11.1997 09:00:12 Mail\r\n");
     AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
-    NowTime = MakeTime(10, 30, 0);
+    RunCredit.TakeReading(NowDate, MakeTime(10, 30, 0));
     LogTaskChange(*Owner, 0);
     EXPECT_EQ(Dir.Read("hourvane.log"),
               "05.11.1997 09:00:12 Mail\r\n"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
 #include "shell/host/dialog_host.h"
@@ -362,9 +363,7 @@ class StampFile : public testing::Test {
         SetResourceModule(&OwnerModule);
         Owner = std::make_unique<TDialog>(nullptr, "STAMPOWNER");
         ProgramDirectory = Dir.Path() + "/";
-        NowDate = MakeDate(1997, 11, 5);
-        NowTime = MakeTime(14, 7, 33, 61);
-        NowMinuteOfDay = MinuteOfDay(NowTime);
+        RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(14, 7, 33, 61));
     }
     void TearDown() override { DisarmFileFailures(); }
 
@@ -400,9 +399,7 @@ TEST_F(StampFile, WritesTheFourLinesAndReadsThemBack) {
 TEST_F(StampFile, ReplacesTheOldStampWhole) {
     Dir.Write("hourvane.prv",
               "12\r\n01.01.2000\r\n00:00:00\r\n0\r\nleft over from a longer file\r\n");
-    NowDate = MakeDate(2000, 1, 2);
-    NowTime = MakeTime(0, 5, 9);
-    NowMinuteOfDay = 5;
+    RunCredit.TakeReading(MakeDate(2000, 1, 2), MakeTime(0, 5, 9));
     SaveStampFile(*Owner, 0);
     EXPECT_EQ(Dir.Read("hourvane.prv"), "0\r\n02.01.2000\r\n00:05:09\r\n5\r\n");
 }
@@ -428,7 +425,7 @@ TEST_F(StampFile, EachFailureSaysWhyAndAFailedWriteKeepsTheOldStamp) {
         {"rename failed", TFileCall::Rename, 1, EIO,
          "Error: Couldn't write to HOURVANE.PRV correctly", old},
         {"closing the new stamp failed", TFileCall::Close, 1, EIO,
-         "Error: HOURVANE.PRV didn't close correctly", old},
+         "Error: Couldn't write to HOURVANE.PRV correctly", old},
         {"folder not synced after the rename", TFileCall::Fsync, 2, EIO,
          "Error: HOURVANE.PRV didn't close correctly", written},
     };

@@ -400,7 +400,7 @@ TEST_F(TaskTableTest, AFailedSaveShowsItsMessageAndKeepsTheOldFile) {
          "Error: Couldn't write to HOURVANE.TSK correctly"},
         {"fsync", TFileCall::Fsync, 1, EIO, 0, "Error: Couldn't write to HOURVANE.TSK correctly"},
         {"rename", TFileCall::Rename, 1, EIO, 0, "Error: Couldn't write to HOURVANE.TSK correctly"},
-        {"close", TFileCall::Close, 1, EIO, 0, "Error: HOURVANE.TSK didn't close correctly"},
+        {"close", TFileCall::Close, 1, EIO, 0, "Error: Couldn't write to HOURVANE.TSK correctly"},
     };
     std::vector<TTaskRow> rows;
     for (int k = 1; k <= 50; ++k) {

@@ -85,6 +85,18 @@ TEST_F(DialogsTest, MessageBoxesHaveTheButtonsAndDefaultOfTheirType) {
     }
 }
 
+// The end of the run closes an open box without a click: it answers as Escape would, and a box
+// that Escape does not answer says No, never its default Yes.
+TEST_F(DialogsTest, ABoxClosedByTheEndOfTheRunGivesItsEscapeAnswerOrNo) {
+    for (const TBoxCase& row : BoxCases) {
+        SCOPED_TRACE(row.Name);
+        Then([&](QWidget&) { Backend.RunEnded(); });
+        EXPECT_EQ(Backend.ShowMessageBox(nullptr, "Do you want to change the system time?",
+                                         "Hourvane Time/Date Edit", row.Type),
+                  row.EscapeAnswer != 0 ? row.EscapeAnswer : IDNO);
+    }
+}
+
 TEST_F(DialogsTest, MessageBoxTitleNeverLooksEmptyAndCarriageReturnBreaksTheLine) {
     Then([&](QWidget& window) {
         auto* box = dynamic_cast<QMessageBox*>(&window);

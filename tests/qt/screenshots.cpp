@@ -14,6 +14,7 @@
 #include "editing/q3_dialog.h"
 #include "editing/task_edit_dialog.h"
 #include "ledger/clock.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "report/report_dialog.h"
 #include "resources/module.h"
@@ -103,8 +104,8 @@ void LoadSampleTable() {
         TaskTable.WorkType[i] = tasks[i].WorkType;
         TaskTable.TaskMinutes[i] = tasks[i].Minutes;
     }
-    NowDate = {.Year = 2026, .Day = 22, .Month = 12};
-    NowTime = {.Minute = 30, .Hour = 11, .Hundredths = 0, .Second = 0};
+    RunCredit.TakeReading({.Year = 2026, .Day = 22, .Month = 12},
+                          {.Minute = 30, .Hour = 11, .Hundredths = 0, .Second = 0});
 }
 
 void FillReally(TWindow& really) {

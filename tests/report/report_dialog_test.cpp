@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/clock.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "report/report_text.h"
 #include "resources/module.h"
@@ -50,19 +50,20 @@ class ReportDialogTest : public testing::Test {
     void SetUp() override {
         SetResourceModule(&ProgramModule());
         ProgramDirectory = Dir.Path() + "/";
-        NowDate = Date2026;
-        NowTime = Time2026;
-        NowMinuteOfDay = MinuteOfDay(Time2026);
-        StampMinute = 540;
-        RewriteStamp = 0;
+        BeginRunAt540();
         TaskTable = MakeTable(NamesTasks());
     }
     void TearDown() override {
         DisarmFileFailures();
         FreeTaskTable();
         ProgramDirectory.clear();
-        StampMinute = 0;
-        RewriteStamp = 0;
+        RunCredit = TRunCredit{};
+    }
+
+    // A run whose stamp lies at 09:00, nothing restarted yet.
+    static void BeginRunAt540() {
+        RunCredit.Begin(TStamp{.Loaded = true, .Minute = 540});
+        RunCredit.TakeReading(Date2026, Time2026);
     }
 
     // Opens the report, lets the user take `steps`, and returns the dialog's result.
@@ -111,8 +112,8 @@ TEST_F(ReportDialogTest, ShowsTheReportLinesCentredAndDoneOrEscapeEndIt) {
     EXPECT_EQ(Run([](TUser& u) { u.Escape(); }), IDCANCEL);
     EXPECT_EQ(TaskTable.TaskCount, 5);
     EXPECT_EQ(TaskTable.TaskMinutes[0], 250);
-    EXPECT_EQ(StampMinute, 540);
-    EXPECT_EQ(RewriteStamp, 0);
+    EXPECT_EQ(RunCredit.StampMinute(), 540);
+    EXPECT_FALSE(RunCredit.RewriteStamp());
 }
 
 TEST_F(ReportDialogTest, SaveAsWritesTheListRowsWithCrLfAndProposesTheSameNameEveryTime) {
@@ -215,8 +216,8 @@ TEST_F(ReportDialogTest, AFailedSaveShowsItsMessageAndKeepsTheEarlierFile) {
          },
          "out.txt", "Error writing to output file"},
         {"fsync", earlier(TFileCall::Fsync, EIO), "out.txt", "Error writing to output file"},
-        {"the rename", earlier(TFileCall::Rename, EIO), "out.txt", "Error writing to output file"},
-        {"close", earlier(TFileCall::Close, EIO), "out.txt", "Error closing output file."},
+        {"the rename", earlier(TFileCall::Rename, EPERM), "out.txt", "Error replacing output file"},
+        {"close", earlier(TFileCall::Close, EIO), "out.txt", "Error writing to output file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -312,8 +313,7 @@ TEST_F(ReportDialogTest, TheTableResetsAskThenChangeTheTableAndEndTheDialog) {
         TaskTable = MakeTable(eight);
         TaskTable.CurrentTask = c.CurrentTask;
         TaskTable.ListTopIndex = 4;
-        StampMinute = 540;
-        RewriteStamp = 0;
+        BeginRunAt540();
         Backend.AnswerBox(c.Answer);
         const std::size_t boxesBefore = Backend.Boxes().size();
         const int result = Run([&](TUser& u) {
@@ -337,8 +337,8 @@ TEST_F(ReportDialogTest, TheTableResetsAskThenChangeTheTableAndEndTheDialog) {
         }
         EXPECT_EQ(TaskTable.CurrentTask, c.CurrentAfter);
         EXPECT_EQ(TaskTable.ListTopIndex, c.Button == EraseAll && c.Answer == IDYES ? 1 : 4);
-        EXPECT_EQ(StampMinute, c.StampRestarted ? NowMinuteOfDay : 540);
-        EXPECT_EQ(RewriteStamp, c.StampRestarted ? 1 : 0);
+        EXPECT_EQ(RunCredit.StampMinute(), c.StampRestarted ? NowMinuteOfDay : 540);
+        EXPECT_EQ(RunCredit.RewriteStamp(), c.StampRestarted);
     }
     EXPECT_TRUE(Dir.Read("hourvane.tsk") == "<missing>" && Dir.Read("hourvane.prv") == "<missing>")
         << "a table reset wrote a data file";
@@ -349,8 +349,8 @@ TEST_F(ReportDialogTest, ZeroTimesOnAnEmptyTableStillRestartsTheStamp) {
     Backend.AnswerBox(IDYES);
     EXPECT_EQ(Run([](TUser& u) { u.Click(ZeroTimes); }), IDCANCEL);
     EXPECT_EQ(TaskTable.TaskCount, 0);
-    EXPECT_EQ(StampMinute, NowMinuteOfDay);
-    EXPECT_EQ(RewriteStamp, 1);
+    EXPECT_EQ(RunCredit.StampMinute(), NowMinuteOfDay);
+    EXPECT_TRUE(RunCredit.RewriteStamp());
 }
 
 }  // namespace

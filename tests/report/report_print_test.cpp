@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ledger/activity_log.h"
+#include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "report/report_dialog.h"
 #include "resources/module.h"
@@ -117,8 +118,7 @@ TEST_F(ReportPrintTest, PrinterSetupChoosesWhereTheNextPrintStartsAndPrintReleas
 }
 
 TEST_F(ReportPrintTest, TheReportDialogsButtonsPrintItsOwnLines) {
-    NowDate = Date2026;
-    NowTime = Time2026;
+    RunCredit.TakeReading(Date2026, Time2026);
     TaskTable = MakeTable(NamesTasks());
     std::vector<bool> heldPrinter;
     ChoosePrinterNoting(heldPrinter);
@@ -555,14 +555,14 @@ TEST_F(ReportPrintTest, EveryPrinterFailureShowsItsMessageAtItsStep) {
          {EndPageBox},
          {"StartDoc", "StartPage", "TextOut", "TextOut", "EndPage", "StartPage", "TextOut",
           "EndPage!", "EndDoc"}},
-        {"ending the report: printing goes on with the log",
+        {"ending the report: printing goes on with the log, which is then not offered for erasing",
          false,
          0,
          0,
          0,
          1,
          true,
-         {EndDocBox, PrintLogBox, EndDocBox, EraseLogBox},
+         {EndDocBox, PrintLogBox, EndDocBox},
          {"StartDoc", "StartPage", "TextOut", "TextOut", "EndPage", "StartPage", "TextOut",
           "EndPage", "EndDoc!", "StartDoc", "StartPage", "TextOut", "TextOut", "EndPage",
           "StartPage", "TextOut", "EndPage", "EndDoc!"}},
@@ -584,14 +584,14 @@ TEST_F(ReportPrintTest, EveryPrinterFailureShowsItsMessageAtItsStep) {
          true,
          {PrintLogBox, StartPageBox},
          then({"StartDoc", "StartPage!"})},
-        {"a later page of the log: its document is ended",
+        {"a later page of the log: its document is ended, the log kept",
          false,
          0,
          4,
          0,
          0,
          true,
-         {PrintLogBox, StartPageBox, EraseLogBox},
+         {PrintLogBox, StartPageBox},
          then({"StartDoc", "StartPage", "TextOut", "TextOut", "EndPage", "StartPage!", "EndDoc"})},
         {"ending a full page of the log",
          false,
@@ -600,7 +600,7 @@ TEST_F(ReportPrintTest, EveryPrinterFailureShowsItsMessageAtItsStep) {
          3,
          0,
          true,
-         {PrintLogBox, EndPageBox, EndPageBox, EraseLogBox},
+         {PrintLogBox, EndPageBox, EndPageBox},
          then({"StartDoc", "StartPage", "TextOut", "TextOut", "EndPage!", "EndPage!", "EndDoc"})},
         {"ending the log's document",
          false,
@@ -609,7 +609,7 @@ TEST_F(ReportPrintTest, EveryPrinterFailureShowsItsMessageAtItsStep) {
          0,
          2,
          true,
-         {PrintLogBox, EndDocBox, EraseLogBox},
+         {PrintLogBox, EndDocBox},
          then({"StartDoc", "StartPage", "TextOut", "TextOut", "EndPage", "StartPage", "TextOut",
                "EndPage", "EndDoc!"})},
     };

@@ -48,9 +48,11 @@ void ExpectEachFileOldWithItsMessageOrNew(const TProgramRun& run, const std::vec
                 return box.find(file.Upper) != std::string::npos;
             }));
         if (now == file.Old) {
-            // Left as it was: its one message, the one for that call.
+            // Left as it was: its one message, the one for that call; a replacement whose
+            // temporary did not close was never written.
             EXPECT_EQ(shown, 1) << file.Name;
-            expected.push_back(MessageFor(file, call));
+            expected.push_back(
+                MessageFor(file, call == TFileCall::Close ? TFileCall::Write : call));
         } else {
             // In place: no message, or only that its folder or its close failed.
             ASSERT_EQ(now, file.New) << file.Name << " is neither old nor new";

@@ -79,7 +79,7 @@ struct TOutcomeCase {
 
 void ZeroTimes(TUser& u) {
     ZeroAllMinutes();
-    RestartStamp();
+    RunCredit.Restart();
     MainOf(u).UpdateDisplay();
 }
 

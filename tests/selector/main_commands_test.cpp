@@ -71,6 +71,45 @@ TEST(SelectorCommands, AccessTimeReplacesThisStartsCreditWithTheAnswer) {
     }
 }
 
+// After the correction to 60 (Phone 470) a sort shows 1:30 again; the second answer replaces
+// what this start credited, whatever the refresh shows.
+TEST(SelectorCommands, ASecondCorrectionAfterARefreshReplacesThisStartsCredit) {
+    struct TSecondCase {
+        const char* Hours;
+        const char* Minutes;
+        int32_t Phone;
+    };
+    const std::vector<TSecondCase> cases = {
+        {"1", "30", 500},
+        {"1", "31", 501},
+        {"0", "45", 455},
+    };
+    for (const TSecondCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Hours) + ":" + c.Minutes);
+        TProgramRun run;
+        StartWithPhoneCurrent(run, true);
+        const auto answer = [](const char* hours, const char* minutes) {
+            return [=](TUser& u) {
+                u.Type(really_ids::Hours, hours).Type(really_ids::Minutes, minutes).Click(IDOK);
+            };
+        };
+        run.Backend.OnDialog("REALLY", answer("1", "0"));
+        run.Backend.OnDialog("REALLY", answer(c.Hours, c.Minutes));
+        run.Run([&](TUser& u) {
+            u.Click(AccTimeArea).Click(SortByType);
+            EXPECT_EQ(u.Text(AccTime), "1:30");
+            u.Click(AccTimeArea);
+            EXPECT_EQ(u.Text(AccTime), std::string(c.Hours) + ":" + c.Minutes);
+            u.Click(ShutDown);
+        });
+        const int worked = std::stoi(c.Hours) * 60 + std::stoi(c.Minutes);
+        EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, c.Phone));
+        EXPECT_EQ(run.Log(), Correction60 +
+                                 "    Time actually worked on above:" + std::to_string(worked) +
+                                 " minutes\r\n" + "05.11.1997 11:30:00 Shutting Down System\r\n");
+    }
+}
+
 struct TTakeBackCase {
     const char* Name;
     std::function<void(TScriptedBackend&)> Dialogs;  // what the user does in the dialogs opened

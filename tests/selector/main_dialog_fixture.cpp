@@ -33,12 +33,7 @@ class TProgram : public TApplication {
 void ForgetEarlierRuns() {
     FreeTaskTable();
     ProgramDirectory.clear();
-    NowDate = {};
-    NowTime = {};
-    NowMinuteOfDay = 0;
-    StampMinute = 0;
-    RewriteStamp = 0;
-    CreditedMinutes = 0;
+    RunCredit = TRunCredit{};
 }
 
 }  // namespace

@@ -271,6 +271,7 @@ namespace {
 // Answers given as keys rather than buttons.
 constexpr int PressEnter = -1;
 constexpr int PressEscape = -2;
+constexpr int CloseFromOutside = -3;
 }  // namespace
 
 TScriptedBackend::TScriptedBackend() {
@@ -312,6 +313,10 @@ void TScriptedBackend::AnswerBoxWithEnter() {
 
 void TScriptedBackend::AnswerBoxWithEscape() {
     Answers.push_back(PressEscape);
+}
+
+void TScriptedBackend::EndRunInBox() {
+    Answers.push_back(CloseFromOutside);
 }
 
 void TScriptedBackend::OnSaveAs(TSaveAsAnswer answer) {
@@ -431,16 +436,19 @@ int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
     } else if (Answers.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
                       << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
-        // The careful answer: Escape where the box takes it, otherwise No.
-        const bool hasNo =
-            std::find(layout.Answers.begin(), layout.Answers.end(), IDNO) != layout.Answers.end();
-        box.Answer = layout.EscapeAnswer != 0 ? layout.EscapeAnswer
-                     : hasNo                  ? IDNO
-                                              : layout.DefaultAnswer;
+        box.Answer = layout.UnansweredAnswer;
     } else {
         box.Answer = Answers.front();
         Answers.pop_front();
-        if (box.Answer == PressEnter) {
+        if (box.Answer == CloseFromOutside) {
+            TApplication* application = GetApplication();
+            if (application == nullptr || application->GetMainWindow() == nullptr) {
+                ADD_FAILURE() << "no main window to close while " << describe() << " is open";
+            } else {
+                application->GetMainWindow()->InputClose();
+            }
+            box.Answer = layout.UnansweredAnswer;
+        } else if (box.Answer == PressEnter) {
             box.Answer = layout.DefaultAnswer;
         } else if (box.Answer == PressEscape) {
             box.Answer = layout.EscapeAnswer;

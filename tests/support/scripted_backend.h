@@ -104,6 +104,9 @@ class TScriptedBackend : public TDialogBackend {
     // fails the test on a box that refuses it).
     void AnswerBoxWithEnter();
     void AnswerBoxWithEscape();
+    // The next message box is not answered: while it is open the main frame is closed from
+    // outside (a logout, the window manager), which ends the run and closes the box.
+    void EndRunInBox();
     // Boxes with only an OK button are answered OK once the queued answers are used up, for
     // tests whose point is which boxes a run shows (they are recorded all the same).
     void AnswerOkBoxes() { OkBoxesAnswered = true; }

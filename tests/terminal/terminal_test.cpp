@@ -46,9 +46,16 @@ constexpr TControlTemplate Controls[] = {
     {LineText, TControlKind::Static, Child | SS_CENTER, "12:00", 164, 86, 48, 8},
     {-1, TControlKind::Button, Child | BS_GROUPBOX, "Clock", 160, 76, 56, 20},
 };
-constexpr TDialogTemplate ControlsTemplate{
-    "CONTROLS", "ALL CONTROLS", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-    0,          0,              228,             124, Controls};
+constexpr TDialogTemplate ControlsTemplate{"CONTROLS",
+                                           "ALL CONTROLS",
+                                           "MS Sans Serif",
+                                           8,
+                                           WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                           0,
+                                           0,
+                                           228,
+                                           124,
+                                           Controls};
 
 class TCentredDialog : public TDialog {
   public:
@@ -128,7 +135,8 @@ class TerminalTest : public ::testing::Test {
     void ExpectScreen(const std::string& name, const std::string& hidden = "") {
         const std::string path = std::string(SCREEN_FIXTURES) + "/" + name + ".txt";
         std::string shown = Shown();
-        for (std::size_t at = 0; !hidden.empty() && (at = shown.find(hidden, at)) != std::string::npos;) {
+        for (std::size_t at = 0;
+             !hidden.empty() && (at = shown.find(hidden, at)) != std::string::npos;) {
             shown.replace(at, hidden.size(), std::string(hidden.size(), '#'));
         }
         if (std::getenv("HOURVANE_WRITE_SCREENS") != nullptr) {
