@@ -56,7 +56,7 @@ TStartRequest ReadCommandLine(int argc, const char* const argv[]) {
 
 std::string HelpText(std::string_view description) {
     std::string text;
-    text += "Usage: hourvane [--data-folder]\n";
+    text += "Usage: hourvane [--data-folder] [--terminal]\n";
     text += "       hourvane --help | --version\n\n";
     text += description;
     text +=
@@ -66,8 +66,13 @@ std::string HelpText(std::string_view description) {
         "in the current folder.\n\n"
         "  --data-folder  work in ${XDG_DATA_HOME:-~/.local/share}/hourvane, creating it,\n"
         "                 as the desktop launcher does\n"
+        "  --terminal     run in this terminal, in character cells, even where a display\n"
+        "                 answers (so does -platform terminal)\n"
         "  --help         print this text and exit\n"
         "  --version      print the version and exit\n\n"
+        "It opens on the X11 display where one answers, else on Wayland, else in the\n"
+        "terminal when standard input and output are one; without any of them it says\n"
+        "so and ends with status 1.\n"
         "Other arguments are ignored, apart from Qt's own (such as -style NAME).\n"
         "See hourvane(1).\n";
     return text;

@@ -1,5 +1,6 @@
 #include "app/display_probe.h"
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <span>
@@ -31,13 +32,21 @@ bool AcceptsConnection(const std::string& display) {
 TDisplayStart ChooseDisplay(int argc, char** argv) {
     const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
     const TDisplayEnvironment environment = CurrentDisplayEnvironment();
+    // Asked for, the terminal needs no display asked first.
+    if (TerminalAsked(environment, arguments)) {
+        return {true, "", std::nullopt};
+    }
     const TDisplayAnswers answers{
         AcceptsConnection(environment.Display),
         WaylandDisplayAnswers(WaylandSocketPath(environment)),
+        isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1,
     };
     const TPlatformChoice choice = ChoosePlatform(environment, arguments, answers);
-    if (choice == TPlatformChoice::NoDisplay) {
-        return {"", NoDisplayLine(environment, arguments)};
+    if (choice == TPlatformChoice::Terminal) {
+        return {true, "", std::nullopt};
     }
-    return {QtPlatformName(choice), std::nullopt};
+    if (choice == TPlatformChoice::NoDisplay) {
+        return {false, "", NoDisplayLine(environment, arguments)};
+    }
+    return {false, QtPlatformName(choice), std::nullopt};
 }

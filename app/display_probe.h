@@ -1,12 +1,15 @@
 // Whether the program has a graphical display to connect to, and on which of Qt's platforms it
-// starts, asked before Qt starts: Qt's own answer to a missing display is an abort. The rule
-// is platform_choice's; this asks the displays. It decides only; main prints, sets and ends.
+// starts or whether in the terminal, asked before Qt starts: Qt's own answer to a missing display
+// is an abort. The rule is platform_choice's; this asks the displays. It decides only; main prints,
+// sets and ends.
 #pragma once
 
 #include <optional>
 #include <string>
 
 struct TDisplayStart {
+    // The program runs in the terminal, in character cells, without Qt.
+    bool Terminal = false;
     // The platform to start Qt on (for QT_QPA_PLATFORM); empty: Qt's own or the user's choice.
     std::string QtPlatform;
     // The one line to print when there is no display to try, such as "hourvane: no graphical

@@ -1,7 +1,9 @@
-// The program's entry: wires the Qt backend, the system's clock and the resources, makes
-// sure no other copy works in this folder, then runs the application.
+// The program's entry: wires the Qt or the terminal backend, the system's clock and the resources,
+// makes sure no other copy works in this folder, then runs the application.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "shell/qt/qt_backend.h"
 #include "shell/qt/qt_font_preload.h"
 #include "shell/system/dos_services.h"
+#include "shell/terminal/terminal_backend.h"
 
 namespace {
 constexpr const char* AlreadyRunning =
@@ -48,15 +51,22 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // Qt reads the platform from the environment when it starts.
-    if (!start.QtPlatform.empty()) {
+    if (!start.Terminal && !start.QtPlatform.empty()) {
         setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
     }
     std::string folderFailure;
     if (request == TStartRequest::RunInDataFolder) {
         folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
     }
-    TQtBackend backend(argc, argv, HOURVANE_APP_ID);
-    fonts.Wait();
+    std::unique_ptr<TDialogBackend> backend;
+    if (start.Terminal) {
+        // The terminal shows the characters of the user's locale, UTF-8 as a rule.
+        std::setlocale(LC_CTYPE, "");
+        backend = std::make_unique<TTerminalBackend>();
+    } else {
+        backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
+        fonts.Wait();
+    }
     if (!folderFailure.empty()) {
         std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
         DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",

@@ -48,9 +48,21 @@ TDisplayEnvironment CurrentDisplayEnvironment() {
             Variable("XDG_RUNTIME_DIR")};
 }
 
+bool TerminalAsked(const TDisplayEnvironment& environment, std::span<const char* const> arguments) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] != nullptr && std::string_view(arguments[i]) == "--terminal") {
+            return true;
+        }
+    }
+    return NamedPlatform(environment, arguments) == "terminal";
+}
+
 TPlatformChoice ChoosePlatform(const TDisplayEnvironment& environment,
                                std::span<const char* const> arguments,
                                const TDisplayAnswers& answers) {
+    if (TerminalAsked(environment, arguments)) {
+        return TPlatformChoice::Terminal;
+    }
     const std::string_view named = NamedPlatform(environment, arguments);
     if (Names(named, "xcb")) {
         return answers.X11 ? TPlatformChoice::UserNamed : TPlatformChoice::NoDisplay;
@@ -67,7 +79,7 @@ TPlatformChoice ChoosePlatform(const TDisplayEnvironment& environment,
     if (answers.Wayland) {
         return TPlatformChoice::Wayland;
     }
-    return TPlatformChoice::NoDisplay;
+    return answers.Terminal ? TPlatformChoice::Terminal : TPlatformChoice::NoDisplay;
 }
 
 std::string QtPlatformName(TPlatformChoice choice) {
@@ -77,6 +89,7 @@ std::string QtPlatformName(TPlatformChoice choice) {
         case TPlatformChoice::Wayland:
             return "wayland";
         case TPlatformChoice::UserNamed:
+        case TPlatformChoice::Terminal:
         case TPlatformChoice::NoDisplay:
             break;
     }

@@ -1,7 +1,7 @@
-// Which of Qt's platforms the program starts on, decided from the environment, the command
-// line and which displays accept a connection, before Qt starts (Qt's own answer to a missing
-// display is an abort). X11 wherever an X display answers, an XWayland one included, since only
-// there the frame stands where the program centres it; Wayland where only a Wayland display
+// Which of Qt's platforms, or the terminal, the program starts on, decided from the environment,
+// the command line and which displays accept a connection, before Qt starts (Qt's own answer to a
+// missing display is an abort). X11 wherever an X display answers, an XWayland one included, since
+// only there the frame stands where the program centres it; Wayland where only a Wayland display
 // answers; a platform the user names (QT_QPA_PLATFORM, -platform) stands, and is checked only
 // when it is one of those two. It knows nothing of Qt and connects only to ask a Wayland
 // display whether it answers.
@@ -17,23 +17,31 @@ struct TDisplayEnvironment {
     std::string RuntimeFolder{};   // XDG_RUNTIME_DIR, where a Wayland display's socket lies
 };
 
-// Whether the display each variable names accepts a connection (false where it is not set).
+// Whether the display each variable names accepts a connection (false where it is not set),
+// and whether standard input and output are a terminal.
 struct TDisplayAnswers {
     bool X11 = false;
     bool Wayland = false;
+    bool Terminal = false;
 };
 
 enum class TPlatformChoice {
     X11,
     Wayland,
     UserNamed,  // the user's own setting stands
+    Terminal,   // character cells in the terminal: asked for, or where no display answers
     NoDisplay,
 };
 
 // The environment of this process.
 TDisplayEnvironment CurrentDisplayEnvironment();
 
-// `arguments`: the whole command line, the program's name first.
+// Whether the user asks for the terminal (--terminal, or -platform terminal), whatever
+// displays there are.
+bool TerminalAsked(const TDisplayEnvironment& environment, std::span<const char* const> arguments);
+
+// `arguments`: the whole command line, the program's name first. The terminal is taken when
+// asked for, and otherwise only where no display answers.
 TPlatformChoice ChoosePlatform(const TDisplayEnvironment& environment,
                                std::span<const char* const> arguments,
                                const TDisplayAnswers& answers);

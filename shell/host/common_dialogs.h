@@ -2,9 +2,11 @@
 // the printer device context a print dialog returns. The dialogs themselves are the backend's.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/host/platform_constants.h"
 
@@ -25,6 +27,34 @@ struct TOpenFileName {
 };
 // Runs the Save As dialog; false when the user cancelled.
 bool GetSaveFileName(TOpenFileName& record);
+
+// The types a Save As filter offers: what the dialog shows, and the patterns of each ("*.txt").
+struct TFileType {
+    std::string Description;
+    std::vector<std::string> Patterns;
+};
+std::vector<TFileType> FileTypes(const char* filter);
+
+// What every backend's Save As makes of the path the user chose (an absolute path, as bytes):
+// a folder is opened; a name without an extension that does not exist gets the default one;
+// the folder must exist with OFN_PATHMUSTEXIST; the path must fit the record's buffer; an
+// existing file is replaced only when the user agrees with OFN_OVERWRITEPROMPT. The backend
+// shows the messages (exclamation boxes; the question is Yes/No, No default).
+struct TSaveAsFiles {
+    std::function<bool(const std::string& path)> Exists;
+    std::function<bool(const std::string& path)> IsFolder;
+};
+struct TSaveAsVerdict {
+    enum TKind { Accept, OpenFolder, Refuse, AskReplace } Kind = Accept;
+    std::string Path;     // what is accepted, opened or asked about
+    std::string Message;  // Refuse and AskReplace: the box's text
+};
+TSaveAsVerdict CheckSaveAsChoice(const TOpenFileName& record, const std::string& path,
+                                 const TSaveAsFiles& files);
+// The chosen path, its name and the chosen type (1-based) written into the record.
+void FillSaveAsRecord(TOpenFileName& record, const std::string& path, int filterIndex);
+// `path` made absolute against `folder` and cleaned of "." and ".." parts and doubled slashes.
+std::string CleanPath(const std::string& folder, const std::string& path);
 
 struct TTextMetric {
     int tmHeight = 0;

@@ -6,8 +6,11 @@
 #include "shell/host/application.h"
 #include "shell/host/dialog_backend.h"
 
-TDialog::TDialog(TWindow* parent, std::string_view templateName) : TWindow(parent) {
-    DialogTemplate = &FindTemplate(templateName);
+TDialog::TDialog(TWindow* parent, std::string_view templateName)
+    : TDialog(parent, FindTemplate(templateName)) {}
+
+TDialog::TDialog(TWindow* parent, const TDialogTemplate& dialogTemplate) : TWindow(parent) {
+    DialogTemplate = &dialogTemplate;
     Title = DialogTemplate->Caption != nullptr ? DialogTemplate->Caption : "";
     Style = DialogTemplate->Style;
 }

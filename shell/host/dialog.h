@@ -10,6 +10,9 @@
 class TDialog : public TWindow {
   public:
     TDialog(TWindow* parent, std::string_view templateName);
+    // On a template of the caller's own (a backend's boxes and common dialogs), which must
+    // outlive the dialog.
+    TDialog(TWindow* parent, const TDialogTemplate& dialogTemplate);
     // Creates the dialog, runs it modally through the backend and returns the code given
     // to CloseWindow. Nested calls nest their loops.
     int Execute();

@@ -39,6 +39,7 @@ constexpr uint32_t BS_OWNERDRAW = 0xB;
 constexpr uint32_t SS_TYPEMASK = 0xF;
 constexpr uint32_t SS_LEFT = 0x0;
 constexpr uint32_t SS_CENTER = 0x1;
+constexpr uint32_t SS_NOPREFIX = 0x80;  // an '&' is shown, not a mnemonic
 // Edit styles.
 constexpr uint32_t ES_LEFT = 0x0;
 constexpr uint32_t ES_RIGHT = 0x2;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/host/controls.h"
@@ -123,7 +124,12 @@ class TWindow {
     // focus moves to the next (or previous) control of its group in template order that can
     // take it, tab stop or not; a group runs from a control marked WS_GROUP to the next one.
     // False when the focused control takes the arrow itself.
+    // On an automatic radio button the arrow moves to the next (or previous) radio button of its
+    // group that can take the focus, and clicks it.
     bool InputArrow(bool forward);
+    // Tab and Shift+Tab: the focus moves to the next (or previous) tab stop in template order
+    // that can take it, round the end.
+    void InputTab(bool forward);
     bool InputMnemonic(char letter);  // Alt+letter: a click; false if none
     // A plain letter or digit typed while a button has the focus is a mnemonic too, since
     // buttons take no characters. Answers whether the letter was taken: true while a button has
@@ -166,6 +172,9 @@ class TWindow {
     int IndexOf(int id) const;
     TControl& ListControl(int id, const char* operation);
     int NextTabStop(int afterIndex) const;
+    int PreviousTabStop(int beforeIndex) const;
+    // The first and last index of the radio buttons grouped with the one at `index`.
+    std::pair<int, int> RadioGroup(int index) const;
     void GiveInitialFocus();
     void MoveFocus(int id, bool report);
     void FocusAwayFrom(const TControl& control);

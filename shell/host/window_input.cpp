@@ -9,6 +9,47 @@
 #include "shell/host/dialog_backend.h"
 #include "shell/host/edit_width.h"
 
+std::pair<int, int> TWindow::RadioGroup(int index) const {
+    int first = index;
+    while (first > 0 && (ControlList[static_cast<std::size_t>(first)].Style & WS_GROUP) == 0 &&
+           IsRadioButton(ControlList[static_cast<std::size_t>(first - 1)])) {
+        --first;
+    }
+    int last = index;
+    while (last + 1 < static_cast<int>(ControlList.size()) &&
+           IsRadioButton(ControlList[static_cast<std::size_t>(last + 1)]) &&
+           (ControlList[static_cast<std::size_t>(last + 1)].Style & WS_GROUP) == 0) {
+        ++last;
+    }
+    return {first, last};
+}
+
+int TWindow::PreviousTabStop(int beforeIndex) const {
+    const int count = static_cast<int>(ControlList.size());
+    for (int step = 1; step <= count; ++step) {
+        const TControl& control =
+            ControlList[static_cast<std::size_t>(((beforeIndex - step) % count + count) % count)];
+        if (IsTabStop(control) && CanFocus(control)) {
+            return control.Id;
+        }
+    }
+    return 0;
+}
+
+void TWindow::InputTab(bool forward) {
+    if (!Live() || ControlList.empty()) {
+        return;
+    }
+    int index = IndexOf(FocusId);
+    if (index < 0) {
+        index = forward ? static_cast<int>(ControlList.size()) - 1 : 0;
+    }
+    const int id = forward ? NextTabStop(index) : PreviousTabStop(index);
+    if (id != 0) {
+        MoveFocus(id, true);
+    }
+}
+
 int TWindow::NextTabStop(int afterIndex) const {
     const int count = static_cast<int>(ControlList.size());
     for (int step = 1; step <= count; ++step) {
@@ -71,18 +112,7 @@ void TWindow::ClickButton(TControl& button) {
             // The group: the run of radio buttons around this one, in template order, cut where
             // a button carries WS_GROUP.
             const int index = IndexOf(button.Id);
-            int first = index;
-            while (first > 0 &&
-                   (ControlList[static_cast<std::size_t>(first)].Style & WS_GROUP) == 0 &&
-                   IsRadioButton(ControlList[static_cast<std::size_t>(first - 1)])) {
-                --first;
-            }
-            int last = index;
-            while (last + 1 < static_cast<int>(ControlList.size()) &&
-                   IsRadioButton(ControlList[static_cast<std::size_t>(last + 1)]) &&
-                   (ControlList[static_cast<std::size_t>(last + 1)].Style & WS_GROUP) == 0) {
-                ++last;
-            }
+            const auto [first, last] = RadioGroup(index);
             for (int i = first; i <= last; ++i) {
                 TControl& member = ControlList[static_cast<std::size_t>(i)];
                 SetChecked(member, i == index);
@@ -228,6 +258,20 @@ bool TWindow::InputArrow(bool forward) {
         return false;
     }
     const TControl& focused = ControlList[static_cast<std::size_t>(index)];
+    if (focused.IsButtonStyle(BS_AUTORADIOBUTTON)) {
+        const auto [first, last] = RadioGroup(index);
+        const int size = last - first + 1;
+        for (int step = 1; step < size; ++step) {
+            const int offset = forward ? step : size - step;
+            TControl& next =
+                ControlList[static_cast<std::size_t>(first + (index - first + offset) % size)];
+            if (CanFocus(next)) {
+                InputClick(next.Id);
+                return true;
+            }
+        }
+        return true;
+    }
     if (focused.Kind != TControlKind::Button || IsRadioButton(focused) || IsLabel(focused)) {
         return false;
     }

@@ -23,24 +23,12 @@ struct TNameFilters {
 
 TNameFilters NameFilters(const char* filter) {
     TNameFilters filters;
-    if (filter == nullptr) {
-        return filters;
-    }
-    const char* at = filter;
-    while (*at != '\0') {
-        const QString description = FromHostText(at);
-        at += std::strlen(at) + 1;
-        if (*at == '\0') {
-            break;
+    for (const TFileType& type : FileTypes(filter)) {
+        QStringList patterns;
+        for (const std::string& pattern : type.Patterns) {
+            patterns << (pattern == "*.*" ? QStringLiteral("*") : FromHostText(pattern));
         }
-        QStringList patterns = FromHostText(at).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        at += std::strlen(at) + 1;
-        for (QString& pattern : patterns) {
-            pattern = pattern.trimmed();
-            if (pattern == QLatin1String("*.*")) {
-                pattern = QStringLiteral("*");
-            }
-        }
+        const QString description = FromHostText(type.Description);
         filters.Filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                                QLatin1Char(')');
         filters.Descriptions << description.simplified();
@@ -53,7 +41,13 @@ TNameFilters NameFilters(const char* filter) {
 class THostSaveDialog : public QFileDialog {
   public:
     THostSaveDialog(QWidget* owner, const TOpenFileName& record, const TModalHook& hook)
-        : QFileDialog(owner), Flags(record.Flags), MaxFile(record.MaxFile), Hook(hook) {}
+        : QFileDialog(owner), Hook(hook) {
+        Rules.Flags = record.Flags;
+        Rules.MaxFile = record.MaxFile;
+        if (record.DefExt != nullptr) {
+            DefaultExtension = record.DefExt;
+        }
+    }
 
     const QString& Chosen() const { return ChosenPath; }
 
@@ -62,31 +56,30 @@ class THostSaveDialog : public QFileDialog {
         if (files.isEmpty()) {
             return;
         }
-        QFileInfo chosen(files.first());
-        if (chosen.isDir()) {
-            QFileDialog::accept();  // opens the folder
-            return;
+        const auto info = [](const std::string& path) { return QFileInfo(FromHostPath(path)); };
+        const TSaveAsFiles probe{
+            [&](const std::string& path) { return info(path).exists(); },
+            [&](const std::string& path) { return info(path).isDir(); },
+        };
+        Rules.DefExt = DefaultExtension.c_str();
+        const TSaveAsVerdict verdict = CheckSaveAsChoice(
+            Rules, ToHostPath(QFileInfo(files.first()).absoluteFilePath()), probe);
+        switch (verdict.Kind) {
+            case TSaveAsVerdict::OpenFolder:
+                QFileDialog::accept();  // opens the folder
+                return;
+            case TSaveAsVerdict::Refuse:
+                Ask(verdict.Message, MB_OK);
+                return;
+            case TSaveAsVerdict::AskReplace:
+                if (Ask(verdict.Message, MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+                    return;
+                }
+                break;
+            case TSaveAsVerdict::Accept:
+                break;
         }
-        QString path = chosen.absoluteFilePath();
-        if (!defaultSuffix().isEmpty() && !chosen.exists() &&
-            !chosen.fileName().contains(QLatin1Char('.'))) {
-            path += QLatin1Char('.') + defaultSuffix();
-            chosen = QFileInfo(path);
-        }
-        if ((Flags & OFN_PATHMUSTEXIST) != 0 && !chosen.absoluteDir().exists()) {
-            Ask("The folder \"" + ToHostPath(chosen.absolutePath()) + "\" does not exist.", MB_OK);
-            return;
-        }
-        if (MaxFile > 0 && ToHostPath(path).size() >= static_cast<std::size_t>(MaxFile)) {
-            Ask("The path \"" + ToHostPath(path) + "\" is too long.", MB_OK);
-            return;
-        }
-        if ((Flags & OFN_OVERWRITEPROMPT) != 0 && chosen.exists() &&
-            Ask(ToHostPath(chosen.fileName()) + " already exists.\rDo you want to replace it?",
-                MB_YESNO | MB_DEFBUTTON2) != IDYES) {
-            return;
-        }
-        ChosenPath = path;
+        ChosenPath = FromHostPath(verdict.Path);
         QDialog::accept();
     }
 
@@ -96,8 +89,9 @@ class THostSaveDialog : public QFileDialog {
                              PlatformTitleBarsIgnoreFlags(), Hook);
     }
 
-    const unsigned Flags;
-    const int MaxFile;
+    // What the Save As rules read of the record, kept: the dialog may outlive its caller's record.
+    TOpenFileName Rules;
+    std::string DefaultExtension;
     const TModalHook& Hook;
     QString ChosenPath;
 };
@@ -145,17 +139,12 @@ bool RunSaveDialog(TOpenFileName& record, QWidget* owner, const TModalHook& hook
         record.File == nullptr || record.MaxFile <= 0) {
         return false;
     }
-    const QFileInfo chosen(dialog.Chosen());
-    CopyToBuffer(ToHostPath(chosen.absoluteFilePath()), record.File, record.MaxFile);
-    CopyToBuffer(ToHostPath(chosen.fileName()), record.FileTitle, record.MaxFileTitle);
     // With the details hidden, the dialog names the filter by its description.
     const QString chosenFilter = dialog.selectedNameFilter();
     int filterIndex = filters.Filters.indexOf(chosenFilter);
     if (filterIndex < 0) {
         filterIndex = filters.Descriptions.indexOf(chosenFilter.simplified());
     }
-    if (filterIndex >= 0) {
-        record.FilterIndex = filterIndex + 1;
-    }
+    FillSaveAsRecord(record, ToHostPath(dialog.Chosen()), filterIndex + 1);
     return true;
 }

@@ -1,0 +1,443 @@
+#include "shell/terminal/terminal_layout.h"
+
+#include <algorithm>
+
+#include "shell/host/application.h"
+#include "shell/host/controls.h"
+#include "shell/terminal/terminal_text.h"
+
+namespace {
+
+constexpr TBaseUnits CellUnits{1, 1};
+
+bool Bordered(const TWindow& window) {
+    const TDialogTemplate* dialogTemplate = window.Template();
+    return dialogTemplate != nullptr && ((dialogTemplate->Style & WS_CAPTION) == WS_CAPTION ||
+                                         (dialogTemplate->Style & DS_MODALFRAME) != 0);
+}
+
+const TFrameWindow* AsFrame(const TWindow& window) {
+    return dynamic_cast<const TFrameWindow*>(&window);
+}
+
+// The row of a one-line control: the cell its middle falls in, a middle on the line between
+// two cells taking the upper one.
+int MiddleRow(const TControl& control) {
+    const int twice = 2 * control.Rect.top + control.Rect.Height() - 16;
+    return twice <= 0 ? 0 : (twice + 15) / 16;
+}
+
+TRect Cells(const TControl& control) {
+    return DialogUnitsToPixels(control.Rect, CellUnits);
+}
+
+bool MultiLine(const TControl& control) {
+    return control.Kind == TControlKind::Static && Cells(control).Height() >= 2;
+}
+
+bool OneLine(const TControl& control) {
+    return control.Kind == TControlKind::Edit ||
+           (control.Kind == TControlKind::Button && ButtonKind(control) != TButtonKind::GroupBox &&
+            ButtonKind(control) != TButtonKind::OwnerDraw) ||
+           (control.Kind == TControlKind::Static && !MultiLine(control));
+}
+
+TLabel LabelOfControl(const TControl& control) {
+    return LabelOf(control.Text,
+                   (control.Style & SS_NOPREFIX) == 0 || control.Kind != TControlKind::Static);
+}
+
+// How wide a button stands: its template width, or wider where its label and marks need it.
+int ButtonWidth(const TControl& control, const TLabel& label) {
+    const int cells = Cells(control).Width();
+    switch (ButtonKind(control)) {
+        case TButtonKind::Push:
+            return std::max(cells, WidthOf(label.Text) + 2);
+        case TButtonKind::CheckBox:
+        case TButtonKind::Radio:
+            return std::max(cells, WidthOf(label.Text) + 4);
+        default:
+            return cells;
+    }
+}
+
+void DrawBox(TCellGrid& grid, int left, int top, int right, int bottom, unsigned attributes) {
+    for (int x = left + 1; x < right; ++x) {
+        grid.PutLine(x, top, TLine::Horizontal, attributes);
+        grid.PutLine(x, bottom, TLine::Horizontal, attributes);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        grid.PutLine(left, y, TLine::Vertical, attributes);
+        grid.PutLine(right, y, TLine::Vertical, attributes);
+    }
+    grid.PutLine(left, top, TLine::TopLeft, attributes);
+    grid.PutLine(right, top, TLine::TopRight, attributes);
+    grid.PutLine(left, bottom, TLine::BottomLeft, attributes);
+    grid.PutLine(right, bottom, TLine::BottomRight, attributes);
+}
+
+// A caption in a top border from `left` to `right`: centred, with a blank either side where
+// there is room, over the corners where there is not.
+void DrawCaption(TCellGrid& grid, int left, int right, int y, const TLabel& caption,
+                 unsigned attributes) {
+    std::vector<TGlyph> text = caption.Text;
+    const int room = right - left + 1;
+    int mnemonic = caption.Mnemonic;
+    if (WidthOf(text) + 2 <= room - 2) {
+        text.insert(text.begin(), TGlyph{" ", 1});
+        text.push_back(TGlyph{" ", 1});
+        mnemonic = mnemonic >= 0 ? mnemonic + 1 : -1;
+    }
+    const int width = std::min(WidthOf(text), room);
+    const int x = left + (room - width) / 2;
+    grid.PutText(x, y, text, attributes, right + 1, mnemonic);
+}
+
+}  // namespace
+
+TSize ClientCells(const TDialogTemplate& dialogTemplate) {
+    const TRect cells =
+        DialogUnitsToPixels({0, 0, dialogTemplate.Cx, dialogTemplate.Cy}, CellUnits);
+    return {cells.Width(), cells.Height()};
+}
+
+TSize WindowCells(const TWindow& window) {
+    if (const TFrameWindow* frame = AsFrame(window); frame != nullptr) {
+        const TWindow* client = frame->ClientWindow();
+        TSize size = client != nullptr && client->Template() != nullptr
+                         ? ClientCells(*client->Template())
+                         : TSize{20, 1};
+        size.cy += 1;
+        return size;
+    }
+    if (window.Template() == nullptr) {
+        return {0, 0};
+    }
+    TSize size = ClientCells(*window.Template());
+    if (Bordered(window)) {
+        size.cx += 2;
+        size.cy += 2;
+    }
+    return size;
+}
+
+TSize ClientOffset(const TWindow& window) {
+    if (AsFrame(window) != nullptr) {
+        return {0, 1};
+    }
+    return Bordered(window) ? TSize{1, 1} : TSize{0, 0};
+}
+
+TRect ControlCells(const TControl& control) {
+    TRect cells = Cells(control);
+    if (control.Kind == TControlKind::ListBox) {
+        const int bordered = (control.Style & WS_BORDER) != 0 ? 2 : 0;
+        cells.bottom = cells.top + control.VisibleRows() + bordered;
+        return cells;
+    }
+    if (OneLine(control)) {
+        const int row = MiddleRow(control);
+        const TLabel label = LabelOfControl(control);
+        const int width =
+            control.Kind == TControlKind::Button ? ButtonWidth(control, label) : cells.Width();
+        const int left =
+            control.Kind == TControlKind::Button && ButtonKind(control) == TButtonKind::Push
+                ? cells.left - (width - cells.Width()) / 2
+                : cells.left;
+        return {left, row, left + std::max(1, width), row + 1};
+    }
+    return cells;
+}
+
+int ListRowAt(const TControl& list, int y) {
+    const TRect cells = ControlCells(list);
+    const int first = cells.top + ((list.Style & WS_BORDER) != 0 ? 1 : 0);
+    const int row = y - first;
+    if (row < 0 || row >= list.VisibleRows()) {
+        return -1;
+    }
+    return list.TopIndex + row;
+}
+
+namespace {
+
+struct TPainter {
+    TCellGrid& Grid;
+    const TWindow& Window;
+    int X, Y;  // the client's top-left cell
+    bool Active;
+    std::map<int, TFieldState>& Fields;
+    int ClientWidth;
+    TDrawnWindow Drawn;
+
+    bool Focused(const TControl& control) const {
+        return Active && control.Id != -1 && Window.FocusedControl() == control.Id;
+    }
+
+    void Static(const TControl& control) {
+        const TRect cells = ControlCells(control);
+        const bool centred = (control.Style & SS_TYPEMASK) == SS_CENTER;
+        // A text wider than its place in cells runs on to the edge of the client area; the
+        // controls drawn after it stand over what runs into them.
+        const auto line = [&](int y, const std::vector<TGlyph>& glyphs, int mnemonic) {
+            const int width = WidthOf(glyphs);
+            const int x = X + cells.left + (centred ? (cells.Width() - width) / 2 : 0);
+            Grid.PutText(std::max(X, x), Y + y, glyphs, Plain, X + ClientWidth, mnemonic);
+        };
+        if (!MultiLine(control)) {
+            const TLabel label = LabelOfControl(control);
+            line(cells.top, label.Text, label.Mnemonic);
+            return;
+        }
+        // A wrapped text shows no mnemonic; the texts that wrap here have none.
+        std::string shown;
+        const bool prefixes = (control.Style & SS_NOPREFIX) == 0;
+        for (std::size_t i = 0; i < control.Text.size(); ++i) {
+            if (prefixes && control.Text[i] == '&' && i + 1 < control.Text.size()) {
+                ++i;
+            }
+            shown += control.Text[i];
+        }
+        int y = cells.top;
+        for (const auto& glyphs : WrappedLines(shown, cells.Width())) {
+            if (y >= cells.bottom) {
+                break;
+            }
+            line(y++, glyphs, -1);
+        }
+    }
+
+    void GroupBox(const TControl& control) {
+        const TRect cells = ControlCells(control);
+        const int left = X + cells.left, top = Y + cells.top;
+        const int right = X + cells.right - 1, bottom = Y + cells.bottom - 1;
+        DrawBox(Grid, left, top, right, std::max(top + 1, bottom), Plain);
+        DrawCaption(Grid, left, right, top, LabelOfControl(control), Plain);
+    }
+
+    void PushButton(const TControl& control) {
+        const TRect cells = ControlCells(control);
+        const TLabel label = LabelOfControl(control);
+        const bool isDefault = Active && Window.DefaultButtonId() == control.Id;
+        unsigned attributes = isDefault ? Bold : Plain;
+        if (Focused(control)) {
+            attributes |= Reverse;
+        }
+        const int left = X + cells.left, right = X + cells.right - 1, y = Y + cells.top;
+        Grid.Fill(left, y, right + 1, y + 1, attributes);
+        Grid.Put(left, y, TGlyph{isDefault ? "<" : "[", 1}, attributes);
+        Grid.Put(right, y, TGlyph{isDefault ? ">" : "]", 1}, attributes);
+        const int width = std::min(WidthOf(label.Text), cells.Width() - 2);
+        const int x = left + 1 + (cells.Width() - 2 - width) / 2;
+        Grid.PutText(x, y, label.Text, attributes, right, control.Enabled ? label.Mnemonic : -1);
+        if (!control.Enabled) {
+            // A button that cannot be pressed shows no brackets to press.
+            Grid.Put(left, y, TGlyph{" ", 1}, attributes);
+            Grid.Put(right, y, TGlyph{" ", 1}, attributes);
+        }
+    }
+
+    void CheckButton(const TControl& control, bool radio) {
+        const TRect cells = ControlCells(control);
+        const TLabel label = LabelOfControl(control);
+        const int x = X + cells.left, y = Y + cells.top;
+        const std::string mark = control.Checked ? (radio ? "*" : "X") : " ";
+        Grid.PutText(x, y, Glyphs(radio ? "(" + mark + ")" : "[" + mark + "]"), Plain, x + 3);
+        const unsigned attributes = Focused(control) ? Reverse : Plain;
+        Grid.PutText(x + 4, y, label.Text, attributes, X + cells.right,
+                     control.Enabled ? label.Mnemonic : -1);
+    }
+
+    void HotAreaFocus(const TControl& control) {
+        if (!Focused(control)) {
+            return;
+        }
+        const TRect cells = ControlCells(control);
+        const int left = X + cells.left, top = Y + cells.top;
+        const int right = X + cells.right - 1, bottom = Y + cells.bottom - 1;
+        for (int x = left; x <= right; ++x) {
+            Grid.AddAttributes(x, top, Reverse);
+            Grid.AddAttributes(x, bottom, Reverse);
+        }
+        for (int y = top + 1; y < bottom; ++y) {
+            Grid.AddAttributes(left, y, Reverse);
+            Grid.AddAttributes(right, y, Reverse);
+        }
+    }
+
+    void Edit(const TControl& control) {
+        const TRect cells = ControlCells(control);
+        const bool focused = Focused(control);
+        const unsigned attributes = focused ? Reverse : Underline;
+        const int left = X + cells.left, y = Y + cells.top, width = cells.Width();
+        Grid.Fill(left, y, left + width, y + 1, attributes);
+        const std::vector<TGlyph> glyphs = Glyphs(control.Text);
+        TFieldState& field = Fields[control.Id];
+        field.Caret = std::min(field.Caret, glyphs.size());
+        // The caret stays in view: the text scrolls by whole characters.
+        field.Scroll = std::min(field.Scroll, field.Caret);
+        const auto widthBetween = [&](std::size_t from, std::size_t to) {
+            int cellsUsed = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                cellsUsed += glyphs[i].Width;
+            }
+            return cellsUsed;
+        };
+        while (field.Scroll < field.Caret && widthBetween(field.Scroll, field.Caret) >= width) {
+            ++field.Scroll;
+        }
+        const std::vector<TGlyph> shown(glyphs.begin() + static_cast<long>(field.Scroll),
+                                        glyphs.end());
+        int x = left;
+        if ((control.Style & ES_RIGHT) != 0 && field.Scroll == 0 && WidthOf(shown) < width) {
+            x = left + width - WidthOf(shown);
+        }
+        Grid.PutText(x, y, shown, attributes, left + width);
+        if (focused) {
+            Drawn.CursorX = std::min(x + widthBetween(field.Scroll, field.Caret), left + width - 1);
+            Drawn.CursorY = y;
+        }
+    }
+
+    void ListBox(const TControl& control) {
+        const TRect cells = ControlCells(control);
+        const bool bordered = (control.Style & WS_BORDER) != 0;
+        const int inset = bordered ? 1 : 0;
+        const int left = X + cells.left, top = Y + cells.top;
+        const int right = X + cells.right - 1, bottom = Y + cells.bottom - 1;
+        const bool focused = Focused(control);
+        Grid.Fill(left, top, right + 1, bottom + 1, Plain);
+        if (bordered) {
+            DrawBox(Grid, left, top, right, bottom, focused ? Bold : Plain);
+        }
+        const int rows = control.VisibleRows();
+        const int count = static_cast<int>(control.Rows.size());
+        const int cursorRow = control.Selected >= 0 ? control.Selected : control.TopIndex;
+        for (int i = 0; i < rows; ++i) {
+            const int row = control.TopIndex + i;
+            const int y = top + inset + i;
+            if (row >= count) {
+                break;
+            }
+            const bool selected = row == control.Selected;
+            const unsigned attributes = selected ? Reverse : Plain;
+            if (selected) {
+                Grid.Fill(left + inset, y, right + 1 - inset, y + 1, attributes);
+            }
+            Grid.PutText(left + inset, y, Glyphs(control.Rows[static_cast<std::size_t>(row)]),
+                         attributes, right + 1 - inset);
+            if (focused && row == cursorRow && bordered) {
+                Grid.Put(left, y, TGlyph{">", 1}, Bold);
+            }
+        }
+        if (count == 0 && !control.EmptyHint.empty()) {
+            Grid.PutText(left + inset, top + inset, Glyphs(control.EmptyHint), Plain,
+                         right + 1 - inset);
+        }
+        if (count == 0 && focused && bordered) {
+            Grid.Put(left, top + inset, TGlyph{">", 1}, Bold);
+        }
+        if (bordered && rows > 0) {
+            if (control.TopIndex > 0) {
+                Grid.PutLine(right, top + 1, TLine::Up, Plain);
+            }
+            if (control.TopIndex + rows < count) {
+                Grid.PutLine(right, top + rows, TLine::Down, Plain);
+            }
+        }
+        if (focused) {
+            Drawn.CursorX = -1;
+        }
+    }
+
+    void Control(const TControl& control) {
+        if (!control.Visible) {
+            return;
+        }
+        switch (control.Kind) {
+            case TControlKind::Static:
+                Static(control);
+                return;
+            case TControlKind::Edit:
+                Edit(control);
+                return;
+            case TControlKind::ListBox:
+                ListBox(control);
+                return;
+            case TControlKind::Button:
+                break;
+        }
+        switch (ButtonKind(control)) {
+            case TButtonKind::Push:
+                PushButton(control);
+                return;
+            case TButtonKind::CheckBox:
+                CheckButton(control, false);
+                return;
+            case TButtonKind::Radio:
+                CheckButton(control, true);
+                return;
+            case TButtonKind::GroupBox:
+                GroupBox(control);
+                return;
+            case TButtonKind::OwnerDraw:
+                return;  // the program's hot areas are invisible
+        }
+    }
+};
+
+}  // namespace
+
+TDrawnWindow DrawWindow(TCellGrid& grid, const TWindow& window, TRect outer, bool active,
+                        std::map<int, TFieldState>& fields) {
+    const TFrameWindow* frame = AsFrame(window);
+    const TWindow* client = frame != nullptr ? frame->ClientWindow() : &window;
+    grid.Fill(outer.left, outer.top, outer.right, outer.bottom, Plain);
+    const TLabel caption = LabelOf(window.Caption(), false);
+    if (frame != nullptr) {
+        for (int x = outer.left; x < outer.right; ++x) {
+            grid.PutLine(x, outer.top, TLine::Horizontal, Plain);
+        }
+        DrawCaption(grid, outer.left, outer.right - 1, outer.top, caption, active ? Bold : Plain);
+    } else if (Bordered(window)) {
+        DrawBox(grid, outer.left, outer.top, outer.right - 1, outer.bottom - 1, Plain);
+        if (!caption.Text.empty()) {
+            DrawCaption(grid, outer.left, outer.right - 1, outer.top, caption,
+                        active ? Bold : Plain);
+        }
+    }
+    if (client == nullptr || client->IsClosed()) {
+        return {};
+    }
+    const int clientWidth =
+        client->Template() != nullptr ? ClientCells(*client->Template()).cx : outer.Width();
+    TPainter painter{grid,
+                     *client,
+                     outer.left + ClientOffset(window).cx,
+                     outer.top + ClientOffset(window).cy,
+                     active,
+                     fields,
+                     clientWidth,
+                     {}};
+    // Group boxes first, then texts, so that a text may stand over a group box's line and a
+    // control over a text that runs long.
+    const auto layer = [](const TControl& control) {
+        return control.Kind == TControlKind::Button && IsLabel(control) ? 0
+               : IsLabel(control)                                       ? 1
+                                                                        : 2;
+    };
+    for (const int drawn : {0, 1, 2}) {
+        for (const TControl& control : client->Controls()) {
+            if (layer(control) == drawn) {
+                painter.Control(control);
+            }
+        }
+    }
+    for (const TControl& control : client->Controls()) {
+        if (control.Visible && control.Kind == TControlKind::Button &&
+            ButtonKind(control) == TButtonKind::OwnerDraw) {
+            painter.HotAreaFocus(control);
+        }
+    }
+    return painter.Drawn;
+}

@@ -1,0 +1,38 @@
+// Where windows and controls stand in character cells, and how each is drawn there. One cell
+// is 4 x 8 dialog units, as text-mode dialog systems map them: a control's place is its
+// template rectangle converted as the desktop converts it, with base units of one cell. A
+// control one line high stands on the row of its middle. Nothing here reads input or changes
+// the host's state.
+#pragma once
+
+#include <map>
+
+#include "shell/host/window.h"
+#include "shell/terminal/terminal_screen.h"
+
+// The size in cells of a template's client area.
+TSize ClientCells(const TDialogTemplate& dialogTemplate);
+// The outer size of a window in cells: a frame adds its title row, a dialog with a caption or
+// a modal frame its border.
+TSize WindowCells(const TWindow& window);
+// The top-left cell of the client area of a window placed at `outer`.
+TSize ClientOffset(const TWindow& window);
+
+// What a field shows of its text and where its caret stands, kept by the view between keys.
+struct TFieldState {
+    std::size_t Caret = 0;   // in glyphs
+    std::size_t Scroll = 0;  // the first glyph shown
+};
+
+// The cells a control covers as drawn, relative to its window's client area.
+TRect ControlCells(const TControl& control);
+// The list row at client cell `y` of a list box (-1: none), and whether `y` is a scroll arrow.
+int ListRowAt(const TControl& list, int y);
+
+struct TDrawnWindow {
+    int CursorX = -1, CursorY = -1;  // where the focused field's caret stands
+};
+// Draws `window` with its client at `clientX`, `clientY` (a frame: its client too). `active`:
+// the window that takes input, which shows its focus and its default button.
+TDrawnWindow DrawWindow(TCellGrid& grid, const TWindow& window, TRect outer, bool active,
+                        std::map<int, TFieldState>& fields);
