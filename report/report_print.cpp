@@ -268,12 +268,15 @@ std::vector<std::string> ReportListRows(TWindow& reportDialog) {
     return rows;
 }
 
+// Columns, not characters: a wide character counts two, as the report lays out its names. A
+// wide character across column 25 leaves a blank in its place.
 std::string NarrowRow(std::string_view row) {
-    if (CharacterCount(row) < NarrowDroppedUpTo) {
+    if (DisplayWidth(row) < NarrowDroppedUpTo) {
         return std::string(row);
     }
-    std::string narrow(row.substr(0, CharacterBytes(row, NarrowKeptColumns)));
-    narrow += row.substr(CharacterBytes(row, NarrowDroppedUpTo));
+    std::string narrow =
+        PaddedToWidth(row.substr(0, DisplayColumnsBytes(row, NarrowKeptColumns)), NarrowKeptColumns);
+    narrow += row.substr(DisplayColumnsBytes(row, NarrowDroppedUpTo));
     return narrow;
 }
 

@@ -11,13 +11,14 @@
 
 #include "shell/host/controls.h"
 #include "shell/host/dialog_units.h"
+#include "shell/host/edit_width.h"
 #include "shell/host/platform_constants.h"
 #include "shell/host/resource_module.h"
 #include "shell/host/response_table.h"
 
 // What changed, for the backend. Rows means the rows, the selection and the top row are all
 // to be read again; Text of a list box is its empty-list hint. Focus names the control that has it
-// now (0: none). Visible with id 0: the window was closed (IsClosed()); its loop is to end.
+// now (0: none); Selection of an edit is its selected text or caret. Visible with id 0: the window was closed (IsClosed()); its loop is to end.
 enum class TAspect {
     Text,
     Enabled,
@@ -61,6 +62,7 @@ class TWindow {
     std::vector<TControl>& Controls() { return ControlList; }
     const std::vector<TControl>& Controls() const { return ControlList; }
 
+    // An edit's caret goes after the text set.
     void SetDlgItemText(int id, std::string_view text);
     // Keeps at most size - 1 bytes, never splitting a UTF-8 sequence; returns the length.
     int GetDlgItemText(int id, char* buffer, int size) const;
@@ -84,6 +86,7 @@ class TWindow {
     void SetEmptyListHint(int id, std::string_view hint);
     const std::string& Caption() const { return Title; }
 
+    // List box messages, and EM_LIMITTEXT to an edit.
     long SendDlgItemMessage(int id, unsigned message, long wParam = 0, long lParam = 0);
     long SendDlgItemMessage(int id, unsigned message, long wParam, const char* text);
     // LB_GETTEXT into a buffer of `size` bytes (at most size - 1 kept).
@@ -107,8 +110,17 @@ class TWindow {
     // scrolling) is reported through StateChanged, once. Input to a hidden or disabled control,
     // or to a closed window, is ignored.
     // Typing into anything but an edit is a mistake of the caller and stops the program.
-    // Focus moves there and the text is replaced by what the field keeps of it (TypedTextKept).
+    // Focus moves there and the text is replaced by what the field keeps of it (TypedTextKept);
+    // the caret goes after what was typed in.
     void InputType(int id, std::string_view text);
+    // Characters typed (or pasted) into the focused edit: they replace its selection, or go in
+    // at its caret, as far as the field keeps them. Nothing happens when no edit has the focus.
+    void InputChars(std::string_view text);
+    // The user selected part of an edit's text or moved its caret (byte offsets, held to the
+    // text and to whole characters).
+    void InputSelect(int id, std::size_t start, std::size_t end);
+    // Tab and Shift+Tab: the focus moves to the next (previous) tab stop that can take it.
+    void InputTab(bool forward);
     void InputClick(int id);  // focus moves there, then the command
     void InputEnter();        // command of the default button
     void InputEscape();       // command 2, unless a control 2 exists and is disabled
@@ -137,11 +149,11 @@ class TWindow {
     void InputFocus(int id);
     // The ID whose command Enter sends now.
     int DefaultButtonId() const;
-    // The part of `text` that edit `id` keeps when the user types it in place of its text: an
-    // edit without ES_AUTOHSCROLL takes no more than its visible width shows (KeptByWidth,
-    // measured by the backend). A backend that refuses a keystroke the host would cut asks
-    // this first.
-    std::string_view TypedTextKept(int id, std::string_view text) const;
+    // What edit `id` keeps when the user's typing turns its text into `text`: no control
+    // characters, at most its limit of bytes, and in an edit without ES_AUTOHSCROLL no more
+    // than its visible width shows (KeptEdit, measured by the backend). A backend that does its
+    // own editing asks this before it shows a keystroke or a paste.
+    TEditKept TypedTextKept(int id, std::string_view text) const;
 
     // Sends a notification through the response table, falling back to the platform's
     // defaults (command 1 closes with 1, command 2 closes with 2).
@@ -159,11 +171,14 @@ class TWindow {
 
   private:
     void Changed(int id, TAspect aspect);
+    long EditMessage(TControl& edit, unsigned message, long wParam, long lParam);
     void SelectRowByKey(TControl& list, int row);
     bool Live() const { return Created && !Closed; }
     int IndexOf(int id) const;
     TControl& ListControl(int id, const char* operation);
-    int NextTabStop(int afterIndex) const;
+    int NextTabStop(int afterIndex, bool forward = true) const;
+    void FocusSelectingAll(int id);
+    void SelectAllOf(TControl& edit);
     void GiveInitialFocus();
     void MoveFocus(int id, bool report);
     void FocusAwayFrom(const TControl& control);
