@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "shell/qt/qt_close_request.h"
+#include "shell/qt/qt_contrast_style.h"
 #include "shell/qt/qt_controls.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_printer.h"
@@ -66,7 +67,7 @@ void TQtBackend::Install(bool styleNamed) {
     // desktop's either way, so a dark desktop gives a dark Hourvane.
     if (!styleNamed) {
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
-            QApplication::setStyle(fusion);
+            QApplication::setStyle(new TContrastStyle(fusion));
         }
     }
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
