@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "shell/qt/qt_fonts.h"
+#include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_text.h"
 
 namespace {
@@ -154,7 +155,7 @@ class TQtPrintDC : public TPrintDC {
             return false;
         }
         // The host gives the top-left corner of the text; Qt draws from the baseline.
-        Painter.drawText(QPoint(x, y + Painter.fontMetrics().ascent()), FromHostText(text));
+        DrawTextInColumns(Painter, QPointF(x, y + Painter.fontMetrics().ascent()), text);
         return true;
     }
 

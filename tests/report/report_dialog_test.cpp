@@ -26,6 +26,7 @@ namespace {
 // template that moved a control is caught.
 constexpr int Done = 1;
 constexpr int List = 101;
+constexpr int Print = 102;
 constexpr int SaveAs = 104;
 constexpr int EraseAll = 105;
 constexpr int ZeroTimes = 106;
@@ -113,6 +114,23 @@ TEST_F(ReportDialogTest, ShowsTheReportLinesCentredAndDoneOrEscapeEndIt) {
     EXPECT_EQ(TaskTable.TaskMinutes[0], 250);
     EXPECT_EQ(StampMinute, 540);
     EXPECT_EQ(RewriteStamp, 0);
+}
+
+// Wide and combining characters: the rows the list shows, the file saved and the lines printed
+// are the fixture's, in columns by display width.
+TEST_F(ReportDialogTest, WideNamesLineUpOnScreenInTheFileAndOnPaper) {
+    TaskTable = MakeTable(WideNamesTasks());
+    AnswerSaveAs("wide.txt");
+    std::vector<std::string> rows;
+    EXPECT_EQ(Run([&](TUser& u) {
+                  rows = u.Window().Control(List).Rows;
+                  u.Click(SaveAs).Click(Print).Click(Done);
+              }),
+              IDOK);
+    EXPECT_EQ(rows, FixtureLines("wide_names"));
+    EXPECT_EQ(Dir.Read("wide.txt"), FixtureBytes("wide_names"));
+    EXPECT_EQ(Backend.Printer().Pages,
+              (std::vector<std::vector<std::string>>{FixtureLines("wide_names")}));
 }
 
 TEST_F(ReportDialogTest, SaveAsWritesTheListRowsWithCrLfAndProposesTheSameNameEveryTime) {

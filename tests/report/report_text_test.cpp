@@ -51,6 +51,8 @@ TEST(ReportText, GivesTheLinesOfEachFixture) {
          "summed_types"},
         {"two-line, UTF-8, Windows-1252 and over-long names in aligned columns", NamesTasks(),
          Date2026, Time2026, "names"},
+        {"CJK, combining and accented names padded by display width, their lines joined as shown",
+         WideNamesTasks(), Date2026, Time2026, "wide_names"},
         {"work types outside 0..99 are listed and totalled but not summarised",
          {{"Imported", 150, 30}, {"Legacy", -4, 15}, {"Normal", 2, 45}},
          Date1997,
