@@ -20,9 +20,12 @@ void DrawTextInColumns(QPainter& painter, QPointF baseline, std::string_view byt
     QString run;
     std::size_t runStart = 0;
     std::size_t columns = 0;
+    // Composed where Unicode can (a fixed-pitch font seldom places combining marks well); that
+    // changes no column.
     const auto flush = [&] {
         if (!run.isEmpty()) {
-            painter.drawText(baseline + QPointF(static_cast<qreal>(runStart) * column, 0), run);
+            painter.drawText(baseline + QPointF(static_cast<qreal>(runStart) * column, 0),
+                             run.normalized(QString::NormalizationForm_C));
             run.clear();
         }
     };
