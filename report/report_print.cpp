@@ -274,8 +274,8 @@ std::string NarrowRow(std::string_view row) {
     if (DisplayWidth(row) < NarrowDroppedUpTo) {
         return std::string(row);
     }
-    std::string narrow =
-        PaddedToWidth(row.substr(0, DisplayColumnsBytes(row, NarrowKeptColumns)), NarrowKeptColumns);
+    std::string narrow = PaddedToWidth(row.substr(0, DisplayColumnsBytes(row, NarrowKeptColumns)),
+                                       NarrowKeptColumns);
     narrow += row.substr(DisplayColumnsBytes(row, NarrowDroppedUpTo));
     return narrow;
 }

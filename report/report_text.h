@@ -21,8 +21,8 @@ constexpr std::size_t ReportNameColumns = 60;
 // name column, a work type of 16 bits and the hours of 32-bit minutes. Every other line is
 // shorter. A buffer of this size plus its terminator never cuts a line (an ASCII report with
 // work types 0..99 stays within 79 bytes).
-constexpr std::size_t MaxReportLineBytes = (TaskNameSize - 1) + TaskLine1Width +
-                                           ReportNameColumns + sizeof(" -32768 35791394:59") - 1;
+constexpr std::size_t MaxReportLineBytes =
+    (TaskNameSize - 1) + TaskLine1Width + ReportNameColumns + sizeof(" -32768 35791394:59") - 1;
 constexpr int ReportLineBufferSize = static_cast<int>(MaxReportLineBytes) + 1;
 
 // The lines of the report, without line ends, for the table and the date and time given.

@@ -14,8 +14,8 @@ bool StartsCharacter(std::string_view text, std::size_t at) {
 
 TEditKept KeptEdit(std::string_view typed, std::string_view before, const TFieldRoom& room) {
     const auto fits = [&](std::string_view text) {
-        const bool bytesFit = room.LimitBytes == 0 || text.size() <= room.LimitBytes ||
-                              text.size() <= before.size();
+        const bool bytesFit =
+            room.LimitBytes == 0 || text.size() <= room.LimitBytes || text.size() <= before.size();
         if (!bytesFit || !room.WidthBound) {
             return bytesFit;
         }

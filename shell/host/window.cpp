@@ -332,8 +332,7 @@ long TWindow::EditMessage(TControl& edit, unsigned message, long wParam, long lP
             // As on the original platform, the text already there stays; typing is what is held.
             edit.TextLimit = static_cast<std::size_t>(wParam);
             return 0;
-        case EM_SETSEL:
-        {
+        case EM_SETSEL: {
             const long end = lParam < 0 ? static_cast<long>(edit.Text.size()) : lParam;
             edit.SelStart = offset(std::min(wParam, end));
             edit.SelEnd = offset(std::max(wParam, end));

@@ -18,7 +18,8 @@
 
 // What changed, for the backend. Rows means the rows, the selection and the top row are all
 // to be read again; Text of a list box is its empty-list hint. Focus names the control that has it
-// now (0: none); Selection of an edit is its selected text or caret. Visible with id 0: the window was closed (IsClosed()); its loop is to end.
+// now (0: none); Selection of an edit is its selected text or caret. Visible with id 0: the window
+// was closed (IsClosed()); its loop is to end.
 enum class TAspect {
     Text,
     Enabled,

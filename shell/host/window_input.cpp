@@ -43,7 +43,8 @@ void TWindow::GiveInitialFocus() {
 // A field that the dialog opens on, or that Tab or a label's mnemonic leads to, has its whole
 // text selected, so that typing replaces what the program put there; a click places the caret.
 void TWindow::SelectAllOf(TControl& edit) {
-    if (edit.Kind == TControlKind::Edit && (edit.SelStart != 0 || edit.SelEnd != edit.Text.size())) {
+    if (edit.Kind == TControlKind::Edit &&
+        (edit.SelStart != 0 || edit.SelEnd != edit.Text.size())) {
         edit.SelStart = 0;
         edit.SelEnd = edit.Text.size();
         Changed(edit.Id, TAspect::Selection);

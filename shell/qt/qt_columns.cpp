@@ -37,7 +37,8 @@ void DrawTextInColumns(QPainter& painter, QPointF baseline, std::string_view byt
             flush();
             const qreal glyph = metrics.horizontalAdvance(character);
             painter.drawText(
-                baseline + QPointF(static_cast<qreal>(columns) * column + (2 * column - glyph) / 2, 0),
+                baseline +
+                    QPointF(static_cast<qreal>(columns) * column + (2 * column - glyph) / 2, 0),
                 character);
         } else {
             if (run.isEmpty()) {

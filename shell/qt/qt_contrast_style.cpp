@@ -50,8 +50,8 @@ void TContrastStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
                                    QPainter* painter, const QWidget* widget) const {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    const bool framed = (element == PE_PanelLineEdit || element == PE_Frame) &&
-                        frame != nullptr && frame->lineWidth > 0;
+    const bool framed = (element == PE_PanelLineEdit || element == PE_Frame) && frame != nullptr &&
+                        frame->lineWidth > 0;
     if (element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox &&
         element != PE_PanelButtonCommand && !framed) {
         return;

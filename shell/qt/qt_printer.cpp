@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_columns.h"
+#include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_text.h"
 
 namespace {

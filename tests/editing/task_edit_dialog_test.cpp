@@ -281,8 +281,10 @@ TEST_F(TaskEditDialogTest, AFieldRefusesWhatItsLineCouldNotStoreSoOkKeepsWhatItS
         {"42 letters in line 2 keep 34", Line2, "Customer support tickets and calls, mail",
          "Customer support tickets and calls"},
         {"26 bytes of accented letters keep 24", Line1,
-         "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, Z\xC3\xBCrich",
-         "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, Z\xC3\xBCri"},
+         "Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln, Z\xC3\xBCrich",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln, Z\xC3\xBCri"},
         {"three-byte characters, never split", Line1, Repeat(han, 9), Repeat(han, 8)},
         // A click leaves the caret after the 0 the field opens with.
         {"the work type", Type, "12345", "012"},
@@ -365,7 +367,9 @@ TEST_F(TaskEditDialogTest, ANameFromAnotherSystemLosesNoCharacterOfALineNotEdite
 
 // "Überweisungen für Gebühr" is 24 bytes in Windows-1252 and 27 in UTF-8.
 TEST_F(TaskEditDialogTest, EditingLine2OfAWindows1252NameKeepsLine1Whole) {
-    const std::string line1 = "\xDC" "berweisungen f\xFCr Geb\xFChr";
+    const std::string line1 =
+        "\xDC"
+        "berweisungen f\xFCr Geb\xFChr";
     ASSERT_EQ(line1.size(), 24u);
     TTaskName name = Record(Filled(line1, "Konto"));
     int16_t workType = 0;

@@ -76,8 +76,8 @@ TEST(EditWidthTest, AFieldKeepsNoMoreBytesThanItsLimitAndNeverHalfACharacter) {
         {"within the limit", "Gr" + u + "n", "", 5, "Gr" + u + "n", 5},
         {"a two-byte letter at the edge stays out", "abcd" + u, "", 5, "abcd", 4},
         {"three-byte characters", han + han, "", 5, han, 3},
-        {"typed over a selection at the start", "7" + std::string(4, 'x'), "1" + std::string(4, 'x'),
-         5, "7xxxx", 1},
+        {"typed over a selection at the start", "7" + std::string(4, 'x'),
+         "1" + std::string(4, 'x'), 5, "7xxxx", 1},
         {"a paste before the end keeps the end", "ab" + han + "cd", "abcd", 5, "abcd", 2},
         {"a text set longer may be shortened", std::string(6, 'y'), std::string(7, 'y'), 5,
          std::string(6, 'y'), 6},
@@ -85,7 +85,9 @@ TEST(EditWidthTest, AFieldKeepsNoMoreBytesThanItsLimitAndNeverHalfACharacter) {
     };
     for (const TLimitCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TEditKept kept = KeptEdit(c.Typed, c.Before, {.LimitBytes = c.Limit, .WidthBound = false, .Room = 0, .Width = {}});
+        const TEditKept kept =
+            KeptEdit(c.Typed, c.Before,
+                     {.LimitBytes = c.Limit, .WidthBound = false, .Room = 0, .Width = {}});
         EXPECT_EQ(kept.Text, c.Kept);
         EXPECT_EQ(kept.Caret, c.Caret);
     }

@@ -85,13 +85,16 @@ TEST(TextBytes, DisplayWidthCountsColumnsAndCutsBetweenThem) {
         std::size_t Columns;  // for the cut
         std::size_t Bytes;    // what the cut keeps
     };
-    const std::string han = "\xE6\xBC\xA2";       // U+6F22, wide
-    const std::string acute = "\xCC\x81";          // U+0301, combining
-    const std::string fullA = "\xEF\xBC\xA1";     // U+FF21, fullwidth
+    const std::string han = "\xE6\xBC\xA2";          // U+6F22, wide
+    const std::string acute = "\xCC\x81";            // U+0301, combining
+    const std::string fullA = "\xEF\xBC\xA1";        // U+FF21, fullwidth
     const std::string hangulVowel = "\xE1\x85\xA1";  // U+1161, joins its syllable
     const std::vector<TCase> cases = {
         {"ASCII", "Budget", 6, 3, 3},
-        {"accented letters one each", "Gr\xC3\xBC\xC3\x9F" "e", 5, 3, 4},
+        {"accented letters one each",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         5, 3, 4},
         {"CJK two each", han + han + "x", 5, 3, 3},
         {"a wide character across the edge stays out", "a" + han, 3, 2, 1},
         {"a combining mark stays with its letter", "e" + acute + "x", 2, 1, 3},

@@ -259,8 +259,12 @@ TEST_F(DialogHostTest, AFieldReachedByOpeningTabOrMnemonicHasItsTextSelected) {
         {"Tab", [](TFormDialog& d) { d.InputTab(true); }, 102, "7"},
         {"Shift+Tab back", [](TFormDialog& d) { d.InputTab(true), d.InputTab(false); }, 101, "7"},
         {"a label's mnemonic", [](TFormDialog& d) { d.InputMnemonic('s'); }, 102, "7"},
-        {"a click", [](TFormDialog& d) { d.InputFocus(102); }, 102, "old2" "7"},
-        {"the program's SetFocus", [](TFormDialog& d) { d.SetFocus(102); }, 102, "old2" "7"},
+        {"a click", [](TFormDialog& d) { d.InputFocus(102); }, 102,
+         "old2"
+         "7"},
+        {"the program's SetFocus", [](TFormDialog& d) { d.SetFocus(102); }, 102,
+         "old2"
+         "7"},
     };
     for (const TArrivalCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -280,10 +284,14 @@ TEST_F(DialogHostTest, AFieldReachedByOpeningTabOrMnemonicHasItsTextSelected) {
 TEST_F(DialogHostTest, KeysGoInAtTheSelectionTheViewReportsAndEmSetSelSets) {
     TFormDialog dialog;
     dialog.Create();
-    dialog.SetDlgItemText(101, "Gr\xC3\xBC\xC3\x9F" "e");
+    dialog.SetDlgItemText(101,
+                          "Gr\xC3\xBC\xC3\x9F"
+                          "e");
     dialog.InputSelect(101, 2, 4);  // "ü"
     dialog.InputChars("u");
-    EXPECT_EQ(dialog.GetDlgItemText(101), "Gru\xC3\x9F" "e");
+    EXPECT_EQ(dialog.GetDlgItemText(101),
+              "Gru\xC3\x9F"
+              "e");
     // An offset inside a character is held to its start.
     dialog.InputSelect(101, 4, 5);
     dialog.InputChars("ss");

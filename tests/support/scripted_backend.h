@@ -4,7 +4,8 @@
 // still open when its steps are done, fails the test with the dialog's name.
 //
 //  [X] Windows and controls: state shown by the host itself, nothing to draw
-//  [X] Input: type, keys at the selection, Tab, click, Enter, Escape, close, Alt+mnemonic, select, double click, scroll, focus
+//  [X] Input: type, keys at the selection, Tab, click, Enter, Escape, close, Alt+mnemonic,
+//      select, double click, scroll, focus
 //  [X] Modal loops (nested), the main window's message loop
 //  [X] Message boxes: scripted answers, recorded text, caption, type and owner
 //  [X] Save As: scripted answer
