@@ -66,11 +66,11 @@ TQtBackend::TQtBackend() {
 void TQtBackend::Install(bool styleNamed) {
     // A style the user names is theirs; otherwise Fusion, whose measures the templates' sizes
     // suit, rather than whatever the desktop's theme proposes. The palette stays the
-    // desktop's either way, so a dark desktop gives a dark Hourvane.
-    if (!styleNamed) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
-            QApplication::setStyle(new TContrastStyle(fusion));
-        }
+    // desktop's either way, so a dark desktop gives a dark Hourvane. Either style draws the
+    // controls' edges so that they keep their contrast under that palette.
+    const QString styleName = styleNamed ? QApplication::style()->name() : QStringLiteral("Fusion");
+    if (QStyle* base = QStyleFactory::create(styleName); base != nullptr) {
+        QApplication::setStyle(new TContrastStyle(base));
     }
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -184,7 +184,9 @@ TEST_F(LookTest, ANamedStyleIsKeptAndFusionIsTheDefault) {
     qputenv("QT_STYLE_OVERRIDE", "Windows");
     {
         TQtBackend named;
-        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("windows"));
+        const auto* contrast = qobject_cast<const QProxyStyle*>(QApplication::style());
+        ASSERT_NE(contrast, nullptr);
+        EXPECT_EQ(contrast->baseStyle()->name(), QStringLiteral("windows"));
     }
     qunsetenv("QT_STYLE_OVERRIDE");
     {
