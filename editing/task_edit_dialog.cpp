@@ -12,6 +12,26 @@ namespace {
 
 constexpr const char* WorkTypeReset = "Work type reset to %d";
 constexpr const char* WorkTypeResetCaption = "Work type bound reset";
+constexpr const char* LineTooLong = "Line %d of this name is too long: shorten it to %d bytes.";
+constexpr const char* TaskEditCaption = "Hourvane Task Edit";
+
+// One line as OK stores it: `bytes`, and whether it must stay within its limit (a line the
+// user changed, or one re-encoded) or is kept as the record held it.
+struct TStoredLine {
+    std::string Bytes;
+    bool Bound = true;
+};
+
+std::string RecordOf(const TStoredLine& line1, const TStoredLine& line2) {
+    std::string record = line1.Bytes;
+    if (!line2.Bytes.empty()) {
+        if (record.size() < static_cast<std::size_t>(TaskLine1Width)) {
+            record.resize(TaskLine1Width, ' ');
+        }
+        record += line2.Bytes;
+    }
+    return record;
+}
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
@@ -55,6 +75,8 @@ void TTaskEditDialog::SetupWindow() {
     ShownLine2 = TextAsUtf8(StoredLine2);
     SetDlgItemText(TaskEditLine1Edit, ShownLine1);
     SetDlgItemText(TaskEditLine2Edit, ShownLine2);
+    SendDlgItemMessage(TaskEditLine1Edit, EM_LIMITTEXT, Line1ReadSize - 1);
+    SendDlgItemMessage(TaskEditLine2Edit, EM_LIMITTEXT, Line2ReadSize - 1);
     SetDlgItemInt(TaskEditWorkTypeEdit, WorkTypeRef);
     char timeSoFar[64];
     std::snprintf(timeSoFar, sizeof timeSoFar, "Time So Far: %01ld hours %01d minutes",
@@ -62,30 +84,69 @@ void TTaskEditDialog::SetupWindow() {
     SetDlgItemText(TaskEditTimeSoFarText, timeSoFar);
 }
 
+// A line the user left as shown keeps its bytes. A changed line is UTF-8, like all typing; the
+// record is then kept in one encoding, so that it shows as typed when it is read again: UTF-8
+// when the lines fit their limits in it, else, for a name written on another system, its own
+// Windows-1252, when the changed line has only characters of it. A name fitting neither is not
+// stored: the user is asked to shorten it.
+bool TTaskEditDialog::ComposeRecord(std::string& record, int& tooLong, int& limit) const {
+    const std::string typed1 = GetDlgItemText(TaskEditLine1Edit);
+    const std::string typed2 = GetDlgItemText(TaskEditLine2Edit);
+    const bool edited1 = typed1 != ShownLine1;
+    const bool edited2 = typed2 != ShownLine2;
+    if (!edited1 && !edited2) {
+        record = std::string(NameText(TaskNameRef));
+        return true;
+    }
+    const bool foreign = ShownLine1 != StoredLine1 || ShownLine2 != StoredLine2;
+    const auto fits = [&](const TStoredLine& line, int readSize) {
+        return !line.Bound || line.Bytes.size() < static_cast<std::size_t>(readSize);
+    };
+    const auto inUtf8 = [&](bool edited, const std::string& typed, const std::string& stored) {
+        return edited ? TStoredLine{typed, true}
+                      : TStoredLine{TextAsUtf8(stored), TextAsUtf8(stored) != stored};
+    };
+    const TStoredLine utf1 = inUtf8(edited1, typed1, StoredLine1);
+    const TStoredLine utf2 = inUtf8(edited2, typed2, StoredLine2);
+    if (fits(utf1, Line1ReadSize) && fits(utf2, Line2ReadSize)) {
+        record = RecordOf(utf1, utf2);
+        return true;
+    }
+    if (foreign) {
+        TStoredLine own1{StoredLine1, false}, own2{StoredLine2, false};
+        const bool encoded = (!edited1 || TextAsWindows1252(typed1, own1.Bytes)) &&
+                             (!edited2 || TextAsWindows1252(typed2, own2.Bytes));
+        own1.Bound = edited1;
+        own2.Bound = edited2;
+        if (encoded && fits(own1, Line1ReadSize) && fits(own2, Line2ReadSize)) {
+            record = RecordOf(own1, own2);
+            return true;
+        }
+    }
+    const bool first = !fits(utf1, Line1ReadSize);
+    tooLong = first ? 1 : 2;
+    limit = (first ? Line1ReadSize : Line2ReadSize) - 1;
+    return false;
+}
+
 void TTaskEditDialog::CmOk() {
+    std::string record;
+    int tooLong = 0, limit = 0;
+    if (!ComposeRecord(record, tooLong, limit)) {
+        char message[80];
+        std::snprintf(message, sizeof message, LineTooLong, tooLong, limit);
+        MessageBox(message, TaskEditCaption, MB_OK | MB_ICONEXCLAMATION);
+        const int line = tooLong == 1 ? TaskEditLine1Edit : TaskEditLine2Edit;
+        SetFocus(line);
+        SendDlgItemMessage(line, EM_SETSEL, 0, -1);
+        return;
+    }
     const int typed = GetDlgItemInt(TaskEditWorkTypeEdit);
     WorkTypeRef = ClampWorkType(typed);
     if (WorkTypeRef != typed) {
         char message[48];
         std::snprintf(message, sizeof message, WorkTypeReset, WorkTypeRef);
         MessageBox(message, WorkTypeResetCaption, MB_OK);
-    }
-    std::string line1, line2;
-    if (GetDlgItemText(TaskEditLine1Edit) == ShownLine1 &&
-        GetDlgItemText(TaskEditLine2Edit) == ShownLine2) {
-        line1 = CutText(StoredLine1, Line1ReadSize - 1);
-        line2 = CutText(StoredLine2, Line2ReadSize - 1);
-    } else {
-        char buffer[Line2ReadSize];  // the larger of the two
-        GetDlgItemText(TaskEditLine1Edit, buffer, Line1ReadSize);
-        line1 = buffer;
-        GetDlgItemText(TaskEditLine2Edit, buffer, Line2ReadSize);
-        line2 = buffer;
-    }
-    std::string record = line1;
-    if (!line2.empty()) {
-        record.resize(TaskLine1Width, ' ');
-        record += line2;
     }
     // The task table's rule drops what a field should never hold (control characters).
     SetTaskName(TaskNameRef, record);

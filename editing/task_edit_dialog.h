@@ -11,8 +11,9 @@
 #include "ledger/task_table.h"
 #include "shell/host/dialog.h"
 
-// What GetDlgItemText may keep of each line, the terminator included: line 1 at most 24
-// characters, so that a line 2 always follows at least one blank, line 2 at most 34.
+// What each line may hold, the terminator included: line 1 at most 24 bytes, so that a line 2
+// always follows at least one blank, line 2 at most 34. The fields take no more than that, so
+// what they show is what OK keeps.
 constexpr int Line1ReadSize = 25;
 constexpr int Line2ReadSize = 35;
 
@@ -29,12 +30,16 @@ class TTaskEditDialog : public TDialog {
     void CmOk();
 
   private:
+    // The record OK stores; false, with the line (1 or 2) that must be shortened and its
+    // limit, when the lines as they stand cannot be kept together.
+    bool ComposeRecord(std::string& record, int& tooLong, int& limit) const;
+
     TTaskName& TaskNameRef;
     int16_t& WorkTypeRef;
     int32_t MinutesSoFar;
     // The lines as the record holds them and as the fields show them. They differ only for a
-    // name written on another system (no UTF-8), which is shown and edited as UTF-8 and goes
-    // back byte for byte unless a line is changed.
+    // name written on another system (no UTF-8), which is shown and edited as UTF-8; a line the
+    // user did not change keeps every character.
     std::string StoredLine1, StoredLine2;
     std::string ShownLine1, ShownLine2;
 };

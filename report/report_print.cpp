@@ -274,12 +274,15 @@ std::vector<std::string> ReportListRows(TWindow& reportDialog) {
     return rows;
 }
 
+// Columns, not characters: a wide character counts two, as the report lays out its names. A
+// wide character across column 25 leaves a blank in its place.
 std::string NarrowRow(std::string_view row) {
-    if (CharacterCount(row) < ReportNameColumns) {
+    if (DisplayWidth(row) < ReportNameColumns) {
         return std::string(row);
     }
-    std::string narrow(row.substr(0, CharacterBytes(row, TaskLine1Width)));
-    narrow += row.substr(CharacterBytes(row, ReportNameColumns));
+    std::string narrow =
+        PaddedToWidth(row.substr(0, DisplayColumnsBytes(row, TaskLine1Width)), TaskLine1Width);
+    narrow += row.substr(DisplayColumnsBytes(row, ReportNameColumns));
     return narrow;
 }
 

@@ -35,15 +35,22 @@ constexpr const char* SummaryDoubleRule = "     ======== =======";
     return std::string(line, length < 0 ? 0 : static_cast<std::size_t>(length));
 }
 
-// The name field: the record's text padded with blanks to the name column's characters, so
-// that the columns after it line up whatever the name's bytes; a longer name is never cut.
+// The name field: the name's two lines as the task editor shows them, line 1 in the first 25
+// columns and line 2 after it, padded with blanks to the name column's 60 columns, so that the
+// columns after it line up whatever the name's bytes and characters. The record's own fill
+// counts bytes, which an accented or Asian line 1 does not fill as columns; a longer name is
+// never cut.
 std::string NameField(const TTaskName& name) {
-    std::string field(NameText(name));
-    const std::size_t shown = CharacterCount(field);
-    if (shown < ReportNameColumns) {
-        field.append(ReportNameColumns - shown, ' ');
+    const TNameLines lines = NameLines(name);
+    if (lines.Line2.empty()) {
+        return PaddedToWidth(lines.Line1, ReportNameColumns);
     }
-    return field;
+    const std::size_t end = lines.Line1.find_last_not_of(' ');
+    const std::string_view line1 =
+        end == std::string_view::npos ? std::string_view() : lines.Line1.substr(0, end + 1);
+    std::string field = PaddedToWidth(line1, TaskLine1Width);
+    field += lines.Line2;
+    return PaddedToWidth(field, ReportNameColumns);
 }
 
 // DayNumber, TimeText and DateText leave their texts in program-wide buffers that the main

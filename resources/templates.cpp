@@ -82,8 +82,8 @@ constexpr TControlTemplate TaskEditControls[] = {
     {IDOK, Button, DefaultButton, "OK", 30, 106, 50, 14},
     {IDCANCEL, Button, PushButton, "Cancel", 133, 106, 50, 14},
     {None, Static, LeftText, "Task Name:", 13, 11, 46, 10},
-    {None, Static, LeftText, "Note: First line is 25 characters, Second line is 35 characters.", 12,
-     43, 190, 8},
+    {None, Static, LeftText, "Note: First line holds 24 bytes, Second line 34 bytes.", 12, 43, 190,
+     8},
     {None, Static, LeftText, "Work Type:", 69, 69, 37, 8},
     {TaskEditTimeSoFarText, Static, CentredText, "ID_TEXTTIME", 12, 89, 187, 8},
 };

@@ -1,7 +1,11 @@
 #include "shell/base/text_bytes.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -17,7 +21,39 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
 }
 
 bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
+    return IsUtf8Continuation(byte);
+}
+
+int CodePointWidth(UChar32 code) {
+    const int8_t type = u_charType(code);
+    if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR) {
+        return 0;
+    }
+    // The vowels and final consonants of a Hangul syllable written in parts join its first
+    // consonant in one wide cell.
+    const int hangul = u_getIntPropertyValue(code, UCHAR_HANGUL_SYLLABLE_TYPE);
+    if (hangul == U_HST_VOWEL_JAMO || hangul == U_HST_TRAILING_JAMO) {
+        return 0;
+    }
+    const int eastAsian = u_getIntPropertyValue(code, UCHAR_EAST_ASIAN_WIDTH);
+    return eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+// Walks a valid UTF-8 text character by character, with the columns each takes.
+template <typename TVisit>
+void ForEachCharacterWidth(std::string_view text, TVisit visit) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t at = 0;
+    while (at < length) {
+        const int32_t start = at;
+        UChar32 code = 0;
+        U8_NEXT(bytes, at, length, code);
+        if (!visit(static_cast<std::size_t>(start), static_cast<std::size_t>(at),
+                   code < 0 ? 1 : CodePointWidth(code))) {
+            return;
+        }
+    }
 }
 
 // Code points of the bytes 0x80 to 0x9F in Windows-1252.
@@ -92,6 +128,16 @@ std::string_view CutText(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, Utf8PrefixLength(text, maxBytes));
 }
 
+std::size_t CharacterStart(std::string_view text, std::size_t at) {
+    if (at >= text.size()) {
+        return text.size();
+    }
+    while (at > 0 && IsContinuation(static_cast<unsigned char>(text[at]))) {
+        --at;
+    }
+    return at;
+}
+
 int CopyToBuffer(std::string_view text, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) {
         return 0;
@@ -126,6 +172,44 @@ std::size_t CharacterBytes(std::string_view text, std::size_t characters) {
     return text.size();
 }
 
+std::size_t DisplayWidth(std::string_view text) {
+    if (!IsValidUtf8(text)) {
+        return text.size();
+    }
+    std::size_t columns = 0;
+    ForEachCharacterWidth(text, [&](std::size_t, std::size_t, int width) {
+        columns += static_cast<std::size_t>(width);
+        return true;
+    });
+    return columns;
+}
+
+std::size_t DisplayColumnsBytes(std::string_view text, std::size_t columns) {
+    if (!IsValidUtf8(text)) {
+        return std::min(columns, text.size());
+    }
+    std::size_t used = 0;
+    std::size_t kept = 0;
+    ForEachCharacterWidth(text, [&](std::size_t, std::size_t end, int width) {
+        used += static_cast<std::size_t>(width);
+        if (used > columns) {
+            return false;
+        }
+        kept = end;
+        return true;
+    });
+    return kept;
+}
+
+std::string PaddedToWidth(std::string_view text, std::size_t columns) {
+    std::string padded(text);
+    const std::size_t width = DisplayWidth(text);
+    if (width < columns) {
+        padded.append(columns - width, ' ');
+    }
+    return padded;
+}
+
 std::string TextAsUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes)) {
         return std::string(bytes);
@@ -137,6 +221,31 @@ std::string TextAsUtf8(std::string_view bytes) {
         AppendUtf8(text, byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : byte);
     }
     return text;
+}
+
+bool TextAsWindows1252(std::string_view utf8, std::string& bytes) {
+    if (!IsValidUtf8(utf8)) {
+        return false;
+    }
+    bytes.clear();
+    const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    int32_t at = 0;
+    while (at < length) {
+        UChar32 code = 0;
+        U8_NEXT(data, at, length, code);
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            bytes.push_back(static_cast<char>(code));
+            continue;
+        }
+        const auto* high = std::find(std::begin(Windows1252High), std::end(Windows1252High),
+                                     static_cast<char16_t>(code));
+        if (code > 0xFFFF || high == std::end(Windows1252High)) {
+            return false;
+        }
+        bytes.push_back(static_cast<char>(0x80 + (high - std::begin(Windows1252High))));
+    }
+    return true;
 }
 
 bool HasControlBytes(std::string_view text) {

@@ -11,11 +11,19 @@
 
 bool IsValidUtf8(std::string_view text);
 
+// A byte inside a UTF-8 sequence, which no cut may come before.
+constexpr bool IsUtf8Continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
 // The one cut rule: the longest prefix of `text` of at most maxBytes bytes. A text that is
 // valid UTF-8 is never cut inside a sequence; any other text (a name written on another
 // system) is cut by bytes, as Windows-1252, whose characters are one byte each.
 std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes);
 std::string_view CutText(std::string_view text, std::size_t maxBytes);
+// Where the character at byte `at` begins (the end of the text when `at` lies beyond it), so
+// that an offset never points inside a UTF-8 character.
+std::size_t CharacterStart(std::string_view text, std::size_t at);
 
 // Copies `text` into a buffer of `size` bytes: at most size - 1 bytes cut by the rule above,
 // then a terminator. Returns the length copied (0, and nothing written, without room).
@@ -28,9 +36,23 @@ std::size_t CharacterCount(std::string_view text);
 // counted as CharacterCount counts them, so that a cut by characters never splits one.
 std::size_t CharacterBytes(std::string_view text, std::size_t characters);
 
+// How many columns a text takes in a fixed-pitch font: a wide East Asian character two, a
+// combining mark (or another character of no width) none, any other one. A text that is not
+// UTF-8 takes one column a byte, as Windows-1252.
+std::size_t DisplayWidth(std::string_view text);
+// The bytes of the longest beginning of `text` at most `columns` wide: a wide character that
+// would straddle the edge stays out, the combining marks of the last character kept stay in.
+std::size_t DisplayColumnsBytes(std::string_view text, std::size_t columns);
+// `text` followed by blanks up to `columns` columns; as it is when it is that wide already.
+std::string PaddedToWidth(std::string_view text, std::size_t columns);
+
 // The text for showing: itself when it is valid UTF-8, otherwise read as Windows-1252 and given
 // as UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 code points.
 std::string TextAsUtf8(std::string_view bytes);
+
+// The Windows-1252 bytes of a UTF-8 text, the way back of TextAsUtf8; false when the text holds
+// a character Windows-1252 has not (or is no UTF-8).
+bool TextAsWindows1252(std::string_view utf8, std::string& bytes);
 
 // Control characters (0x00-0x1F and DEL) are never stored in a name or a field: a CR, LF or
 // Ctrl-Z would break the lines of the data files.

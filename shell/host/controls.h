@@ -30,6 +30,11 @@ struct TControl {
     std::vector<std::string> Rows;  // list boxes
     int Selected = -1;              // list boxes: -1 none
     int TopIndex = 0;               // list boxes: first visible row
+    // Edits: the most bytes typing may leave in the field (EM_LIMITTEXT; 0 for none), and the
+    // selection as byte offsets into Text, SelStart == SelEnd being the caret.
+    std::size_t TextLimit = 0;
+    std::size_t SelStart = 0;
+    std::size_t SelEnd = 0;
     // List boxes: a quiet hint drawn in the list's area while it has no rows; never a row.
     std::string EmptyHint;
     // From the template, for AccessibleName.

@@ -59,6 +59,10 @@ constexpr int LBN_DBLCLK = 2;
 constexpr int EN_KILLFOCUS = 0x0200;
 
 // List box messages.
+// Edit messages share their numbers with the list box messages; the control's kind tells them
+// apart, as on the original platform.
+constexpr unsigned EM_SETSEL = 1025;     // wParam start, lParam end (-1: the end of the text)
+constexpr unsigned EM_LIMITTEXT = 1045;  // wParam: the most bytes the user may type
 constexpr unsigned LB_ADDSTRING = 1025;
 constexpr unsigned LB_RESETCONTENT = 1029;
 constexpr unsigned LB_SETCURSEL = 1031;

@@ -170,6 +170,10 @@ void TWindow::SetDlgItemText(int id, std::string_view text) {
     if (control.Text != text) {
         control.Text = std::string(text);
         Changed(id, TAspect::Text);
+        if (control.Kind == TControlKind::Edit) {
+            control.SelStart = control.SelEnd = control.Text.size();
+            Changed(id, TAspect::Selection);
+        }
     }
 }
 
@@ -319,8 +323,37 @@ bool TWindow::ScrollIntoView(TControl& list) {
     return false;
 }
 
+long TWindow::EditMessage(TControl& edit, unsigned message, long wParam, long lParam) {
+    const auto offset = [&](long at) {
+        return CharacterStart(edit.Text, static_cast<std::size_t>(std::max(0L, at)));
+    };
+    switch (message) {
+        case EM_LIMITTEXT:
+            if (wParam < 0) {
+                break;
+            }
+            // As on the original platform, the text already there stays; typing is what is held.
+            edit.TextLimit = static_cast<std::size_t>(wParam);
+            return 0;
+        case EM_SETSEL: {
+            const long end = lParam < 0 ? static_cast<long>(edit.Text.size()) : lParam;
+            edit.SelStart = offset(std::min(wParam, end));
+            edit.SelEnd = offset(std::max(wParam, end));
+            Changed(edit.Id, TAspect::Selection);
+            return 0;
+        }
+        default:
+            break;
+    }
+    Misuse("SendDlgItemMessage " + std::to_string(message) + " (" + std::to_string(wParam) +
+           ") to control " + std::to_string(edit.Id) + " of " + WindowName(*this) +
+           ", which is not a list box: an edit takes EM_LIMITTEXT (not below 0) and EM_SETSEL");
+}
+
 long TWindow::SendDlgItemMessage(int id, unsigned message, long wParam, long lParam) {
-    (void)lParam;
+    if (TControl& edit = Control(id); edit.Kind == TControlKind::Edit) {
+        return EditMessage(edit, message, wParam, lParam);
+    }
     TControl& list = ListControl(id, "SendDlgItemMessage");
     const int count = static_cast<int>(list.Rows.size());
     switch (message) {

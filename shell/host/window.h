@@ -12,13 +12,15 @@
 
 #include "shell/host/controls.h"
 #include "shell/host/dialog_units.h"
+#include "shell/host/edit_width.h"
 #include "shell/host/platform_constants.h"
 #include "shell/host/resource_module.h"
 #include "shell/host/response_table.h"
 
 // What changed, for the backend. Rows means the rows, the selection and the top row are all
 // to be read again; Text of a list box is its empty-list hint. Focus names the control that has it
-// now (0: none). Visible with id 0: the window was closed (IsClosed()); its loop is to end.
+// now (0: none); Selection of an edit is its selected text or caret. Visible with id 0: the window
+// was closed (IsClosed()); its loop is to end.
 enum class TAspect {
     Text,
     Enabled,
@@ -64,6 +66,7 @@ class TWindow {
     std::vector<TControl>& Controls() { return ControlList; }
     const std::vector<TControl>& Controls() const { return ControlList; }
 
+    // An edit's caret goes after the text set.
     void SetDlgItemText(int id, std::string_view text);
     // Keeps at most size - 1 bytes, never splitting a UTF-8 sequence; returns the length.
     int GetDlgItemText(int id, char* buffer, int size) const;
@@ -87,6 +90,7 @@ class TWindow {
     void SetEmptyListHint(int id, std::string_view hint);
     const std::string& Caption() const { return Title; }
 
+    // List box messages, and EM_LIMITTEXT to an edit.
     long SendDlgItemMessage(int id, unsigned message, long wParam = 0, long lParam = 0);
     long SendDlgItemMessage(int id, unsigned message, long wParam, const char* text);
     // LB_GETTEXT into a buffer of `size` bytes (at most size - 1 kept).
@@ -110,8 +114,18 @@ class TWindow {
     // scrolling) is reported through StateChanged, once. Input to a hidden or disabled control,
     // or to a closed window, is ignored.
     // Typing into anything but an edit is a mistake of the caller and stops the program.
-    // Focus moves there and the text is replaced by what the field keeps of it (TypedTextKept).
+    // Focus moves there and the text is replaced by what the field keeps of it (TypedTextKept);
+    // the caret goes after what was typed in.
     void InputType(int id, std::string_view text);
+    // Characters typed (or pasted) into the focused edit: they replace its selection, or go in
+    // at its caret, as far as the field keeps them. Nothing happens when no edit has the focus.
+    void InputChars(std::string_view text);
+    // The user selected part of an edit's text or moved its caret (byte offsets, held to the
+    // text and to whole characters).
+    void InputSelect(int id, std::size_t start, std::size_t end);
+    // Tab and Shift+Tab: the focus moves to the next (or previous) tab stop in template order
+    // that can take it, round the end; a field it reaches has its whole text selected.
+    void InputTab(bool forward);
     void InputClick(int id);  // focus moves there, then the command
     void InputEnter();        // command of the default button
     void InputEscape();       // command 2, unless a control 2 exists and is disabled
@@ -127,9 +141,6 @@ class TWindow {
     // On an automatic radio button the arrow moves to the next (or previous) radio button of its
     // group that can take the focus, and clicks it.
     bool InputArrow(bool forward);
-    // Tab and Shift+Tab: the focus moves to the next (or previous) tab stop in template order
-    // that can take it, round the end.
-    void InputTab(bool forward);
     bool InputMnemonic(char letter);  // Alt+letter: a click; false if none
     // A plain letter or digit typed while a button has the focus is a mnemonic too, since
     // buttons take no characters. Answers whether the letter was taken: true while a button has
@@ -145,11 +156,11 @@ class TWindow {
     void InputFocus(int id);
     // The ID whose command Enter sends now.
     int DefaultButtonId() const;
-    // The part of `text` that edit `id` keeps when the user types it in place of its text: an
-    // edit without ES_AUTOHSCROLL takes no more than its visible width shows (KeptByWidth,
-    // measured by the backend). A backend that refuses a keystroke the host would cut asks
-    // this first.
-    std::string_view TypedTextKept(int id, std::string_view text) const;
+    // What edit `id` keeps when the user's typing turns its text into `text`: no control
+    // characters, at most its limit of bytes, and in an edit without ES_AUTOHSCROLL no more
+    // than its visible width shows (KeptEdit, measured by the backend). A backend that does its
+    // own editing asks this before it shows a keystroke or a paste.
+    TEditKept TypedTextKept(int id, std::string_view text) const;
 
     // Sends a notification through the response table, falling back to the platform's
     // defaults (command 1 closes with 1, command 2 closes with 2).
@@ -167,12 +178,14 @@ class TWindow {
 
   private:
     void Changed(int id, TAspect aspect);
+    long EditMessage(TControl& edit, unsigned message, long wParam, long lParam);
     void SelectRowByKey(TControl& list, int row);
     bool Live() const { return Created && !Closed; }
     int IndexOf(int id) const;
     TControl& ListControl(int id, const char* operation);
-    int NextTabStop(int afterIndex) const;
-    int PreviousTabStop(int beforeIndex) const;
+    int NextTabStop(int afterIndex, bool forward = true) const;
+    void FocusSelectingAll(int id);
+    void SelectAllOf(TControl& edit);
     // The first and last index of the radio buttons grouped with the one at `index`.
     std::pair<int, int> RadioGroup(int index) const;
     void GiveInitialFocus();

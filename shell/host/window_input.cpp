@@ -24,37 +24,11 @@ std::pair<int, int> TWindow::RadioGroup(int index) const {
     return {first, last};
 }
 
-int TWindow::PreviousTabStop(int beforeIndex) const {
+int TWindow::NextTabStop(int afterIndex, bool forward) const {
     const int count = static_cast<int>(ControlList.size());
     for (int step = 1; step <= count; ++step) {
-        const TControl& control =
-            ControlList[static_cast<std::size_t>(((beforeIndex - step) % count + count) % count)];
-        if (IsTabStop(control) && CanFocus(control)) {
-            return control.Id;
-        }
-    }
-    return 0;
-}
-
-void TWindow::InputTab(bool forward) {
-    if (!Live() || ControlList.empty()) {
-        return;
-    }
-    int index = IndexOf(FocusId);
-    if (index < 0) {
-        index = forward ? static_cast<int>(ControlList.size()) - 1 : 0;
-    }
-    const int id = forward ? NextTabStop(index) : PreviousTabStop(index);
-    if (id != 0) {
-        MoveFocus(id, true);
-    }
-}
-
-int TWindow::NextTabStop(int afterIndex) const {
-    const int count = static_cast<int>(ControlList.size());
-    for (int step = 1; step <= count; ++step) {
-        const TControl& control =
-            ControlList[static_cast<std::size_t>((afterIndex + step) % count)];
+        const int at = forward ? afterIndex + step : afterIndex - step + count;
+        const TControl& control = ControlList[static_cast<std::size_t>(at % count)];
         if (IsTabStop(control) && CanFocus(control)) {
             return control.Id;
         }
@@ -77,6 +51,37 @@ void TWindow::GiveInitialFocus() {
         // Nothing had the focus, so nothing loses it: no EN_KILLFOCUS.
         FocusId = id;
         Changed(id, TAspect::Focus);
+        SelectAllOf(Control(id));
+    }
+}
+
+// A field that the dialog opens on, or that Tab or a label's mnemonic leads to, has its whole
+// text selected, so that typing replaces what the program put there; a click places the caret.
+void TWindow::SelectAllOf(TControl& edit) {
+    if (edit.Kind == TControlKind::Edit &&
+        (edit.SelStart != 0 || edit.SelEnd != edit.Text.size())) {
+        edit.SelStart = 0;
+        edit.SelEnd = edit.Text.size();
+        Changed(edit.Id, TAspect::Selection);
+    }
+}
+
+void TWindow::FocusSelectingAll(int id) {
+    MoveFocus(id, true);
+    // The edit that lost the focus may have closed the window or moved the focus on.
+    if (Live() && FocusId == id) {
+        SelectAllOf(Control(id));
+    }
+}
+
+void TWindow::InputTab(bool forward) {
+    if (!Live()) {
+        return;
+    }
+    const int index = IndexOf(FocusId);
+    const int id = NextTabStop(index >= 0 ? index : (forward ? -1 : 0), forward);
+    if (id != 0) {
+        FocusSelectingAll(id);
     }
 }
 
@@ -158,27 +163,67 @@ void TWindow::InputType(int id, std::string_view text) {
     if (!Live() || !control.Visible || !control.Enabled) {
         return;
     }
-    // Control characters would break the lines of the data files, so no field keeps them.
-    std::string kept = WithoutControlBytes(text);
-    kept.resize(TypedTextKept(id, kept).size());
+    TEditKept kept = TypedTextKept(id, text);
     // The view shows what was typed; it hears back only when the host kept something else.
-    const bool filtered = kept.size() != text.size();
-    control.Text = std::move(kept);
+    const bool filtered = kept.Text != text;
+    control.Text = std::move(kept.Text);
+    control.SelStart = control.SelEnd = kept.Caret;
     if (filtered) {
         Changed(id, TAspect::Text);
+        Changed(id, TAspect::Selection);
     }
 }
 
-std::string_view TWindow::TypedTextKept(int id, std::string_view text) const {
-    const TControl& control = Control(id);
-    if (control.Kind != TControlKind::Edit || (control.Style & ES_AUTOHSCROLL) != 0) {
-        return text;
+void TWindow::InputChars(std::string_view text) {
+    const int index = IndexOf(FocusId);
+    if (!Live() || index < 0) {
+        return;
     }
-    TDialogBackend& backend = DialogBackend();
-    const auto width = [&](std::string_view part) {
-        return backend.EditTextWidth(*this, id, part);
-    };
-    return text.substr(0, KeptByWidth(text, control.Text, backend.EditTextRoom(*this, id), width));
+    TControl& edit = ControlList[static_cast<std::size_t>(index)];
+    if (edit.Kind != TControlKind::Edit || !edit.Visible || !edit.Enabled) {
+        return;
+    }
+    std::string typed = edit.Text.substr(0, edit.SelStart);
+    typed += text;
+    typed += edit.Text.substr(edit.SelEnd);
+    TEditKept kept = TypedTextKept(edit.Id, typed);
+    edit.Text = std::move(kept.Text);
+    edit.SelStart = edit.SelEnd = kept.Caret;
+    Changed(edit.Id, TAspect::Text);
+    Changed(edit.Id, TAspect::Selection);
+}
+
+void TWindow::InputSelect(int id, std::size_t start, std::size_t end) {
+    if (!Live()) {
+        return;
+    }
+    TControl& edit = Control(id);
+    if (edit.Kind != TControlKind::Edit) {
+        Misuse("InputSelect in control " + std::to_string(id) + " of " + WindowName(*this) +
+               ", which is not an edit: only edits have a selection");
+    }
+    edit.SelStart = CharacterStart(edit.Text, std::min(start, end));
+    edit.SelEnd = CharacterStart(edit.Text, std::max(start, end));
+}
+
+TEditKept TWindow::TypedTextKept(int id, std::string_view text) const {
+    const TControl& control = Control(id);
+    // Control characters would break the lines of the data files, so no field keeps them.
+    const std::string clean = WithoutControlBytes(text);
+    if (control.Kind != TControlKind::Edit) {
+        return {clean, clean.size()};
+    }
+    TFieldRoom room;
+    room.LimitBytes = control.TextLimit;
+    room.WidthBound = (control.Style & ES_AUTOHSCROLL) == 0;
+    if (room.WidthBound) {
+        TDialogBackend& backend = DialogBackend();
+        room.Room = backend.EditTextRoom(*this, id);
+        room.Width = [this, id, &backend](std::string_view part) {
+            return backend.EditTextWidth(*this, id, part);
+        };
+    }
+    return KeptEdit(clean, control.Text, room);
 }
 
 void TWindow::InputEnter() {
@@ -313,7 +358,7 @@ bool TWindow::InputMnemonic(char letter) {
             // A label's mnemonic leads to the field after it.
             const int next = NextTabStop(static_cast<int>(i));
             if (next != 0) {
-                MoveFocus(next, true);
+                FocusSelectingAll(next);
             }
         } else {
             InputClick(control.Id);

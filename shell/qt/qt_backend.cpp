@@ -2,13 +2,15 @@
 //
 //  [X] Windows and controls: one widget per control at its template place, in pixels from the
 //      base units of the template's font as rendered; the host's state shown, never echoed
-//  [X] Input: type, click, Enter, Escape, close, Alt+mnemonic, select, double click, scroll, focus
+//  [X] Input: type (held to the host's limit), the selection both ways, Tab, click, Enter,
+//      Escape, close, Alt+mnemonic, select, double click, scroll, focus
 //  [X] Modal loops (nested), the main window's message loop
 //  [X] Message boxes: QMessageBox with the icon, the buttons and the default of each type
 //  [X] Save As: a QFileDialog from the record; the folder of the path must exist
 //  [X] Printing: the print and printer setup dialogs (PDF is a printer), a QPrinter context
 //  [X] Desktop rectangle and window sizes from the fonts and the window manager's frames
 //  [X] Edit widths: the text in the field's font, the field's contents less QLineEdit's margins
+//  [X] A visible focus on every control, the hot areas' frame included; edges at 3:1 or more
 //  [X] The window manager's close request to the main frame ends the run, modal or not
 #include "shell/qt/qt_backend.h"
 
@@ -22,6 +24,7 @@
 
 #include "shell/qt/qt_accessibility.h"
 #include "shell/qt/qt_close_request.h"
+#include "shell/qt/qt_contrast_style.h"
 #include "shell/qt/qt_controls.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_printer.h"
@@ -65,11 +68,11 @@ TQtBackend::TQtBackend() {
 void TQtBackend::Install(bool styleNamed) {
     // A style the user names is theirs; otherwise Fusion, whose measures the templates' sizes
     // suit, rather than whatever the desktop's theme proposes. The palette stays the
-    // desktop's either way, so a dark desktop gives a dark Hourvane.
-    if (!styleNamed) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
-            QApplication::setStyle(fusion);
-        }
+    // desktop's either way, so a dark desktop gives a dark Hourvane. Either style draws the
+    // controls' edges so that they keep their contrast under that palette.
+    const QString styleName = styleNamed ? QApplication::style()->name() : QStringLiteral("Fusion");
+    if (QStyle* base = QStyleFactory::create(styleName); base != nullptr) {
+        QApplication::setStyle(new TContrastStyle(base));
     }
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -113,7 +113,14 @@ THotAreaView::THotAreaView(TControlHost& host, const TControl& control, QWidget*
     ConnectClick(*this, host, control.Id);
 }
 
-void THotAreaView::paintEvent(QPaintEvent*) {}
+// Nothing shows of the area but the focus: a dotted frame just inside it while the host gives it
+// the focus, so that the keyboard user sees where Enter and Space act.
+void THotAreaView::paintEvent(QPaintEvent*) {
+    const TWindow* window = Host.HostWindow();
+    if (window != nullptr && window->FocusedControl() == ControlId) {
+        DrawFocusFrame(*this, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::WindowText));
+    }
+}
 
 TCheckBoxView::TCheckBoxView(TControlHost& host, const TControl& control, QWidget* parent)
     : QCheckBox(parent), TControlView(host, control.Id) {

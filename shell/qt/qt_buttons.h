@@ -27,7 +27,8 @@ class TPushButtonView : public QPushButton, public TControlView {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// An owner-drawn button that nobody draws: an invisible hot area that still takes clicks.
+// An owner-drawn button that nobody draws: an invisible hot area that still takes clicks, and
+// draws a focus frame while it has the focus.
 class THotAreaView : public QAbstractButton, public TControlView {
   public:
     THotAreaView(TControlHost& host, const TControl& control, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "shell/qt/qt_list_view.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_text.h"
 
 namespace {
@@ -18,6 +21,36 @@ class TRowDelegate : public QStyledItemDelegate {
     TRowDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), Height(rowHeight) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), Height};
+    }
+
+    // A fixed-pitch list (the report) keeps its rows' columns by display width.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!QFontInfo(option.font).fixedPitch()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        item.text = text;
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const bool selected = (item.state & QStyle::State_Selected) != 0;
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(
+            (item.state & QStyle::State_Enabled) != 0 ? QPalette::Active : QPalette::Disabled,
+            selected ? QPalette::HighlightedText : QPalette::Text));
+        const QFontMetrics metrics(item.font);
+        // As the style sets a row's text: a margin in, centred in the row's height.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+        DrawTextInColumns(*painter, QPointF(area.left() + margin, baseline), ToHostText(text));
+        painter->restore();
     }
 
   protected:

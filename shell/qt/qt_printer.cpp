@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "shell/files/file_store.h"
+#include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_title_bar.h"
@@ -187,7 +188,7 @@ class TQtPrintDC : public TPrintDC {
             return false;
         }
         // The host gives the top-left corner of the text; Qt draws from the baseline.
-        Painter.drawText(QPoint(x, y + Painter.fontMetrics().ascent()), FromHostText(text));
+        DrawTextInColumns(Painter, QPointF(x, y + Painter.fontMetrics().ascent()), text);
         return true;
     }
 

@@ -12,18 +12,28 @@
 
 namespace {
 
-// Refuses a keystroke or paste the host would cut: the width rule is the host's, the view
-// only measures for it.
+// Keeps of a keystroke or paste what the host keeps: the limit and the width rule are the
+// host's, the view only measures for it.
 class TFitValidator : public QValidator {
   public:
     explicit TFitValidator(TEditView& edit) : QValidator(&edit), Edit(edit) {}
-    State validate(QString& input, int&) const override {
-        return Edit.KeepsWhole(input) ? Acceptable : Invalid;
+    State validate(QString& input, int& cursor) const override {
+        Edit.HoldToHost(input, cursor);
+        return Acceptable;
     }
 
   private:
     TEditView& Edit;
 };
+
+// The byte offset of position `at` of a field's text, and the position of a byte offset.
+std::size_t HostOffset(const QString& text, int at) {
+    return ToHostText(text.left(at)).size();
+}
+
+int ViewOffset(const std::string& text, std::size_t at) {
+    return static_cast<int>(FromHostText(text.substr(0, std::min(at, text.size()))).size());
+}
 
 }  // namespace
 
@@ -97,15 +107,15 @@ TEditView::TEditView(TControlHost& host, const TControl& control, QWidget* paren
         setTextMargins(-1, 0, -1, 0);
     }
     setText(FromHostText(control.Text));
-    if (!AutoScroll) {
-        setValidator(new TFitValidator(*this));
-    }
+    setValidator(new TFitValidator(*this));
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         TWindow* window = Host.HostWindow();
         if (window != nullptr && !Host.ShowingHostState()) {
             window->InputType(ControlId, ToHostText(text));
         }
     });
+    connect(this, &QLineEdit::selectionChanged, this, &TEditView::ReportSelection);
+    connect(this, &QLineEdit::cursorPositionChanged, this, &TEditView::ReportSelection);
 }
 
 void TEditView::Show(const TControl& control, TAspect aspect) {
@@ -114,17 +124,50 @@ void TEditView::Show(const TControl& control, TAspect aspect) {
         if (text() != shown) {
             setText(shown);
         }
+        ShowSelection(control);
+    } else if (aspect == TAspect::Selection) {
+        ShowSelection(control);
     }
     TControlView::Show(control, aspect);
 }
 
-bool TEditView::KeepsWhole(const QString& candidate) const {
+void TEditView::ShowSelection(const TControl& control) {
+    const int start = ViewOffset(control.Text, control.SelStart);
+    const int end = ViewOffset(control.Text, control.SelEnd);
+    if (start == end) {
+        setCursorPosition(end);
+    } else {
+        setSelection(start, end - start);
+    }
+}
+
+void TEditView::ReportSelection() {
     TWindow* window = Host.HostWindow();
     if (window == nullptr || Host.ShowingHostState()) {
-        return true;
+        return;
+    }
+    const QString shown = text();
+    if (hasSelectedText()) {
+        const int start = selectionStart();
+        window->InputSelect(ControlId, HostOffset(shown, start),
+                            HostOffset(shown, start + static_cast<int>(selectedText().size())));
+    } else {
+        const std::size_t caret = HostOffset(shown, cursorPosition());
+        window->InputSelect(ControlId, caret, caret);
+    }
+}
+
+void TEditView::HoldToHost(QString& candidate, int& cursor) const {
+    TWindow* window = Host.HostWindow();
+    if (window == nullptr || Host.ShowingHostState()) {
+        return;
     }
     const std::string typed = ToHostText(candidate);
-    return window->TypedTextKept(ControlId, typed).size() == typed.size();
+    const TEditKept kept = window->TypedTextKept(ControlId, typed);
+    if (kept.Text != typed) {
+        candidate = FromHostText(kept.Text);
+        cursor = ViewOffset(kept.Text, kept.Caret);
+    }
 }
 
 int TEditView::TextWidth(std::string_view hostText) const {

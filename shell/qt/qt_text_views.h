@@ -34,21 +34,25 @@ class TStaticTextView : public QWidget, public TControlView {
     Qt::Alignment HorizontalAlignment;
 };
 
-// An edit field. Without ES_AUTOHSCROLL it takes no more text than its width shows.
+// An edit field. It keeps what the host keeps of each keystroke or paste (its byte limit, and
+// without ES_AUTOHSCROLL its width), and shows and reports the host's selection.
 class TEditView : public QLineEdit, public TControlView {
   public:
     TEditView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
     bool ScrollsAutomatically() const { return AutoScroll; }
-    // Whether the host keeps all of `text` when the user types it.
-    bool KeepsWhole(const QString& text) const;
+    // Turns the text an edit of the user's would give into what the host keeps of it, with the
+    // cursor after what was typed in.
+    void HoldToHost(QString& text, int& cursor) const;
     // What the host's width rule measures: a host text's width in the field's font, and the
     // width the field shows text in, in pixels.
     int TextWidth(std::string_view hostText) const;
     int TextRoom() const;
 
   private:
+    void ShowSelection(const TControl& control);
+    void ReportSelection();
     bool AutoScroll;
 };
 

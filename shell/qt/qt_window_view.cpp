@@ -361,6 +361,16 @@ bool TWindowView::HandleDialogKey(QKeyEvent& key, QObject* receiver) {
                 target->InputEscape();
             }
             return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            // The host decides where Tab leads and what it selects there.
+            if (commandModifiers) {
+                return false;
+            }
+            if (key.type() == QEvent::KeyPress) {
+                target->InputTab(key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier);
+            }
+            return true;
         case Qt::Key_Space:
             // Buttons are clicked by the host, not by Qt's own press and release.
             if (modifiers != Qt::NoModifier || !IsHostButton(*target)) {

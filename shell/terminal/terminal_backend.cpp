@@ -250,7 +250,7 @@ TRect TTerminalBackend::DesktopRect() {
 }
 
 int TTerminalBackend::EditTextWidth(const TWindow&, int, std::string_view text) {
-    return DisplayWidth(text);
+    return CellWidth(text);
 }
 
 int TTerminalBackend::EditTextRoom(const TWindow& window, int id) {

@@ -1,7 +1,5 @@
 #include "shell/terminal/terminal_text.h"
 
-#include <cwchar>
-
 #include "shell/base/text_bytes.h"
 
 namespace {
@@ -35,7 +33,8 @@ std::vector<TGlyph> Glyphs(std::string_view bytes) {
         if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
             continue;
         }
-        const int width = wcwidth(static_cast<wchar_t>(code));
+        // The columns the report and the desktop count, so a name lines up alike everywhere.
+        const std::size_t width = DisplayWidth(piece);
         if (width == 0 && !glyphs.empty()) {
             glyphs.back().Utf8 += piece;  // a combining mark rides on its base character
             continue;
@@ -53,7 +52,7 @@ int WidthOf(const std::vector<TGlyph>& glyphs) {
     return width;
 }
 
-int DisplayWidth(std::string_view bytes) {
+int CellWidth(std::string_view bytes) {
     return WidthOf(Glyphs(bytes));
 }
 

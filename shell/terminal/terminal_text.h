@@ -15,7 +15,8 @@ struct TGlyph {
 
 // The characters of `bytes` as shown; control characters show as nothing.
 std::vector<TGlyph> Glyphs(std::string_view bytes);
-int DisplayWidth(std::string_view bytes);
+// The cells the characters of `bytes` take.
+int CellWidth(std::string_view bytes);
 
 // A label as shown: its text without the mnemonic marker ("&&" is one '&'), and the index of
 // the glyph that is its mnemonic letter (-1: none). With `prefixes` false the text stands as

@@ -585,6 +585,18 @@ struct TCancelCase {
     void (*Leave)(TUser&);
 };
 
+// Each field reached as the dialog opens or by Tab has its text selected: keys replace it.
+TEST_F(DateTimeEditorTest, KeysTypedAsItOpensAndAfterTabReplaceEachField) {
+    Open(MakeDate(1997, 11, 5), MakeTime(13, 30, 0));
+    Backend.OnDialog("DATETIME", [](TUser& u) {
+        u.Keys("3").Tab().Keys("4").Tab().Keys("98").Tab().Keys("2").Tab().Keys("7");
+        u.Click(IDOK);
+    });
+    EXPECT_EQ(EditDateTime(nullptr), IDOK);
+    EXPECT_EQ(NowDate, MakeDate(1998, 3, 4));
+    EXPECT_EQ(NowTime, MakeTime(14, 7, 0));
+}
+
 TEST_F(DateTimeEditorTest, CancelWritesNothing) {
     const std::vector<TCancelCase> cases = {
         {"Cancel button", [](TUser& u) { u.Click(IDCANCEL); }},

@@ -111,6 +111,13 @@ TEST_F(ReallyDialogTest, EnterTakesTheFieldsAsTyped) {
     EXPECT_EQ(QueryWorkTime(nullptr, 45), 187);
 }
 
+// The hours field opens with its text selected, and Tab selects the minutes: typing replaces
+// what the dialog shows instead of adding to it.
+TEST_F(ReallyDialogTest, TypingAsItOpensReplacesTheHoursAndAfterTabTheMinutes) {
+    Backend.OnDialog("REALLY", [](TUser& u) { u.Keys("1").Tab().Keys("5").Click(IDOK); });
+    EXPECT_EQ(QueryWorkTime(nullptr, 165), 65) << "2:45 retyped as 1:05";
+}
+
 struct TCancelCase {
     const char* Name;
     int32_t Initial;

@@ -10,6 +10,7 @@
 
 #include "resources/module.h"
 #include "resources/templates.h"
+#include "shell/base/text_bytes.h"
 #include "tests/support/scripted_backend.h"
 
 namespace {
@@ -262,43 +263,67 @@ TEST_F(TaskEditDialogTest, OkWithoutChangesGivesTheRecordBackByteForByte) {
     }
 }
 
-struct TWidthCase {
+struct TTypingCase {
+    const char* Name;
     int Id;
-    std::string Typed;
+    std::string Typed;  // key by key, after a click into the field
     std::string Kept;
 };
 
-// The fields do not scroll, so each takes what its width shows: with the scripted backend's
-// advance of 7 pixels a character, 34 characters in line 1, 47 in line 2, 3 in the work type.
-TEST_F(TaskEditDialogTest, EachFieldTakesNoMoreThanItsWidthShows) {
-    const std::string e = "\xC3\xA9";
-    const std::vector<TWidthCase> cases = {
-        {TaskEditLine1Edit, std::string(40, 'a'), std::string(34, 'a')},
-        {TaskEditLine1Edit, std::string(34, 'a'), std::string(34, 'a')},
-        {TaskEditLine1Edit, Repeat(e, 40), Repeat(e, 34)},
-        {TaskEditLine2Edit, std::string(60, 'b'), std::string(47, 'b')},
-        {TaskEditWorkTypeEdit, "12345", "123"},
-        {TaskEditWorkTypeEdit, "-5", "-5"},
+// Each field refuses what its line could not store: line 1 takes 24 bytes, line 2 34, never
+// half a character, the work type what its width shows (3 digits). What is shown is kept.
+TEST_F(TaskEditDialogTest, AFieldRefusesWhatItsLineCouldNotStoreSoOkKeepsWhatItShows) {
+    const std::string han = "\xE6\xBC\xA2";
+    const std::vector<TTypingCase> cases = {
+        {"34 letters in line 1 keep 24", TaskEditLine1Edit, "Customer support tickets and calls",
+         "Customer support tickets"},
+        {"42 letters in line 2 keep 34", TaskEditLine2Edit,
+         "Customer support tickets and calls, mail", "Customer support tickets and calls"},
+        {"26 bytes of accented letters keep 24", TaskEditLine1Edit,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln, Z\xC3\xBCrich",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln, Z\xC3\xBCri"},
+        {"three-byte characters, never split", TaskEditLine1Edit, Repeat(han, 9), Repeat(han, 8)},
+        // A click leaves the caret after the 0 the field opens with.
+        {"the work type", TaskEditWorkTypeEdit, "12345", "012"},
     };
-    for (const TWidthCase& c : cases) {
-        SCOPED_TRACE(c.Typed);
+    for (const TTypingCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TTaskName name = Record("");
         int16_t workType = 0;
-        std::string kept;
+        std::string shown;
         Run(name, workType, 0, [&](TUser& u) {
-            Backend.ClearStateChanges();
-            u.Type(c.Id, c.Typed);
-            kept = u.Text(c.Id);
-            // The field is told when it keeps less than was typed.
-            bool told = false;
-            for (const auto& change : Backend.StateChanges()) {
-                told |= change.Id == c.Id && change.Aspect == TAspect::Text;
+            u.Focus(c.Id);
+            for (std::size_t at = 0; at < c.Typed.size();) {
+                const std::size_t length = CharacterBytes(c.Typed.substr(at), 1);
+                u.Keys(c.Typed.substr(at, length));
+                at += length;
             }
-            EXPECT_EQ(told, kept != c.Typed);
-            u.Escape();
+            shown = u.Text(c.Id);
+            u.Click(IDOK);
         });
-        EXPECT_EQ(kept, c.Kept);
+        EXPECT_EQ(shown, c.Kept);
+        if (c.Id == TaskEditLine1Edit) {
+            EXPECT_EQ(std::string(name.Text), c.Kept);
+        } else if (c.Id == TaskEditLine2Edit) {
+            EXPECT_EQ(std::string(name.Text), Filled("", c.Kept));
+        }
     }
+}
+
+// A paste is held the same way: what fits goes in, the text after the caret stays.
+TEST_F(TaskEditDialogTest, APastePastTheLimitKeepsWhatFits) {
+    TTaskName name = Record(Filled("Mail", "Inbox"));
+    int16_t workType = 0;
+    std::string shown;
+    Run(name, workType, 0, [&](TUser& u) {
+        u.Keys(std::string(30, 'p'));  // over line 1's whole text, selected as it opens
+        shown = u.Text(TaskEditLine1Edit);
+        u.Click(IDOK);
+    });
+    EXPECT_EQ(shown, std::string(24, 'p'));
+    EXPECT_EQ(std::string(name.Text), Filled(std::string(24, 'p'), "Inbox"));
 }
 
 struct TForeignCase {
@@ -307,31 +332,70 @@ struct TForeignCase {
     std::string Record;  // after OK
 };
 
-// A name written on another system is Windows-1252. It is shown and edited as UTF-8; an edited
-// name is stored in UTF-8 throughout, an untouched one keeps its bytes.
-TEST_F(TaskEditDialogTest, ANameFromAnotherSystemIsEditedAsUtf8AndKeptAsItWasOtherwise) {
-    const std::string foreign = Filled("Caf\xE9", "\xE9t\xE9 " + std::string(33, 'x'));
+// A name written on another system is Windows-1252, shown and edited as UTF-8. A line the user
+// leaves as it is keeps every character: the record stays UTF-8 when both lines fit in it,
+// else it stays Windows-1252 with the edited line in it.
+TEST_F(TaskEditDialogTest, ANameFromAnotherSystemLosesNoCharacterOfALineNotEdited) {
+    const std::string longLine2 = "\xE9t\xE9 " + std::string(33, 'x');  // 37 bytes, 39 in UTF-8
+    const std::string foreign = Filled("Caf\xE9", longLine2);
     const std::string cafe = "Caf\xC3\xA9";
     const std::vector<TForeignCase> cases = {
-        {"line 2 edited", [](TUser& u) { u.Type(TaskEditLine2Edit, "Tea"); }, Filled(cafe, "Tea")},
-        {"line 1 edited", [](TUser& u) { u.Type(TaskEditLine1Edit, "Tea"); },
-         Filled("Tea", "\xC3\xA9t\xC3\xA9 " + std::string(28, 'x'))},
-        {"untouched: its bytes, line 2 cut at 34", [](TUser&) {},
-         Filled("Caf\xE9", "\xE9t\xE9 " + std::string(30, 'x'))},
+        {"line 2 edited: UTF-8 throughout", [](TUser& u) { u.Type(TaskEditLine2Edit, "Tea"); },
+         Filled(cafe, "Tea")},
+        {"line 1 edited: line 2 is too long in UTF-8, so all stays Windows-1252",
+         [](TUser& u) { u.Type(TaskEditLine1Edit, "T\xC3\xA9"); }, Filled("T\xE9", longLine2)},
+        {"untouched: its bytes", [](TUser&) {}, foreign},
     };
     for (const TForeignCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTaskName name = Record(foreign);
         int16_t workType = 3;
-        std::string shown1;
+        std::string shown1, shown2;
         Run(name, workType, 0, [&](TUser& u) {
             shown1 = u.Text(TaskEditLine1Edit);
+            shown2 = u.Text(TaskEditLine2Edit);
             c.Edit(u);
             u.Click(IDOK);
         });
         EXPECT_EQ(shown1, cafe);
+        EXPECT_EQ(shown2, TextAsUtf8(longLine2));
         EXPECT_EQ(std::string(name.Text), c.Record);
+        EXPECT_TRUE(Backend.Boxes().empty());
     }
+}
+
+// "Überweisungen für Gebühr" is 24 bytes in Windows-1252 and 27 in UTF-8.
+TEST_F(TaskEditDialogTest, EditingLine2OfAWindows1252NameKeepsLine1Whole) {
+    const std::string line1 =
+        "\xDC"
+        "berweisungen f\xFCr Geb\xFChr";
+    ASSERT_EQ(line1.size(), 24u);
+    TTaskName name = Record(Filled(line1, "Konto"));
+    int16_t workType = 0;
+    Run(name, workType, 0, [&](TUser& u) {
+        u.Tab().Keys("Konten");
+        u.Click(IDOK);
+    });
+    EXPECT_EQ(std::string(name.Text), Filled(line1, "Konten"));
+
+    // A character Windows-1252 has not cannot join it: the user is told before anything is
+    // stored, and shortens line 1 (selected for it) so that the name fits in UTF-8.
+    Backend.AnswerBox(IDOK);
+    std::string selected;
+    Run(name, workType, 0, [&](TUser& u) {
+        u.Tab().Keys("\xCE\xA9mega");
+        u.Click(IDOK);
+        const TControl& field = u.Window().Control(TaskEditLine1Edit);
+        selected = field.Text.substr(field.SelStart, field.SelEnd - field.SelStart);
+        u.Keys("Geb\xC3\xBChr");
+        u.Click(IDOK);
+    });
+    ASSERT_EQ(Backend.Boxes().size(), 1u);
+    EXPECT_EQ(Backend.Boxes()[0].Text, "Line 1 of this name is too long: shorten it to 24 bytes.");
+    EXPECT_EQ(Backend.Boxes()[0].Caption, "Hourvane Task Edit");
+    EXPECT_EQ(Backend.Boxes()[0].Type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(selected, TextAsUtf8(line1));
+    EXPECT_EQ(std::string(name.Text), Filled("Geb\xC3\xBChr", "\xCE\xA9mega"));
 }
 
 TEST(TaskEditDialogDeathTest, EditingATaskThatIsNotThereStopsWithASentence) {

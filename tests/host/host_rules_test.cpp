@@ -76,6 +76,57 @@ TEST(TextBytes, ACutByCharactersCountsThemAsCharacterCountDoes) {
     }
 }
 
+// Columns of a fixed-pitch font: East Asian wide characters take two, combining marks none.
+TEST(TextBytes, DisplayWidthCountsColumnsAndCutsBetweenThem) {
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::size_t Width;
+        std::size_t Columns;  // for the cut
+        std::size_t Bytes;    // what the cut keeps
+    };
+    const std::string han = "\xE6\xBC\xA2";          // U+6F22, wide
+    const std::string acute = "\xCC\x81";            // U+0301, combining
+    const std::string fullA = "\xEF\xBC\xA1";        // U+FF21, fullwidth
+    const std::string hangulVowel = "\xE1\x85\xA1";  // U+1161, joins its syllable
+    const std::vector<TCase> cases = {
+        {"ASCII", "Budget", 6, 3, 3},
+        {"accented letters one each",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         5, 3, 4},
+        {"CJK two each", han + han + "x", 5, 3, 3},
+        {"a wide character across the edge stays out", "a" + han, 3, 2, 1},
+        {"a combining mark stays with its letter", "e" + acute + "x", 2, 1, 3},
+        {"fullwidth Latin", fullA, 2, 2, 3},
+        {"Hangul in parts", "\xE1\x84\x80" + hangulVowel, 2, 2, 6},
+        {"Windows-1252 one a byte", "Caf\xE9 \x80", 6, 4, 4},
+        {"empty", "", 0, 5, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DisplayWidth(c.Text), c.Width);
+        EXPECT_EQ(DisplayColumnsBytes(c.Text, c.Columns), c.Bytes);
+        EXPECT_EQ(DisplayWidth(PaddedToWidth(c.Text, 8)), std::max<std::size_t>(8, c.Width));
+    }
+}
+
+TEST(TextBytes, Windows1252GoesBackToItsBytesOrSaysItCannot) {
+    const std::string all = [] {
+        std::string bytes;
+        for (int b = 0x20; b < 0x100; ++b) {
+            bytes.push_back(static_cast<char>(b));
+        }
+        return bytes;
+    }();
+    std::string back;
+    ASSERT_TRUE(TextAsWindows1252(TextAsUtf8(all + "\x80"), back));
+    EXPECT_EQ(back, all + "\x80");
+    EXPECT_FALSE(TextAsWindows1252("\xE6\xBC\xA2", back)) << "no Han in Windows-1252";
+    EXPECT_FALSE(TextAsWindows1252("\xCE\xA9", back)) << "nor Greek";
+    EXPECT_FALSE(TextAsWindows1252("\xE9", back)) << "no UTF-8";
+}
+
 TEST(MessageBoxTypes, EachTypeHasItsButtonsDefaultAndEscapeAnswer) {
     struct Row {
         unsigned Type;

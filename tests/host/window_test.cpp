@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,76 @@ TEST_F(DialogHostTest, TypingReplacesTheTextWithoutControlCharacters) {
     EXPECT_EQ(textChanges, std::vector<int>{101});
 }
 
+struct TArrivalCase {
+    const char* Name;
+    std::function<void(TFormDialog&)> Arrive;  // the focus reaches field 102 or 101
+    int Field;
+    std::string Shown;  // after typing "7"
+};
+
+// A field that gets the focus when its dialog opens, by Tab or Shift+Tab, or by its label's
+// mnemonic has its whole text selected, so that typing replaces it; a click (the view's own
+// focus) and the program's SetFocus leave the caret where it was, after the text.
+TEST_F(DialogHostTest, AFieldReachedByOpeningTabOrMnemonicHasItsTextSelected) {
+    const std::vector<TArrivalCase> cases = {
+        {"the dialog opens on it", [](TFormDialog&) {}, 101, "7"},
+        {"Tab", [](TFormDialog& d) { d.InputTab(true); }, 102, "7"},
+        {"Shift+Tab back", [](TFormDialog& d) { d.InputTab(true), d.InputTab(false); }, 101, "7"},
+        {"a label's mnemonic", [](TFormDialog& d) { d.InputMnemonic('s'); }, 102, "7"},
+        {"a click", [](TFormDialog& d) { d.InputFocus(102); }, 102,
+         "old2"
+         "7"},
+        {"the program's SetFocus", [](TFormDialog& d) { d.SetFocus(102); }, 102,
+         "old2"
+         "7"},
+    };
+    for (const TArrivalCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFormDialog dialog;
+        dialog.OnSetup = [](TFormDialog& d) {
+            d.SetDlgItemText(101, "old1");
+            d.SetDlgItemText(102, "old2");
+        };
+        dialog.Create();
+        c.Arrive(dialog);
+        ASSERT_EQ(dialog.FocusedControl(), c.Field);
+        dialog.InputChars("7");
+        EXPECT_EQ(dialog.GetDlgItemText(c.Field), c.Shown);
+    }
+}
+
+TEST_F(DialogHostTest, KeysGoInAtTheSelectionTheViewReportsAndEmSetSelSets) {
+    TFormDialog dialog;
+    dialog.Create();
+    dialog.SetDlgItemText(101,
+                          "Gr\xC3\xBC\xC3\x9F"
+                          "e");
+    dialog.InputSelect(101, 2, 4);  // "ü"
+    dialog.InputChars("u");
+    EXPECT_EQ(dialog.GetDlgItemText(101),
+              "Gru\xC3\x9F"
+              "e");
+    // An offset inside a character is held to its start.
+    dialog.InputSelect(101, 4, 5);
+    dialog.InputChars("ss");
+    EXPECT_EQ(dialog.GetDlgItemText(101), "Grusse");
+    dialog.SendDlgItemMessage(101, EM_SETSEL, 0, -1);
+    EXPECT_EQ(dialog.Control(101).SelStart, 0u);
+    EXPECT_EQ(dialog.Control(101).SelEnd, 6u);
+    dialog.SendDlgItemMessage(101, EM_LIMITTEXT, 4);
+    // A limit leaves the text as it was, which may then change but not grow.
+    EXPECT_EQ(dialog.GetDlgItemText(101), "Grusse");
+    dialog.InputChars("Grosse!");
+    EXPECT_EQ(dialog.GetDlgItemText(101), "Grosse");
+    // A paste keeps what fits the four bytes.
+    dialog.SetDlgItemText(101, "ab");
+    dialog.SendDlgItemMessage(101, EM_SETSEL, 0, -1);
+    dialog.InputChars("abcdef");
+    EXPECT_EQ(dialog.GetDlgItemText(101), "abcd");
+    dialog.InputChars("e");
+    EXPECT_EQ(dialog.GetDlgItemText(101), "abcd") << "a keystroke past the limit is refused";
+}
+
 TEST_F(DialogHostTest, GetDlgItemIntParsesLeadingBlanksMinusAndDigits) {
     TFormDialog dialog;
     dialog.Create();
@@ -439,6 +510,7 @@ TEST_F(DialogHostTest, EveryRealChangeReachesTheBackendOnceAndInputIsNotEchoed) 
         seen.emplace_back(change.Id, change.Aspect);
     }
     EXPECT_EQ(seen, (std::vector<std::pair<int, A>>{{102, A::Text},
+                                                    {102, A::Selection},
                                                     {103, A::Checked},
                                                     {104, A::Focus},
                                                     {103, A::Checked},

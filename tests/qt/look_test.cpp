@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 
 #include "resources/templates.h"
+#include "shell/qt/qt_contrast_style.h"
 #include "shell/qt/qt_controls.h"
 #include "shell/qt/qt_window_view.h"
 #include "tests/qt/qt_fixture.h"
@@ -181,12 +184,36 @@ TEST_F(LookTest, ANamedStyleIsKeptAndFusionIsTheDefault) {
     qputenv("QT_STYLE_OVERRIDE", "Windows");
     {
         TQtBackend named;
-        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("windows"));
+        const auto* contrast = qobject_cast<const QProxyStyle*>(QApplication::style());
+        ASSERT_NE(contrast, nullptr);
+        EXPECT_EQ(contrast->baseStyle()->name(), QStringLiteral("windows"));
     }
     qunsetenv("QT_STYLE_OVERRIDE");
     {
         TQtBackend unnamed;
-        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+        // Fusion, under the style that draws the control edges in a contrasting colour.
+        const auto* contrast = qobject_cast<const QProxyStyle*>(QApplication::style());
+        ASSERT_NE(contrast, nullptr);
+        EXPECT_EQ(contrast->baseStyle()->name(), QStringLiteral("fusion"));
+    }
+}
+
+TEST(ContrastTest, AControlEdgeKeepsThreeToOneOnLightDarkAndMiddlingWindows) {
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(ContrastRatio(QColor(27, 30, 32), QColor(42, 46, 50)), 1.2, 0.05);
+    const std::vector<std::pair<QColor, QColor>> palettes = {
+        {QColor(239, 239, 239), Qt::black},           // Fusion's light palette
+        {QColor(42, 46, 50), QColor(252, 252, 252)},  // a dark desktop's
+        {QColor(35, 38, 41), QColor(234, 234, 234)},
+        {QColor(128, 128, 128), Qt::white},  // little contrast to work with: the text itself
+    };
+    for (const auto& [window, text] : palettes) {
+        SCOPED_TRACE(window.name().toStdString());
+        QPalette palette;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, text);
+        const QColor edge = ControlEdgeColor(palette);
+        EXPECT_GE(ContrastRatio(edge, window), std::min(3.0, ContrastRatio(text, window)));
     }
 }
 

@@ -108,6 +108,23 @@ TEST_F(ReportDialogTest, ShowsTheReportLinesCentredAndDoneOrEscapeEndIt) {
     EXPECT_FALSE(RunCredit.RewriteStamp());
 }
 
+// Wide and combining characters: the rows the list shows, the file saved and the lines printed
+// are the fixture's, in columns by display width.
+TEST_F(ReportDialogTest, WideNamesLineUpOnScreenInTheFileAndOnPaper) {
+    TaskTable = MakeTable(WideNamesTasks());
+    AnswerSaveAs("wide.txt");
+    std::vector<std::string> rows;
+    EXPECT_EQ(Run([&](TUser& u) {
+                  rows = u.Window().Control(ReportList).Rows;
+                  u.Click(ReportSaveAsButton).Click(ReportPrintButton).Click(IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(rows, FixtureLines("wide_names"));
+    EXPECT_EQ(Dir.Read("wide.txt"), FixtureBytes("wide_names"));
+    EXPECT_EQ(Backend.Printer().Pages,
+              (std::vector<std::vector<std::string>>{FixtureLines("wide_names")}));
+}
+
 TEST_F(ReportDialogTest, SaveAsWritesTheListRowsWithCrLfAndProposesTheSameNameEveryTime) {
     AnswerSaveAs("weekly.txt");
     AnswerSaveAs("hourvane.txt");

@@ -56,6 +56,17 @@ std::vector<std::string> FixtureLines(const std::string& name) {
     return lines;
 }
 
+std::vector<TTaskRow> WideNamesTasks() {
+    return {
+        {"\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\xAE\xE4\xBB\x95\xE4\xBA\x8B", 1, 90},
+        {"\xE4\xBC\x9A\xE8\xAD\xB0" + std::string(19, ' ') +
+             "\xE6\x9D\xB1\xE4\xBA\xAC\xE6\x94\xAF\xE7\xA4\xBE",
+         2, 45},
+        {"Cafe\xCC\x81 cre\xCC\x80me", 3, 30},
+        {"M\xC3\xBCller K\xC3\xB6ln" + std::string(12, ' ') + "Z\xC3\xBCrich", 2, 75},
+    };
+}
+
 std::vector<TTaskRow> NamesTasks() {
     return {
         {"Budget                   Quarterly figures", 1, 250},

@@ -31,3 +31,6 @@ extern const TTimeStamp Time2026;
 // The tasks of fixtures/names.txt (2026): a two-line name, a UTF-8 name, a Windows-1252 name,
 // a name longer than the name column, and a task without time.
 std::vector<TTaskRow> NamesTasks();
+// The tasks of fixtures/wide_names.txt (2026): a CJK name, a two-line CJK name, one with
+// combining accents and a two-line name with an accented line 1, in columns by display width.
+std::vector<TTaskRow> WideNamesTasks();

@@ -272,7 +272,7 @@ struct TNarrowCase {
     std::string Printed;
 };
 
-TEST(NarrowRowTest, RemovesCharactersTwentySixToSixtyCountedInCharacters) {
+TEST(NarrowRowTest, RemovesColumnsTwentySixToSixtyCountedByDisplayWidth) {
     const std::string e = "\xC3\xA9";  // é in UTF-8
     std::string accented;
     for (int i = 0; i < 30; ++i) {
@@ -291,6 +291,24 @@ TEST(NarrowRowTest, RemovesCharactersTwentySixToSixtyCountedInCharacters) {
          accented + std::string(29, ' ')},
         {"a UTF-8 row is cut between characters", accented + std::string(30, ' ') + "  1   0:10",
          accented.substr(0, 25 * e.size()) + "  1   0:10"},
+        // A CJK character takes two columns; one across column 25 leaves a blank for itself.
+        {"wide characters keep 24 columns and a blank",
+         [] {
+             std::string row;
+             for (int i = 0; i < 13; ++i) {
+                 row += "\xE6\xBC\xA2";
+             }
+             return row + std::string(34, ' ') + "  1   0:10";
+         }(),
+         [] {
+             std::string row;
+             for (int i = 0; i < 12; ++i) {
+                 row += "\xE6\xBC\xA2";
+             }
+             return row + " " + "  1   0:10";
+         }()},
+        {"combining marks take no column", "e\xCC\x81" + std::string(59, 'z') + "|",
+         "e\xCC\x81" + std::string(24, 'z') + "|"},
         // Not UTF-8: a Windows-1252 name counts one character a byte.
         {"a Windows-1252 row", std::string(24, 'x') + "\xE9\xE9" + std::string(34, 'y') + "  3",
          std::string(24, 'x') + "\xE9" + "  3"},

@@ -54,6 +54,8 @@ TEST(ReportText, GivesTheLinesOfEachFixture) {
          "summed_types"},
         {"two-line, UTF-8, Windows-1252 and over-long names in aligned columns", NamesTasks(),
          Date2026, Time2026, "names"},
+        {"CJK, combining and accented names padded by display width, their lines joined as shown",
+         WideNamesTasks(), Date2026, Time2026, "wide_names"},
         {"work types outside 0..99 are listed and totalled but not summarised",
          {{"Imported", 150, 30}, {"Legacy", -4, 15}, {"Normal", 2, 45}},
          Date1997,
@@ -105,20 +107,23 @@ TEST(ReportText, TotalsBeyondThirtyTwoBitsStayExact) {
 // Whatever a task file holds, a line fits the buffer its readers size for it, and the
 // ordinary extremes stay within 79 bytes.
 TEST(ReportText, NoLineIsLongerThanItsBuffer) {
-    const std::string wide = "\xF0\x9F\x95\x90";  // one character of four bytes
-    std::string wideName;
-    for (int i = 0; i < 15; ++i) {
-        wideName += wide;
+    // Combining marks take bytes and no column: line 1 of twelve of them and its fill, line 2
+    // of nineteen. Their blanks to line 1's 25 columns and to the name's 60 come on top.
+    const std::string mark = "\xCC\x81";
+    std::string markName;
+    for (int i = 0; i < 12 + 19; ++i) {
+        markName += (i == 12 ? " " : "") + mark;
     }
-    wideName += "abc";  // 63 bytes, 18 characters
     const std::vector<std::string> widest =
-        BuildReportLines(MakeTable({{wideName, std::numeric_limits<int16_t>::min(), Max32},
+        BuildReportLines(MakeTable({{markName, std::numeric_limits<int16_t>::min(), Max32},
                                     {std::string(63, 'x'), 99, Max32}}),
                          Date1997, Time1997);
     for (const std::string& line : widest) {
         EXPECT_LE(line.size(), MaxReportLineBytes) << line;
     }
-    EXPECT_EQ(widest[6].size(), wideName.size() + 42 + std::string(" -32768 35791394:07").size());
+    EXPECT_EQ(markName.size(), 63u);
+    EXPECT_EQ(widest[6].size(),
+              (markName.size() - 1) + 25 + 35 + std::string(" -32768 35791394:07").size());
 
     const std::vector<std::string> ordinary = BuildReportLines(
         MakeTable({{std::string(63, 'x'), 99, Max32}}), Date1997, MakeTime(23, 59, 59));

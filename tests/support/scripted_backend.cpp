@@ -179,6 +179,27 @@ TUser& TUser::Type(int id, std::string_view text) {
     return *this;
 }
 
+TUser& TUser::Keys(std::string_view text) {
+    const std::string action = "Keys \"" + std::string(text) + "\"";
+    if (CanAct(Win, action)) {
+        const int id = Win.FocusedControl();
+        if (id == 0 || Win.Control(id).Kind != TControlKind::Edit) {
+            ADD_FAILURE() << action << ": the focus of dialog " << DialogName(Win)
+                          << " is not on an edit";
+        } else {
+            Win.InputChars(text);
+        }
+    }
+    return *this;
+}
+
+TUser& TUser::Tab(bool forward) {
+    if (CanAct(Win, forward ? "Tab" : "Shift+Tab")) {
+        Win.InputTab(forward);
+    }
+    return *this;
+}
+
 TUser& TUser::Click(int id) {
     const std::string action = Action("Click", id);
     if (CanAct(Win, action) && HasId(Win, id, action)) {

@@ -4,7 +4,8 @@
 // still open when its steps are done, fails the test with the dialog's name.
 //
 //  [X] Windows and controls: state shown by the host itself, nothing to draw
-//  [X] Input: type, click, Enter, Escape, close, Alt+mnemonic, select, double click, scroll, focus
+//  [X] Input: type, keys at the selection, Tab, click, Enter, Escape, close, Alt+mnemonic,
+//      select, double click, scroll, focus
 //  [X] Modal loops (nested), the main window's message loop
 //  [X] Message boxes: scripted answers, recorded text, caption, type and owner
 //  [X] Save As: scripted answer
@@ -31,7 +32,11 @@ class TUser {
     TWindow& Window() { return Win; }
     std::string Text(int id) const { return Win.GetDlgItemText(id); }
 
+    // The field `id` reads `text` afterwards, as after selecting all of it and typing.
     TUser& Type(int id, std::string_view text);
+    // Keys typed into the focused field: they replace its selection or go in at its caret.
+    TUser& Keys(std::string_view text);
+    TUser& Tab(bool forward = true);
     TUser& Click(int id);
     TUser& Enter();
     TUser& Escape();
