@@ -110,7 +110,8 @@ void TTerminalBackend::WindowDestroyed(TWindow& window) {
                 Views.end());
 }
 
-// The caret goes to the end of a field the program fills, or that the focus comes to.
+// A field the program fills, or that the focus comes to, shows its text from the start as far
+// as its caret lets it.
 void TTerminalBackend::StateChanged(TWindow& window, int id, TAspect aspect) {
     TView* view = ViewOf(&window);
     if (view == nullptr || id == 0 || !window.HasControl(id)) {
@@ -119,9 +120,7 @@ void TTerminalBackend::StateChanged(TWindow& window, int id, TAspect aspect) {
     const TControl& control = window.Control(id);
     if (control.Kind == TControlKind::Edit &&
         (aspect == TAspect::Text || aspect == TAspect::Focus)) {
-        TFieldState& field = view->Fields[id];
-        field.Caret = Glyphs(control.Text).size();
-        field.Scroll = 0;
+        view->Fields[id].Scroll = 0;
     }
 }
 
@@ -342,72 +341,69 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
     }
 }
 
-// The field's keys move its caret and change its text; what the field keeps is the host's.
+// The field's keys as the host edits: characters replace the selection, Backspace and Delete
+// take the selection or the character beside the caret, the arrows and Home and End move the
+// caret. The caret and the selection are the host's, in bytes at the characters shown.
 void TTerminalBackend::EditKey(const TKey& key, TWindow& window, TControl& field) {
-    TView* view = ViewOf(&window);
-    if (view == nullptr) {
-        return;
-    }
     const int id = field.Id;
-    TFieldState& state = view->Fields[id];
-    std::vector<TGlyph> glyphs = Glyphs(field.Text);
-    state.Caret = std::min(state.Caret, glyphs.size());
-    // A Windows-1252 text the user edits becomes the UTF-8 of what it showed.
-    const auto join = [](const std::vector<TGlyph>& parts) {
+    const bool edits =
+        key.Kind == TKey::Backspace || key.Kind == TKey::Delete || key.Kind == TKey::Character;
+    if (edits && !IsValidUtf8(field.Text)) {
+        // A Windows-1252 text the user edits becomes the UTF-8 of what it showed.
+        const std::vector<TGlyph> old = Glyphs(field.Text);
+        const std::size_t start = GlyphAt(old, field.SelStart), end = GlyphAt(old, field.SelEnd);
         std::string text;
-        for (const TGlyph& glyph : parts) {
+        for (const TGlyph& glyph : old) {
             text += glyph.Utf8;
         }
-        return text;
+        window.InputType(id, text);
+        if (window.IsClosed() || window.FocusedControl() != id) {
+            return;
+        }
+        const std::vector<TGlyph> now = Glyphs(field.Text);
+        const auto offset = [&](std::size_t glyph) {
+            return glyph < now.size() ? now[glyph].Offset : field.Text.size();
+        };
+        window.InputSelect(id, offset(start), offset(end));
+    }
+    const std::vector<TGlyph> glyphs = Glyphs(field.Text);
+    const auto offset = [&](std::size_t glyph) {
+        return glyph < glyphs.size() ? glyphs[glyph].Offset : field.Text.size();
     };
-    std::size_t caret = state.Caret;
+    const std::size_t caret = GlyphAt(glyphs, field.SelEnd);
+    const bool selection = field.SelStart != field.SelEnd;
+    const auto moveTo = [&](std::size_t at) { window.InputSelect(id, at, at); };
     switch (key.Kind) {
         case TKey::Left:
-            state.Caret = caret > 0 ? caret - 1 : 0;
+            moveTo(selection ? field.SelStart : offset(caret > 0 ? caret - 1 : 0));
             return;
         case TKey::Right:
-            state.Caret = std::min(caret + 1, glyphs.size());
+            moveTo(selection ? field.SelEnd : offset(caret + 1));
             return;
         case TKey::Home:
-            state.Caret = 0;
+            moveTo(0);
             return;
         case TKey::End:
-            state.Caret = glyphs.size();
+            moveTo(field.Text.size());
             return;
         case TKey::Backspace:
-            if (caret == 0) {
-                return;
-            }
-            glyphs.erase(glyphs.begin() + static_cast<long>(caret - 1));
-            --caret;
-            break;
         case TKey::Delete:
-            if (caret >= glyphs.size()) {
-                return;
+            if (!selection) {
+                const bool back = key.Kind == TKey::Backspace;
+                if (back ? caret == 0 : caret >= glyphs.size()) {
+                    return;
+                }
+                window.InputSelect(id, offset(back ? caret - 1 : caret),
+                                   offset(back ? caret : caret + 1));
             }
-            glyphs.erase(glyphs.begin() + static_cast<long>(caret));
-            break;
-        case TKey::Character: {
-            const std::vector<TGlyph> typed = Glyphs(key.Text);
-            glyphs.insert(glyphs.begin() + static_cast<long>(caret), typed.begin(), typed.end());
-            caret += typed.size();
-            break;
-        }
+            window.InputChars("");
+            return;
+        case TKey::Character:
+            window.InputChars(key.Text);
+            return;
         default:
             return;
     }
-    const std::string text = join(glyphs);
-    window.InputType(id, text);
-    if (window.IsClosed() || !window.HasControl(id)) {
-        return;
-    }
-    TView* after = ViewOf(&window);
-    if (after == nullptr) {
-        return;
-    }
-    // The host may keep less than was typed: the caret stays where the kept text allows.
-    const std::size_t kept = Glyphs(window.Control(id).Text).size();
-    after->Fields[id].Caret = window.Control(id).Text == text ? caret : std::min(state.Caret, kept);
 }
 
 void TTerminalBackend::MouseKey(const TKey& key, TWindow& window) {
@@ -463,6 +459,11 @@ void TTerminalBackend::MouseKey(const TKey& key, TWindow& window) {
             case TControlKind::Edit:
                 if (key.Pointer == TKey::Click || key.Pointer == TKey::DoubleClick) {
                     window.InputClick(id);
+                    if (TView* view = ViewOf(&window);
+                        view != nullptr && !window.IsClosed() && window.FocusedControl() == id) {
+                        const std::size_t at = FieldOffsetAt(control, view->Fields[id], x);
+                        window.InputSelect(id, at, at);
+                    }
                 }
                 return;
             default:

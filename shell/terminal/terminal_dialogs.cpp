@@ -81,6 +81,10 @@ class TOwnDialog : public TDialog {
         CenterOnDesktop(*this);
         if (FirstFocus != 0) {
             SetFocus(FirstFocus);
+            // The field the dialog opens on is typed over, as every dialog's first field is.
+            if (Control(FirstFocus).Kind == TControlKind::Edit) {
+                SendDlgItemMessage(FirstFocus, EM_SETSEL, 0, -1);
+            }
         }
     }
 

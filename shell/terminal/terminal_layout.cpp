@@ -128,6 +128,37 @@ TSize ClientOffset(const TWindow& window) {
     return Bordered(window) ? TSize{1, 1} : TSize{0, 0};
 }
 
+std::size_t GlyphAt(const std::vector<TGlyph>& glyphs, std::size_t offset) {
+    std::size_t index = 0;
+    while (index < glyphs.size() && glyphs[index].Offset < offset) {
+        ++index;
+    }
+    return index;
+}
+
+int FieldIndent(const TControl& field, const TFieldState& state, const std::vector<TGlyph>& shown) {
+    const int width = ControlCells(field).Width();
+    if ((field.Style & ES_RIGHT) != 0 && state.Scroll == 0 && WidthOf(shown) < width) {
+        return width - WidthOf(shown);
+    }
+    return 0;
+}
+
+std::size_t FieldOffsetAt(const TControl& field, const TFieldState& state, int x) {
+    const std::vector<TGlyph> glyphs = Glyphs(field.Text);
+    const std::size_t scroll = std::min(state.Scroll, glyphs.size());
+    const std::vector<TGlyph> shown(glyphs.begin() + static_cast<long>(scroll), glyphs.end());
+    int at = ControlCells(field).left + FieldIndent(field, state, shown);
+    for (const TGlyph& glyph : shown) {
+        // A click on the right half of a character puts the caret after it.
+        if (x < at + (glyph.Width + 1) / 2) {
+            return glyph.Offset;
+        }
+        at += glyph.Width;
+    }
+    return field.Text.size();
+}
+
 TRect ControlCells(const TControl& control) {
     TRect cells = Cells(control);
     if (control.Kind == TControlKind::ListBox) {
@@ -265,17 +296,19 @@ struct TPainter {
         }
     }
 
+    // A field is underlined; with the focus it shows the caret (the terminal's cursor) and its
+    // text in bold, the selected part in reverse video.
     void Edit(const TControl& control) {
         const TRect cells = ControlCells(control);
         const bool focused = Focused(control);
-        const unsigned attributes = focused ? Reverse : Underline;
+        const unsigned attributes = focused ? Underline | Bold : Underline;
         const int left = X + cells.left, y = Y + cells.top, width = cells.Width();
         Grid.Fill(left, y, left + width, y + 1, attributes);
         const std::vector<TGlyph> glyphs = Glyphs(control.Text);
+        const std::size_t caret = GlyphAt(glyphs, control.SelEnd);
         TFieldState& field = Fields[control.Id];
-        field.Caret = std::min(field.Caret, glyphs.size());
         // The caret stays in view: the text scrolls by whole characters.
-        field.Scroll = std::min(field.Scroll, field.Caret);
+        field.Scroll = std::min(field.Scroll, caret);
         const auto widthBetween = [&](std::size_t from, std::size_t to) {
             int cellsUsed = 0;
             for (std::size_t i = from; i < to; ++i) {
@@ -283,18 +316,24 @@ struct TPainter {
             }
             return cellsUsed;
         };
-        while (field.Scroll < field.Caret && widthBetween(field.Scroll, field.Caret) >= width) {
+        while (field.Scroll < caret && widthBetween(field.Scroll, caret) >= width) {
             ++field.Scroll;
         }
         const std::vector<TGlyph> shown(glyphs.begin() + static_cast<long>(field.Scroll),
                                         glyphs.end());
-        int x = left;
-        if ((control.Style & ES_RIGHT) != 0 && field.Scroll == 0 && WidthOf(shown) < width) {
-            x = left + width - WidthOf(shown);
+        const int textX = left + FieldIndent(control, field, shown);
+        int x = textX;
+        for (const TGlyph& glyph : shown) {
+            if (x + glyph.Width > left + width) {
+                break;
+            }
+            const bool selected =
+                focused && glyph.Offset >= control.SelStart && glyph.Offset < control.SelEnd;
+            Grid.Put(x, y, glyph, selected ? attributes | Reverse : attributes);
+            x += glyph.Width;
         }
-        Grid.PutText(x, y, shown, attributes, left + width);
         if (focused) {
-            Drawn.CursorX = std::min(x + widthBetween(field.Scroll, field.Caret), left + width - 1);
+            Drawn.CursorX = std::min(textX + widthBetween(field.Scroll, caret), left + width - 1);
             Drawn.CursorY = y;
         }
     }

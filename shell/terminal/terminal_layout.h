@@ -18,11 +18,18 @@ TSize WindowCells(const TWindow& window);
 // The top-left cell of the client area of a window placed at `outer`.
 TSize ClientOffset(const TWindow& window);
 
-// What a field shows of its text and where its caret stands, kept by the view between keys.
+// Which part of a field's text is in view, kept by the view between keys; the caret and the
+// selection are the host's.
 struct TFieldState {
-    std::size_t Caret = 0;   // in glyphs
     std::size_t Scroll = 0;  // the first glyph shown
 };
+// The glyph at or after byte `offset` of a field's text: where the host's caret stands.
+std::size_t GlyphAt(const std::vector<TGlyph>& glyphs, std::size_t offset);
+// How far in from the field's left the `shown` glyphs start (a right-aligned field's text
+// stands at its right end).
+int FieldIndent(const TControl& field, const TFieldState& state, const std::vector<TGlyph>& shown);
+// The byte offset of the caret a click at client cell `x` of a field places.
+std::size_t FieldOffsetAt(const TControl& field, const TFieldState& state, int x);
 
 // The cells a control covers as drawn, relative to its window's client area.
 TRect ControlCells(const TControl& control);

@@ -431,11 +431,8 @@ char AttributeLetter(attr_t attributes) {
     const bool reverse = (attributes & A_REVERSE) != 0;
     const bool underline = (attributes & A_UNDERLINE) != 0;
     const bool bold = (attributes & A_BOLD) != 0;
-    if (reverse && underline) {
-        return 'U';
-    }
     if (underline) {
-        return 'u';
+        return bold ? (reverse ? 'W' : 'w') : (reverse ? 'U' : 'u');
     }
     if (reverse) {
         return bold ? 'B' : 'r';

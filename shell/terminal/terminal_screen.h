@@ -103,7 +103,8 @@ class TTerminalScreen {
     TKey ReadKey(int timeoutMs = -1);
     void Beep();
     // What the terminal shows now, one text line a row, and beside it one attribute letter a
-    // cell: ' ' plain, 'r' reverse, 'u' underlined, 'U' both, 'b' bold, 'B' bold and reverse.
+    // cell: ' ' plain, 'r' reverse, 'u' underlined, 'U' both, 'b' bold, 'B' bold and reverse,
+    // 'w' bold and underlined, 'W' all three.
     std::vector<std::string> ShownText() const;
     std::vector<std::string> ShownAttributes() const;
 

@@ -23,13 +23,21 @@ int Decode(std::string_view text, std::size_t at, char32_t& code) {
 }  // namespace
 
 std::vector<TGlyph> Glyphs(std::string_view bytes) {
-    const std::string text = TextAsUtf8(bytes);
+    const bool utf8 = IsValidUtf8(bytes);
     std::vector<TGlyph> glyphs;
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::string piece;
         char32_t code = 0;
-        const int length = Decode(text, at, code);
-        const std::string_view piece(text.data() + at, static_cast<std::size_t>(length));
-        at += static_cast<std::size_t>(length);
+        const std::size_t offset = at;
+        if (utf8) {
+            const int length = Decode(bytes, at, code);
+            piece.assign(bytes.data() + at, static_cast<std::size_t>(length));
+            at += static_cast<std::size_t>(length);
+        } else {
+            piece = TextAsUtf8(bytes.substr(at, 1));
+            Decode(piece, 0, code);
+            ++at;
+        }
         if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
             continue;
         }
@@ -39,7 +47,7 @@ std::vector<TGlyph> Glyphs(std::string_view bytes) {
             glyphs.back().Utf8 += piece;  // a combining mark rides on its base character
             continue;
         }
-        glyphs.push_back({std::string(piece), width == 2 ? 2 : 1});
+        glyphs.push_back({piece, width == 2 ? 2 : 1, offset});
     }
     return glyphs;
 }

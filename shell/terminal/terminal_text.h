@@ -11,6 +11,9 @@
 struct TGlyph {
     std::string Utf8;  // one character with the combining marks that follow it
     int Width = 1;     // cells: 1 or 2
+    // Where it starts in the host's text, in bytes (one byte a character in a Windows-1252
+    // text), so that the host's caret and selection map onto the characters shown.
+    std::size_t Offset = 0;
 };
 
 // The characters of `bytes` as shown; control characters show as nothing.

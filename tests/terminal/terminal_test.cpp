@@ -59,14 +59,19 @@ constexpr TDialogTemplate ControlsTemplate{"CONTROLS",
 
 class TCentredDialog : public TDialog {
   public:
-    TCentredDialog() : TDialog(nullptr, ControlsTemplate) {}
+    explicit TCentredDialog(std::string name = "Ann")
+        : TDialog(nullptr, ControlsTemplate), Name(std::move(name)) {}
     void SetupWindow() override {
         TDialog::SetupWindow();
         for (const char* row : {"Budget", "Mail", "Meetings", "Phone", "Travel"}) {
             SendDlgItemMessage(KindList, LB_ADDSTRING, 0, row);
         }
+        SetDlgItemText(NameEdit, Name);
         CenterOnDesktop(*this);
     }
+
+  private:
+    std::string Name;
 };
 
 // A pseudo-terminal of a given size with the backend on its far side. The test's steps run
@@ -161,8 +166,9 @@ constexpr const char* Down = "\x1bOB";
 TEST_F(TerminalTest, EveryControlKindWithItsFocus) {
     TCentredDialog dialog;
     Then([&] {
-        ExpectScreen("controls_open");  // the name field has the focus, OK is the default
-        Keys("Zoë 東京");
+        // The name field has the focus and its text selected, OK is the default.
+        ExpectScreen("controls_open");
+        Keys("Zoë 東京");  // typed over "Ann"
         Keys("\t");
         Keys(Down);
         Keys(Down);
@@ -209,6 +215,39 @@ TEST_F(TerminalTest, ListKeysScrollAndTypeAhead) {
         Keys("\x1b");
     });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
+// The host's caret and selection, moved and used by the terminal's keys: Tab back to the field
+// selects it all again, a Windows-1252 text becomes the UTF-8 of what it showed once edited.
+TEST_F(TerminalTest, FieldKeysEditAtTheHostsCaret) {
+    struct TCase {
+        const char* Name;
+        std::string Text;  // the field's text when the dialog opens, all of it selected
+        std::string Keys;
+        std::string Kept;
+    };
+    const std::string left = "\x1bOD", right = "\x1bOC", home = "\x1bOH", end = "\x1bOF";
+    const std::string backspace = "\x7f", del = "\x1b[3~";
+    const TCase cases[] = {
+        {"typed over", "Ann", "Bo", "Bo"},
+        {"the caret after a left arrow", "Ann", left + "x", "xAnn"},
+        {"the caret after a right arrow", "Ann", right + "x", "Annx"},
+        {"home, delete, end, backspace", "Anna", home + del + end + backspace, "nn"},
+        {"a wide character taken whole", "東京", end + left + backspace + "x", "x京"},
+        {"backspace takes the selection", "Ann", backspace + "Eve", "Eve"},
+        {"a Windows-1252 text edited", "Caf\xE9", end + "!", "Café!"},
+        {"Tab round to the field selects it", "Ann", end + "\t\t\t\t\t\tZ", "Z"},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        TCentredDialog dialog(row.Text);
+        Then([&] { Keys(row.Keys); });
+        Then([&] {
+            EXPECT_EQ(dialog.GetDlgItemText(NameEdit), row.Kept);
+            Keys("\x1b");
+        });
+        EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    }
 }
 
 TEST_F(TerminalTest, MessageBoxesShowTheirSignAndTheHostsButtons) {
@@ -269,7 +308,7 @@ TEST_F(TerminalTest, SaveAsTakesAFolderANameAndAType) {
     Then([&] {
         ExpectScreen("save_as", initial);
         // "old" for the name (the default extension makes it old.txt), and the second type.
-        Keys(std::string(12, '\x7f') + "old\t");
+        Keys("old\t");  // typed over the proposed name
         Keys(Down);
         Keys("\r");
     });
