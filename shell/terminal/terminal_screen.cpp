@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
+#include <deque>
 
 namespace {
 
@@ -25,6 +26,7 @@ void NoteSizeChange(int) {
 
 struct TTerminalScreen::TScreenHandle {
     SCREEN* Screen = nullptr;
+    std::deque<TKey> Pending;  // mouse events that came together, oldest first
 };
 
 void TCellGrid::Resize(int columns, int rows) {
@@ -288,8 +290,45 @@ void TTerminalScreen::Show(const TCellGrid& grid, int cursorX, int cursorY) {
     refresh();
 }
 
+// ncurses hands out the events of one burst newest first, one per call; a click followed at
+// once by another event would lose the click if only the newest were taken.
+TKey TTerminalScreen::MouseEvents() {
+    std::deque<TKey> events;
+    MEVENT event;
+    while (getmouse(&event) == OK) {
+        TKey key;
+        key.Kind = TKey::Mouse;
+        key.X = event.x;
+        key.Y = event.y;
+        if ((event.bstate & BUTTON1_DOUBLE_CLICKED) != 0) {
+            key.Pointer = TKey::DoubleClick;
+        } else if ((event.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED)) != 0) {
+            key.Pointer = TKey::Click;
+        } else if ((event.bstate & BUTTON4_PRESSED) != 0) {
+            key.Pointer = TKey::WheelUp;
+        } else if ((event.bstate & BUTTON5_PRESSED) != 0) {
+            key.Pointer = TKey::WheelDown;
+        } else {
+            continue;  // a release
+        }
+        events.push_front(key);
+    }
+    Handle->Pending.insert(Handle->Pending.end(), events.begin(), events.end());
+    if (Handle->Pending.empty()) {
+        return TKey{};
+    }
+    TKey first = Handle->Pending.front();
+    Handle->Pending.pop_front();
+    return first;
+}
+
 TKey TTerminalScreen::ReadKey(int timeoutMs) {
     set_term(Handle->Screen);
+    if (!Handle->Pending.empty()) {
+        TKey pending = Handle->Pending.front();
+        Handle->Pending.pop_front();
+        return pending;
+    }
     TKey key;
     wint_t code = 0;
     int kind = ERR;
@@ -350,27 +389,8 @@ TKey TTerminalScreen::ReadKey(int timeoutMs) {
             case KEY_RESIZE:
                 key.Kind = TKey::Resize;
                 break;
-            case KEY_MOUSE: {
-                MEVENT event;
-                if (getmouse(&event) != OK) {
-                    return key;
-                }
-                key.Kind = TKey::Mouse;
-                key.X = event.x;
-                key.Y = event.y;
-                if ((event.bstate & BUTTON1_DOUBLE_CLICKED) != 0) {
-                    key.Pointer = TKey::DoubleClick;
-                } else if ((event.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED)) != 0) {
-                    key.Pointer = TKey::Click;
-                } else if ((event.bstate & BUTTON4_PRESSED) != 0) {
-                    key.Pointer = TKey::WheelUp;
-                } else if ((event.bstate & BUTTON5_PRESSED) != 0) {
-                    key.Pointer = TKey::WheelDown;
-                } else {
-                    key.Kind = TKey::None;  // a release
-                }
-                break;
-            }
+            case KEY_MOUSE:
+                return MouseEvents();
             default:
                 break;
         }

@@ -109,6 +109,7 @@ class TTerminalScreen {
     std::vector<std::string> ShownAttributes() const;
 
   private:
+    TKey MouseEvents();
     struct TScreenHandle;
     TScreenHandle* Handle;
     FILE* Output = nullptr;

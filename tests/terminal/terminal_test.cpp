@@ -19,6 +19,7 @@
 #include "shell/host/dialog.h"
 #include "shell/host/dialog_host.h"
 #include "shell/terminal/terminal_backend.h"
+#include "shell/terminal/terminal_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -123,6 +124,24 @@ class TerminalTest : public ::testing::Test {
         winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
         ioctl(Master, TIOCSWINSZ, &size);
         std::raise(SIGWINCH);
+    }
+    // The cell where `text` first shows on the screen.
+    std::pair<int, int> CellOf(const std::string& text) const {
+        const std::vector<std::string> lines = Backend->Screen().ShownText();
+        for (std::size_t y = 0; y < lines.size(); ++y) {
+            if (const std::size_t at = lines[y].find(text); at != std::string::npos) {
+                return {CellWidth(lines[y].substr(0, at)), static_cast<int>(y)};
+            }
+        }
+        ADD_FAILURE() << "\"" << text << "\" is not on the screen:\n" << Shown();
+        return {0, 0};
+    }
+    // What xterm sends for the left button pressed and released at a cell, in its SGR (1006)
+    // reports, which count from 1.
+    static std::string ClickAt(std::pair<int, int> cell, int button = 0) {
+        const std::string at = std::to_string(button) + ";" + std::to_string(cell.first + 1) + ";" +
+                               std::to_string(cell.second + 1);
+        return "\x1b[<" + at + "M" + (button < 64 ? "\x1b[<" + at + "m" : "");
     }
     // The screen now, as "text" lines, a line "--", and the attribute lines.
     std::string Shown() const {
@@ -248,6 +267,60 @@ TEST_F(TerminalTest, FieldKeysEditAtTheHostsCaret) {
         });
         EXPECT_EQ(dialog.Execute(), IDCANCEL);
     }
+}
+
+// Hears what the mouse made of the controls.
+class TRecordingDialog : public TCentredDialog {
+  public:
+    std::vector<std::pair<int, int>> Heard;  // control, notification
+
+  protected:
+    void DefaultNotify(int id, int notification) override {
+        Heard.emplace_back(id, notification);
+        TCentredDialog::DefaultNotify(id, notification);
+    }
+};
+
+TEST_F(TerminalTest, TheMouseClicksButtonsRowsFieldsAndHotAreas) {
+    TRecordingDialog dialog;
+    const auto heard = [&](int id, int notification) {
+        return std::count(dialog.Heard.begin(), dialog.Heard.end(), std::pair{id, notification});
+    };
+    // Clicks within the double-click time count as one double click, wherever they fall, so
+    // each click here is a step of its own.
+    Then([&] { Keys(ClickAt(CellOf("Sound"))); });
+    Then([&] {
+        EXPECT_TRUE(dialog.IsDlgButtonChecked(SoundCheck));
+        auto meetings = CellOf("Meetings");
+        Keys(ClickAt(meetings) + ClickAt(meetings));
+    });
+    Then([&] {
+        EXPECT_EQ(dialog.Control(KindList).Selected, 2);
+        EXPECT_EQ(heard(KindList, LBN_DBLCLK), 1);
+        EXPECT_EQ(dialog.FocusedControl(), KindList);
+        Keys(ClickAt(CellOf("12:00")));  // the hot area under the clock's text
+    });
+    Then([&] {
+        EXPECT_EQ(heard(ClockArea, BN_CLICKED), 1);
+        EXPECT_EQ(dialog.FocusedControl(), ClockArea);
+        ExpectScreen("controls_hot_area_clicked");  // its outline shows the focus
+        auto name = CellOf("Ann");
+        name.first += 1;
+        // A click between "A" and "nn", and at once the wheel, down: the click is not lost
+        // behind the later event.
+        Keys(ClickAt(name));
+        Keys(ClickAt(CellOf("Phone"), 65));
+    });
+    Then([&] {
+        const TControl& field = dialog.Control(NameEdit);
+        EXPECT_EQ(dialog.FocusedControl(), NameEdit);
+        EXPECT_EQ(field.SelStart, 1u);
+        EXPECT_EQ(field.SelEnd, 1u);
+        EXPECT_EQ(dialog.Control(KindList).TopIndex, 1);  // as far as the rows go
+        Keys(ClickAt(CellOf("Cancel")));
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_EQ(heard(IDCANCEL, BN_CLICKED), 1);
 }
 
 TEST_F(TerminalTest, MessageBoxesShowTheirSignAndTheHostsButtons) {
