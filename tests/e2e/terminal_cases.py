@@ -7,7 +7,8 @@ import shutil
 import subprocess
 import time
 
-from e2e_session import Failure, expect, libfaketime, stamp_file, task_file
+from e2e_session import CRLF, Failure, expect, libfaketime, stamp_file, task_file
+from print_cases import LOG_LINES, pdf_lines
 
 TASKS = [("Budget", 1, 0), ("Mail", 2, 30), ("Phone", 3, 0)]
 MORNING = "2026-12-22 11:30:00"
@@ -88,14 +89,14 @@ class Tmux:
         return subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True,
                               text=True, timeout=30).stdout
 
-    def start(self, fake_time):
+    def start(self, fake_time, env=()):
         self.s.own_runtime()
         if os.path.exists(self.status):
             os.remove(self.status)
         program = ["env", "-i", "PATH=/usr/bin:/bin", "HOME=" + self.s.runtime, "TZ=UTC",
                    "LANG=C.UTF-8", "TERM=tmux-256color", "FAKETIME=" + fake_time,
-                   "FAKETIME_DONT_FAKE_MONOTONIC=1", "LD_PRELOAD=" + libfaketime(),
-                   self.s.binary]
+                   "FAKETIME_DONT_FAKE_MONOTONIC=1", "LD_PRELOAD=" + libfaketime()]
+        program += list(env) + [self.s.binary]
         inner = " ".join("'%s'" % part for part in self.s.as_user(program))
         command = "cd '%s' && %s; echo $? > '%s'" % (self.s.dir, inner, self.status)
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "40", "sh", "-c",
@@ -176,6 +177,52 @@ def case_terminal_day(s):
            "the terminal's files differ:\n%r\nfrom the window's:\n%r" % (files(s), windowed))
 
 
+def case_terminal_print(s):
+    """Print from the report in tmux: the terminal's printer dialog by keys (the proposed PDF
+    file typed over with another name), Yes to printing the log, Yes to erasing it; both PDFs
+    through Qt on the offscreen platform, read back as text."""
+    s.write("hourvane.tsk", task_file([("Budget", 1, 250), ("Mail", 2, 95)], logging=True))
+    s.write("hourvane.log", CRLF.join(LOG_LINES) + CRLF)
+    terminal = Tmux(s)
+    try:
+        # No print service answers here, so PDF is the only printer, as on a bare server.
+        terminal.start("2026-12-22 11:30:00", env=["CUPS_SERVER=" + os.path.join(s.root, "none")])
+        terminal.wait_for("Shut Down System")
+        terminal.keys("M-r")
+        terminal.wait_for("HOURVANE REPORT")
+        terminal.keys("Tab", "Enter")  # from Done to Print
+        terminal.wait_for("PDF file:")
+        expect(re.search(r"PDF file: +" + re.escape(s.dir), terminal.screen()) is not None,
+               "the file proposed in the program's folder:\n" + terminal.screen())
+        terminal.keys("Tab")  # from the printers to the file, all of it selected
+        terminal.type("day.pdf")
+        terminal.keys("Enter")
+        terminal.wait_for("print the log file?")
+        terminal.keys("Enter")  # Yes is the default
+        terminal.wait_for("erase the log file?")
+        terminal.keys("M-y")  # No is the default
+        terminal.wait_for("erase the log file?", present=False)
+        terminal.keys("Escape")
+        terminal.wait_for("HOURVANE REPORT", present=False)
+        terminal.keys("Escape")
+        expect(terminal.ended() == 0, "the terminal run's exit code")
+    finally:
+        terminal.close()
+    report_pdf = os.path.join(s.dir, "day.pdf")
+    log_pdf = os.path.join(s.dir, "day-2.pdf")
+    expect(os.path.exists(report_pdf) and os.path.exists(log_pdf),
+           "the PDFs: %r" % os.listdir(s.dir))
+    printed = pdf_lines(report_pdf)
+    expect(printed[0] == "Hourvane Report", "report: %r" % printed)
+    expect([line.split() for line in printed if line.startswith(("Budget", "Mail"))] ==
+           [["Budget", "1", "4:10"], ["Mail", "2", "1:35"]], "report: %r" % printed)
+    pieces = LOG_LINES[:2] + [LOG_LINES[2][:79], LOG_LINES[2][79:]]
+    expect(pdf_lines(log_pdf) == [line.strip() for line in pieces],
+           "log: %r" % pdf_lines(log_pdf))
+    expect(s.read("hourvane.log") == "", "log not emptied: %r" % s.read("hourvane.log"))
+
+
 CASES = {
     "terminal_day": case_terminal_day,
+    "terminal_print": case_terminal_print,
 }
