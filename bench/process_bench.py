@@ -4,7 +4,11 @@ program once, in a new random order, so that the load of the machine falls on al
 alike. Hourvane opens a 1003-task file; beside it run three floors (floor_dialog): an empty
 window, a window holding one label in Liberation Sans 8, and a dialog with a 1003-row list.
 window_timer gives the time from exec to the window mapped, from exec to the end after Enter,
-and the peak memory. As root, every program runs as nobody, with a home of its own.
+and the peak memory. In the same rounds Hourvane starts in a terminal too (a pseudo-terminal
+of 100 x 40, no display named): terminal_timer gives the time from exec until the bytes written
+to the terminal hold the main screen's last row (the whole screen is drawn, top to bottom, in
+one refresh), and to the end after Enter. As root, every program runs as nobody, with a home of
+its own.
 
 Each ratio is the median of the per-round ratios (a round's two runs met the same load), with
 its interquartile range and a distribution-free 95% interval of that median.
@@ -43,8 +47,16 @@ def start_xvfb():
 
 
 def timed_run(timer, command, enter, cwd, env, uid):
+    if command[0] == "terminal":
+        # The main screen's last row is "[ ] Logging", its mnemonic L underlined apart.
+        timer = os.path.join(os.path.dirname(timer), "terminal_timer")
+        command = ["--until", "ogging", "--"] + command[1:]
+        # As over SSH: no display named, the platform choice finds the terminal.
+        env = {name: value for name, value in env.items()
+               if name not in ("DISPLAY", "QT_QPA_PLATFORM")}
+        env["TERM"] = "xterm-256color"
     args = [timer] + (["--uid", str(uid)] if uid is not None else [])
-    args += (["--enter"] if enter else []) + ["--"] + command
+    args += (["--enter"] if enter else []) + (["--"] if command[0] != "--until" else []) + command
     out = subprocess.run(args, cwd=cwd, env=env, capture_output=True, text=True,
                          timeout=60, check=True).stdout.split()
     values = dict(zip(out[0::2], out[1::2]))
@@ -117,6 +129,7 @@ def main():
         "list dialog": [floor, "list"],
         "list dialog, no rows": [floor, "list", "0"],
         "hourvane": [program],
+        "hourvane, terminal": ["terminal", program],
     }
     shown = {name: [] for name in programs}
     ended = {name: [] for name in programs}
@@ -156,7 +169,7 @@ def main():
 
     print("%d interleaved rounds, 1003 tasks; medians in ms" % rounds)
     for name in programs:
-        print("  %-22s window shown %6.1f   ended after Enter %6.1f   peak %6d kB"
+        print("  %-22s shown %6.1f   ended after Enter %6.1f   peak %6d kB"
               % (name, statistics.median(shown[name]), statistics.median(ended[name]),
                  statistics.median(peak[name])))
     report = {"rounds": rounds}
@@ -169,6 +182,13 @@ def main():
                       if target is not None and values is shown else "")
             print("hourvane / %s, %s: %.2f (IQR %.2f-%.2f, 95%% interval %.2f-%.2f)%s"
                   % (floor_name, label, ratio, q1, q3, low, high, wanted))
+    for label, values in (("start to first full screen / to window shown", shown),
+                          ("start to end after Enter", ended)):
+        ratio, q1, q3, low, high = paired(values["hourvane, terminal"], values["hourvane"])
+        report["terminal / X11, %s" % label] = ratio
+        print("hourvane in a terminal / under X11, %s: %.2f (IQR %.2f-%.2f, 95%% interval "
+              "%.2f-%.2f)%s" % (label, ratio, q1, q3, low, high,
+                                "  (target: at most 1.20)" if values is shown else ""))
     label_kb = statistics.median(peak["one-label window"])
     names_kb = statistics.median(peak["list dialog"]) - statistics.median(
         peak["list dialog, no rows"])
