@@ -307,8 +307,9 @@ struct TPainter {
         const std::vector<TGlyph> glyphs = Glyphs(control.Text);
         const std::size_t caret = GlyphAt(glyphs, control.SelEnd);
         TFieldState& field = Fields[control.Id];
-        // The caret stays in view: the text scrolls by whole characters.
-        field.Scroll = std::min(field.Scroll, caret);
+        // The focused field's caret stays in view: the text scrolls by whole characters, and a
+        // text that fills the field exactly keeps the caret on its last cell rather than
+        // scrolling (a two-cell field shows "12" whole).
         const auto widthBetween = [&](std::size_t from, std::size_t to) {
             int cellsUsed = 0;
             for (std::size_t i = from; i < to; ++i) {
@@ -316,9 +317,13 @@ struct TPainter {
             }
             return cellsUsed;
         };
-        while (field.Scroll < caret && widthBetween(field.Scroll, caret) >= width) {
-            ++field.Scroll;
+        if (focused) {
+            field.Scroll = std::min(field.Scroll, caret);
+            while (field.Scroll < caret && widthBetween(field.Scroll, caret) > width) {
+                ++field.Scroll;
+            }
         }
+        field.Scroll = std::min(field.Scroll, glyphs.size());
         const std::vector<TGlyph> shown(glyphs.begin() + static_cast<long>(field.Scroll),
                                         glyphs.end());
         const int textX = left + FieldIndent(control, field, shown);
