@@ -1,6 +1,7 @@
 #include "shell/qt/qt_window_view.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -19,9 +20,15 @@ bool HasCaption(uint32_t style) {
 }
 
 // The title bar and frame the window manager puts around a captioned window, as last seen.
-// Until a window has been framed, an unshown native window tells what the platform knows.
+// Until a window has been framed, an unshown native window tells what the platform knows. On
+// X11 and Wayland that is always nothing (the frame comes when the window maps), so the probe,
+// a native window of its own, is spared there.
 QMargins& KnownDecorations() {
     static QMargins margins = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+            return QMargins();
+        }
         QWidget probe(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         probe.resize(64, 64);
         probe.winId();
