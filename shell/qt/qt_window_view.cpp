@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_modal.h"
 #include "shell/qt/qt_text.h"
@@ -134,7 +135,9 @@ TSize OuterWindowSize(const TWindow& window, bool ownTitleBars) {
 }
 
 TWindowView::TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars)
-    : QWidget(owner, FlagsFor(window, ownTitleBars)), Window(&window) {
+    : QWidget(owner, FlagsFor(window, ownTitleBars)),
+      Window(&window),
+      ClosedOnlyFromOutside(ownTitleBars) {
     // The focused control is always shown as focused, not only once the keyboard has moved
     // the focus: the list has it from the start.
     setAttribute(Qt::WA_KeyboardFocusChange);
@@ -464,7 +467,12 @@ void TWindowView::closeEvent(QCloseEvent* event) {
         return;
     }
     // On the main frame this is a close request from outside, which the host turns into the
-    // end of the run; on a dialog it is command 2.
+    // end of the run; on a dialog it is command 2, unless no close button of the window's own
+    // can have asked for it.
+    if (ClosedOnlyFromOutside && dynamic_cast<const TFrameWindow*>(Window) == nullptr) {
+        PostCloseRequest();
+        return;
+    }
     Window->InputClose();
 }
 
