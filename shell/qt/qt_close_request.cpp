@@ -8,6 +8,18 @@
 #include "shell/qt/qt_backend.h"
 #include "shell/qt/qt_x11.h"
 
+void PostCloseRequest() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            TApplication* application = GetApplication();
+            if (application != nullptr && application->GetMainWindow() != nullptr) {
+                application->GetMainWindow()->InputClose();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 std::unique_ptr<TCloseRequestFilter> TCloseRequestFilter::Install(TQtBackend& backend) {
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr) {
@@ -49,15 +61,6 @@ bool TCloseRequestFilter::nativeEventFilter(const QByteArray& eventType, void* m
     if (widget == nullptr || widget->internalWinId() != request->window) {
         return false;
     }
-    // Handled once the event has been dispatched, inside whichever loop runs then.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            TApplication* app = GetApplication();
-            if (app != nullptr && app->GetMainWindow() != nullptr) {
-                app->GetMainWindow()->InputClose();
-            }
-        },
-        Qt::QueuedConnection);
+    PostCloseRequest();
     return true;
 }

@@ -1,7 +1,8 @@
-// The window manager's close request (WM_DELETE_WINDOW) to the main frame, taken from the X
-// connection itself: Qt drops a close event to a window that a modal dialog or box blocks, but
-// a close from outside must end the run whatever is open. Elsewhere than on X, Qt's own close
-// event of the frame is all there is.
+// A close request from outside the program ends the run whatever is open. On X it is the
+// window manager's WM_DELETE_WINDOW to the main frame, taken from the X connection itself: Qt
+// drops a close event to a window that a modal dialog or box blocks. Elsewhere than on X, Qt's
+// own close event of the frame is all there is, and where the windows carry no close button
+// of their own (qt_title_bar.h), a dialog's or a box's close event is one from outside too.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -9,6 +10,10 @@
 #include <memory>
 
 class TQtBackend;
+
+// Passes a close request from outside to the application's main frame, once the event that
+// brought it has been dispatched, inside whichever loop runs then.
+void PostCloseRequest();
 
 class TCloseRequestFilter : public QAbstractNativeEventFilter {
   public:

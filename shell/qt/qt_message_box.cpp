@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/host/message_box.h"
+#include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_title_bar.h"
 
@@ -39,10 +40,11 @@ QMessageBox::Icon IconOf(unsigned type) {
 }
 
 // QMessageBox would take No for Escape on a Yes/No box; such a box ignores Escape and Close.
+// A box with its own title bar has no close button: its close is one from outside.
 class THostMessageBox : public QMessageBox {
   public:
     THostMessageBox(QWidget* owner, bool escapes, bool ownTitleBar)
-        : QMessageBox(owner), Escapes(escapes) {
+        : QMessageBox(owner), Escapes(escapes), ClosedOnlyFromOutside(ownTitleBar) {
         // Setting the modality makes the box a dialog anew, with the flags of one.
         setWindowModality(Qt::ApplicationModal);
         if (ownTitleBar) {
@@ -61,6 +63,11 @@ class THostMessageBox : public QMessageBox {
         QMessageBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override {
+        if (ClosedOnlyFromOutside) {
+            event->ignore();
+            PostCloseRequest();
+            return;
+        }
         if (!Escapes) {
             event->ignore();
             return;
@@ -77,6 +84,7 @@ class THostMessageBox : public QMessageBox {
 
   private:
     bool Escapes;
+    bool ClosedOnlyFromOutside;
     TTitleBarView* TitleBar = nullptr;
 };
 

@@ -1,11 +1,13 @@
 #include "shell/qt/qt_window_view.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 
+#include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_modal.h"
 #include "shell/qt/qt_text.h"
@@ -19,9 +21,15 @@ bool HasCaption(uint32_t style) {
 }
 
 // The title bar and frame the window manager puts around a captioned window, as last seen.
-// Until a window has been framed, an unshown native window tells what the platform knows.
+// Until a window has been framed, an unshown native window tells what the platform knows. On
+// X11 and Wayland that is always nothing (the frame comes when the window maps), so the probe,
+// a native window of its own, is spared there.
 QMargins& KnownDecorations() {
     static QMargins margins = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+            return QMargins();
+        }
         QWidget probe(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         probe.resize(64, 64);
         probe.winId();
@@ -127,7 +135,9 @@ TSize OuterWindowSize(const TWindow& window, bool ownTitleBars) {
 }
 
 TWindowView::TWindowView(TWindow& window, QWidget* owner, bool ownTitleBars)
-    : QWidget(owner, FlagsFor(window, ownTitleBars)), Window(&window) {
+    : QWidget(owner, FlagsFor(window, ownTitleBars)),
+      Window(&window),
+      ClosedOnlyFromOutside(ownTitleBars) {
     // The focused control is always shown as focused, not only once the keyboard has moved
     // the focus: the list has it from the start.
     setAttribute(Qt::WA_KeyboardFocusChange);
@@ -457,7 +467,12 @@ void TWindowView::closeEvent(QCloseEvent* event) {
         return;
     }
     // On the main frame this is a close request from outside, which the host turns into the
-    // end of the run; on a dialog it is command 2.
+    // end of the run; on a dialog it is command 2, unless no close button of the window's own
+    // can have asked for it.
+    if (ClosedOnlyFromOutside && dynamic_cast<const TFrameWindow*>(Window) == nullptr) {
+        PostCloseRequest();
+        return;
+    }
     Window->InputClose();
 }
 

@@ -76,6 +76,9 @@ class TWindowView : public QWidget, public TControlHost {
     QMargins Edges;
     int Showing = 0;
     bool Placed = false;
+    // The window has no close button that the platform draws: the compositor's close, which
+    // comes from outside, is the only one it can get.
+    bool ClosedOnlyFromOutside;
 };
 
 // The outer size of a window in pixels: its template's client area (or a frame's client) with

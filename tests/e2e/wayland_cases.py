@@ -1,11 +1,15 @@
 """End-to-end cases in a Wayland session: a headless weston of the session's user in its
 private runtime folder, pictures taken with weston-screenshooter. The main window shows with
 only WAYLAND_DISPLAY set, and its title bar offers no buttons; with an X display too, the
-program uses X11 unless the user names a platform or X refuses the connection."""
+program uses X11 unless the user names a platform or X refuses the connection. Weston cannot
+ask a client to close a window; a headless sway can (swaymsg's kill sends xdg_toplevel.close),
+with keys typed by wtype: the compositor's close ends the run whatever is open."""
 
 import glob
+import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import time
@@ -24,6 +28,10 @@ panel-position=none
 locking=false
 """
 THREE_TASKS = [("Budget", 1, 100), ("Mail", 2, 50), ("Phone", 3, 0)]
+SKIPPED = 77
+SWAY_CONFIG = """xwayland disable
+output HEADLESS-1 resolution 1024x768
+"""
 
 
 class Picture:
@@ -284,8 +292,175 @@ def case_wayland_dialog_before_the_frame(s):
            "the compositor saw the application IDs %r" % sorted(app_ids))
 
 
+class Sway:
+    """A headless sway without input devices, started and stopped by its PID; wtype types
+    into the focused window and swaymsg closes windows as the compositor's own close does."""
+
+    def __init__(self, s):
+        missing = [tool for tool in ("sway", "swaymsg", "wtype") if shutil.which(tool) is None]
+        if missing:
+            print("skipped: %s not installed" % ", ".join(missing))
+            raise SystemExit(SKIPPED)
+        self.session = s
+        config = os.path.join(s.root, "sway.conf")
+        with open(config, "w") as f:
+            f.write(SWAY_CONFIG)
+        s.own_runtime()
+        self.env = {"PATH": "/usr/bin:/bin", "HOME": s.runtime, "XDG_RUNTIME_DIR": s.runtime,
+                    "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                    "WLR_RENDERER": "pixman"}
+        self.log = os.path.join(s.root, "sway.log")
+        with open(self.log, "wb") as log:
+            self.proc = subprocess.Popen(s.as_user(["sway", "-c", config]), env=self.env,
+                                         stdout=log, stderr=subprocess.STDOUT)
+        deadline = time.time() + 20
+        while True:
+            sockets = [p for p in glob.glob(os.path.join(s.runtime, "wayland-*"))
+                       if not p.endswith(".lock")]
+            ipc = glob.glob(os.path.join(s.runtime, "sway-ipc.*.sock"))
+            if sockets and ipc:
+                break
+            if self.proc.poll() is not None or time.time() > deadline:
+                self.stop()
+                print("skipped: sway does not run here:\n" + self.printed())
+                raise SystemExit(SKIPPED)
+            time.sleep(0.1)
+        self.socket = os.path.basename(sockets[0])
+        self.ipc = ipc[0]
+        self.env["WAYLAND_DISPLAY"] = self.socket
+
+    def printed(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def message(self, *args):
+        out = subprocess.run(self.session.as_user(["swaymsg", "-s", self.ipc] + list(args)),
+                             env=self.env, capture_output=True, text=True, timeout=30)
+        if out.returncode != 0:
+            raise Failure("swaymsg %r: %s%s" % (args, out.stdout, out.stderr))
+        return out.stdout
+
+    def windows(self):
+        """The program's windows the compositor shows: (id, title, focused) each."""
+        found, nodes = [], [json.loads(self.message("-t", "get_tree"))]
+        while nodes:
+            node = nodes.pop()
+            if node.get("app_id") == "org.example.Hourvane":
+                found.append((node["id"], node.get("name") or "", node.get("focused")))
+            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+        return found
+
+    def window(self, title, proc, timeout=20):
+        """The id of the focused window titled `title` (a pattern), once there is one."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if proc.poll() is not None:
+                raise Failure("the program ended: " + proc.stdout.read().decode(errors="replace"))
+            for node, name, focused in self.windows():
+                if focused and re.search(title, name):
+                    return node
+            time.sleep(0.2)
+        raise Failure("no focused window %r; sway shows %r" % (title, self.windows()))
+
+    def keys(self, *keys):
+        """Keys named as xdotool names them ("shift+Tab", "Return"). A virtual keyboard is new
+        to the program each time, so wtype waits until the program has taken it up."""
+        command = ["wtype", "-s", "1000"]
+        for key in keys:
+            *modifiers, name = key.split("+")
+            for modifier in modifiers:
+                command += ["-M", modifier]
+            command += ["-k", name, "-s", "300"]
+            for modifier in reversed(modifiers):
+                command += ["-m", modifier]
+        subprocess.run(self.session.as_user(command), env=self.env, capture_output=True,
+                       timeout=30, check=True)
+
+    def close(self, node):
+        self.message("[con_id=%d] kill" % node)
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def compositor_close_ends_the_run(s, rows, logging=True):
+    """Each row: its name, the stamp and clock of the start, the steps (keys, then the title of
+    the window they open; the main window is there first when the first step has keys), and
+    whether the close goes to the main window rather than the last one opened. Each run ends
+    within a few seconds of the close and leaves the files as they were."""
+    sway = Sway(s)
+    try:
+        for name, stamp, clock, steps, to_main in rows:
+            s.write("hourvane.tsk", task_file(THREE_TASKS, logging=logging))
+            s.write("hourvane.prv", stamp)
+            s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
+            before = s.snapshot()
+            proc = s.start(clock, env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None,
+                                               "WAYLAND_DISPLAY": sway.socket})
+            main = None
+            window = None
+            for keys, title in steps:
+                if keys:
+                    main = main or window
+                    sway.keys(*keys)
+                window = sway.window(title, proc)
+            closed = time.time()
+            sway.close(main if to_main else window)
+            expect(s.wait(proc, timeout=10) == 0, name + ": exit code")
+            took = time.time() - closed
+            print("%s: the program ended %.2f s after the close" % (name, took))
+            expect(took < 5, name + ": the program took %.1f s to end" % took)
+            expect(s.snapshot() == before, name + ": files changed: %r" % s.snapshot())
+            deadline = time.time() + 10
+            while sway.windows() and time.time() < deadline:
+                time.sleep(0.2)
+    finally:
+        sway.stop()
+
+
+MAIN = (None, "^Hourvane$")
+EDITOR = "^HOURVANE DATE/TIME EDIT$"
+AT_NINE = stamp_file(1, 22, 12, 2026, 9, 0)
+
+
+def case_wayland_close_in_a_dialog(s):
+    """The date and time editor, opened from the current time (Shift+Tab to Swap Tasks, the
+    arrow, Space), and the question about the system clock after its OK: the compositor closes
+    the main window they block, or the modal window itself."""
+    editor = (["shift+Tab", "Right", "space"], EDITOR)
+    box = (["Return"], "^Hourvane Time/Date Edit$")
+    rows = [
+        ("the main window behind the editor", AT_NINE, "2026-12-22 11:30:00",
+         [MAIN, editor], True),
+        ("the editor", AT_NINE, "2026-12-22 11:30:00", [MAIN, editor], False),
+        ("the main window behind the clock question", AT_NINE, "2026-12-22 11:30:00",
+         [MAIN, editor, box], True),
+        ("the clock question", AT_NINE, "2026-12-22 11:30:00", [MAIN, editor, box], False),
+    ]
+    compositor_close_ends_the_run(s, rows, logging=False)
+
+
+def case_wayland_close_at_the_start(s):
+    """Before the main window: the date and time editor at a clock behind the stamp, and the
+    question after more than eight hours, whose Yes would credit them all."""
+    rows = [
+        ("the editor at a clock behind the stamp", stamp_file(1, 22, 12, 2026, 12, 0),
+         "2026-12-22 11:30:00", [(None, EDITOR)], False),
+        ("Did you REALLY work that long?", AT_NINE, "2026-12-22 18:30:00",
+         [(None, "^Hourvane$")], False),
+    ]
+    compositor_close_ends_the_run(s, rows)
+
+
 CASES = {
     "wayland_frame": case_wayland_frame,
     "wayland_dialog_before_the_frame": case_wayland_dialog_before_the_frame,
     "platform_choice": case_platform_choice,
+    "wayland_close_in_a_dialog": case_wayland_close_in_a_dialog,
+    "wayland_close_at_the_start": case_wayland_close_at_the_start,
 }

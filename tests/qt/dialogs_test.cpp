@@ -507,4 +507,50 @@ TEST_F(DialogsTest, TheFrameHasACaptionOnlyAndItsCloseEndsTheRun) {
     }
 }
 
+// On Wayland no window has a close button of its own, so a close that reaches a dialog or a box
+// is the compositor's, from outside: it ends the run as a close of the frame does, without the
+// dialog's command 2, and the box gives its unanswered answer. Elsewhere a dialog's close stays
+// its command 2 (InputTest) and a Yes/No box ignores it.
+TEST_F(DialogsTest, WhereWindowsHaveNoCloseButtonAClosedDialogOrBoxEndsTheRun) {
+    struct TCase {
+        const char* Name;
+        bool InBox;  // the close reaches the box above the dialog, not the dialog
+    };
+    const TCase cases[] = {{"the dialog", false}, {"the Yes/No box above it", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Backend.SetOwnTitleBars(true);
+        TProbeApp application;
+        int dialogResult = -1;
+        int boxAnswer = -1;
+        std::vector<TNotification> dialogNotifications;
+        const auto closeFromOutside = [](QWidget& window) {
+            window.close();
+            QCoreApplication::processEvents();
+        };
+        Then([&](QWidget&) {
+            TProbeDialog editor(application.Client.get(), DateTimeTemplate);
+            Then([&](QWidget& window) {
+                if (!c.InBox) {
+                    closeFromOutside(window);
+                    return;
+                }
+                Then(closeFromOutside);
+                boxAnswer = editor.MessageBox("Do you want to change the system time?",
+                                              "Hourvane Time/Date Edit", MB_YESNO);
+            });
+            dialogResult = editor.Execute();
+            dialogNotifications = editor.Notifications;
+        });
+        EXPECT_EQ(application.Run(), 0);
+        EXPECT_TRUE(RunHasEnded());
+        EXPECT_TRUE(application.Frame->IsClosed());
+        EXPECT_EQ(dialogResult, IDCANCEL);
+        EXPECT_TRUE(dialogNotifications.empty()) << "the close came to the dialog as command 2";
+        EXPECT_EQ(boxAnswer, c.InBox ? IDNO : -1);
+        EXPECT_TRUE(application.Client->Notifications.empty());
+    }
+    Backend.SetOwnTitleBars(false);
+}
+
 }  // namespace

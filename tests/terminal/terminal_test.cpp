@@ -3,9 +3,11 @@
 // a resize, compared as whole screens (text and attributes) with the golden ones in fixtures/.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <array>
 #include <clocale>
@@ -155,13 +157,18 @@ class TerminalTest : public ::testing::Test {
         }
         return shown;
     }
-    // `hidden`, such as a temporary folder's name, shows as as many '#'.
+    // A field that shows `hidden`, such as a temporary folder's name, shows as '#' from the
+    // name's start to the frame beside it, whatever the name's length.
     void ExpectScreen(const std::string& name, const std::string& hidden = "") {
         const std::string path = std::string(SCREEN_FIXTURES) + "/" + name + ".txt";
         std::string shown = Shown();
+        const std::string shownStart = hidden.substr(0, std::min<std::size_t>(hidden.size(), 8));
         for (std::size_t at = 0;
-             !hidden.empty() && (at = shown.find(hidden, at)) != std::string::npos;) {
-            shown.replace(at, hidden.size(), std::string(hidden.size(), '#'));
+             !hidden.empty() && (at = shown.find(shownStart, at)) != std::string::npos;) {
+            const std::size_t frame = shown.find("\xE2\x94\x82", at);
+            const std::size_t lineEnd = shown.find('\n', at);
+            const std::size_t end = std::min(frame, lineEnd);
+            shown.replace(at, end - at, std::string(end - at, '#'));
         }
         if (std::getenv("HOURVANE_WRITE_SCREENS") != nullptr) {
             std::ofstream(path, std::ios::binary) << shown;
