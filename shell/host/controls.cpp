@@ -78,6 +78,48 @@ std::string AccessibleName(std::span<const TControl> controls, std::size_t index
     return nearest != nullptr ? nearest->Text : std::string();
 }
 
+std::pair<std::size_t, std::size_t> RadioGroupAround(std::span<const TControl> controls,
+                                                     std::size_t index) {
+    std::size_t first = index;
+    while (first > 0 && (controls[first].Style & WS_GROUP) == 0 &&
+           IsRadioButton(controls[first - 1])) {
+        --first;
+    }
+    std::size_t last = index;
+    while (last + 1 < controls.size() && IsRadioButton(controls[last + 1]) &&
+           (controls[last + 1].Style & WS_GROUP) == 0) {
+        ++last;
+    }
+    return {first, last};
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> RadioGroups(std::span<const TControl> controls) {
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (!IsRadioButton(controls[i])) {
+            continue;
+        }
+        const auto group = RadioGroupAround(controls, i);
+        if (group.second > group.first) {
+            groups.push_back(group);
+        }
+        i = group.second;
+    }
+    return groups;
+}
+
+std::string RadioGroupName(std::span<const TControl> controls, std::size_t first,
+                           std::size_t last) {
+    std::string name;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (i > first) {
+            name += i == last ? " or " : ", ";
+        }
+        name += AccessibleName(controls, i);
+    }
+    return name;
+}
+
 TButtonKind ButtonKind(const TControl& button) {
     switch (button.Style & BS_TYPEMASK) {
         case BS_CHECKBOX:

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/host/dialog_units.h"
@@ -56,6 +57,16 @@ bool IsLabel(const TControl& control);
 bool CanFocus(const TControl& control);
 // Whether a tab stop of a template (Tab reaches it), or only a click, gives it the focus.
 bool IsTabStop(const TControl& control);
+
+// The first and last index of the radio buttons grouped with the one at `index`: the run of
+// radio buttons around it in template order, cut where a button carries WS_GROUP.
+std::pair<std::size_t, std::size_t> RadioGroupAround(std::span<const TControl> controls,
+                                                     std::size_t index);
+// Every group of two or more radio buttons, as first and last index, in template order.
+std::vector<std::pair<std::size_t, std::size_t>> RadioGroups(std::span<const TControl> controls);
+// What a screen reader calls the radio group from `first` to `last`: the names of its buttons,
+// "AM or PM", "Low, Medium or High" (mnemonics kept).
+std::string RadioGroupName(std::span<const TControl> controls, std::size_t first, std::size_t last);
 
 // What a screen reader calls control `index` of a window's `controls`, mnemonics kept: the name
 // its template gives it, or the text of the control its template names as its label. A field

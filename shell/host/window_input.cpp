@@ -10,18 +10,8 @@
 #include "shell/host/edit_width.h"
 
 std::pair<int, int> TWindow::RadioGroup(int index) const {
-    int first = index;
-    while (first > 0 && (ControlList[static_cast<std::size_t>(first)].Style & WS_GROUP) == 0 &&
-           IsRadioButton(ControlList[static_cast<std::size_t>(first - 1)])) {
-        --first;
-    }
-    int last = index;
-    while (last + 1 < static_cast<int>(ControlList.size()) &&
-           IsRadioButton(ControlList[static_cast<std::size_t>(last + 1)]) &&
-           (ControlList[static_cast<std::size_t>(last + 1)].Style & WS_GROUP) == 0) {
-        ++last;
-    }
-    return {first, last};
+    const auto [first, last] = RadioGroupAround(ControlList, static_cast<std::size_t>(index));
+    return {static_cast<int>(first), static_cast<int>(last)};
 }
 
 int TWindow::NextTabStop(int afterIndex, bool forward) const {
@@ -114,8 +104,6 @@ void TWindow::FocusAwayFrom(const TControl& control) {
 void TWindow::ClickButton(TControl& button) {
     if (IsRadioButton(button)) {
         if (button.IsButtonStyle(BS_AUTORADIOBUTTON)) {
-            // The group: the run of radio buttons around this one, in template order, cut where
-            // a button carries WS_GROUP.
             const int index = IndexOf(button.Id);
             const auto [first, last] = RadioGroup(index);
             for (int i = first; i <= last; ++i) {

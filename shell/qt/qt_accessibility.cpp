@@ -1,6 +1,7 @@
 #include "shell/qt/qt_accessibility.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QWidget>
 #include <algorithm>
@@ -11,6 +12,19 @@
 #include "shell/qt/qt_window_view.h"
 
 namespace {
+
+TAccessibleRadioGroup* RadioGroupOf(const QWidget& button) {
+    const auto* view = qobject_cast<const TWindowView*>(button.parentWidget());
+    if (view == nullptr) {
+        return nullptr;
+    }
+    for (TAccessibleRadioGroup* group : view->AccessibleRadioGroups()) {
+        if (group->Holds(button)) {
+            return group;
+        }
+    }
+    return nullptr;
+}
 
 // A static text: a label whose name is its text, with a text interface a reader can walk.
 class TStaticTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -84,6 +98,12 @@ class TRadioButtonAccessible : public QAccessibleWidget {
         }
         return QAccessibleWidget::text(kind);
     }
+    QAccessibleInterface* parent() const override {
+        if (TAccessibleRadioGroup* group = RadioGroupOf(*widget())) {
+            return QAccessible::queryAccessibleInterface(group);
+        }
+        return QAccessibleWidget::parent();
+    }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.checkable = true;
@@ -109,6 +129,59 @@ class TRadioButtonAccessible : public QAccessibleWidget {
     TRadioButtonView& Button() const { return *static_cast<TRadioButtonView*>(widget()); }
 };
 
+// Stands where the group's buttons stand, and is shown while one of them is.
+class TRadioGroupAccessible : public QAccessibleObject {
+  public:
+    explicit TRadioGroupAccessible(TAccessibleRadioGroup& group) : QAccessibleObject(&group) {}
+
+    QWindow* window() const override {
+        QAccessibleInterface* window = parent();
+        return window != nullptr ? window->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(Group().parent());
+    }
+    QAccessibleInterface* child(int index) const override {
+        const auto& buttons = Group().Buttons();
+        if (index < 0 || index >= static_cast<int>(buttons.size())) {
+            return nullptr;
+        }
+        return QAccessible::queryAccessibleInterface(buttons[static_cast<std::size_t>(index)]);
+    }
+    int childCount() const override { return static_cast<int>(Group().Buttons().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto& buttons = Group().Buttons();
+        const auto found = std::find(buttons.begin(), buttons.end(), child->object());
+        return found != buttons.end() ? static_cast<int>(found - buttons.begin()) : -1;
+    }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? Group().Name() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = true;
+        for (const QWidget* button : Group().Buttons()) {
+            if (button != nullptr && button->isVisible()) {
+                state.invisible = false;
+            }
+        }
+        return state;
+    }
+    QRect rect() const override {
+        QRect united;
+        for (const QWidget* button : Group().Buttons()) {
+            if (button != nullptr && button->isVisible()) {
+                united |= QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            }
+        }
+        return united;
+    }
+
+  private:
+    TAccessibleRadioGroup& Group() const { return *static_cast<TAccessibleRadioGroup*>(object()); }
+};
+
 // The frame is a frame, a dialog a dialog, modal while it blocks the others; a frame's client
 // dialog is a panel inside the frame, which carries the caption.
 class TWindowAccessible : public QAccessibleWidget {
@@ -128,31 +201,40 @@ class TWindowAccessible : public QAccessibleWidget {
     }
     int childCount() const override { return static_cast<int>(Children().size()); }
     QAccessibleInterface* child(int index) const override {
-        const std::vector<QWidget*> children = Children();
+        const std::vector<QObject*> children = Children();
         if (index < 0 || index >= static_cast<int>(children.size())) {
             return nullptr;
         }
         return QAccessible::queryAccessibleInterface(children[static_cast<std::size_t>(index)]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const std::vector<QWidget*> children = Children();
+        const std::vector<QObject*> children = Children();
         const auto found = std::find(children.begin(), children.end(), child->object());
         return found != children.end() ? static_cast<int>(found - children.begin()) : -1;
     }
 
   private:
     // The controls in template order, which is the order they are read in (the widgets stack
-    // the other way round), then whatever else the view holds: a client, a title bar.
-    std::vector<QWidget*> Children() const {
+    // the other way round), a radio group in its first button's place; then whatever else the
+    // view holds: a client, a title bar.
+    std::vector<QObject*> Children() const {
         const auto& view = static_cast<const TWindowView&>(*widget());
-        std::vector<QWidget*> children;
+        std::vector<QObject*> children;
+        std::vector<const QObject*> controls;
         for (TControlView* control : view.ControlViews()) {
-            children.push_back(&control->Widget());
+            QWidget* button = &control->Widget();
+            controls.push_back(button);
+            TAccessibleRadioGroup* group = RadioGroupOf(*button);
+            if (group == nullptr) {
+                children.push_back(button);
+            } else if (group->Buttons().front() == button) {
+                children.push_back(group);
+            }
         }
         for (QObject* object : view.children()) {
             auto* child = qobject_cast<QWidget*>(object);
             if (child != nullptr && !child->isWindow() &&
-                std::find(children.begin(), children.end(), child) == children.end()) {
+                std::find(controls.begin(), controls.end(), child) == controls.end()) {
                 children.push_back(child);
             }
         }
@@ -180,10 +262,31 @@ QAccessibleInterface* ViewInterface(const QString&, QObject* object) {
     if (auto* window = dynamic_cast<TWindowView*>(object)) {
         return new TWindowAccessible(*window);
     }
+    if (auto* group = dynamic_cast<TAccessibleRadioGroup*>(object)) {
+        return new TRadioGroupAccessible(*group);
+    }
     return nullptr;
 }
 
 }  // namespace
+
+TAccessibleRadioGroup::TAccessibleRadioGroup(QWidget& window, const std::vector<QWidget*>& buttons)
+    : QObject(&window), Members(buttons.begin(), buttons.end()) {}
+
+bool TAccessibleRadioGroup::Holds(const QWidget& button) const {
+    return std::find(Members.begin(), Members.end(), &button) != Members.end();
+}
+
+void TAccessibleRadioGroup::SetName(const QString& name) {
+    if (name == GroupName) {
+        return;
+    }
+    GroupName = name;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+}
 
 void InstallAccessibleViews() {
     QAccessible::installFactory(ViewInterface);

@@ -2,12 +2,36 @@
 // interface: a static text as a label with its text, a group box as a grouping, a radio
 // button as a radio button (Qt calls a button that does not check itself a check box), and a
 // window as the frame, a dialog (modal while its loop runs) or, for a frame's client, a panel.
-// The names of fields and hot areas are the host's (AccessibleName); the views set them.
+// A group of radio buttons is a grouping that holds its buttons. The names of fields, hot areas
+// and groups are the host's (AccessibleName, RadioGroupName); the views set them.
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+#include <vector>
 
-class QWidget;
+// A group of radio buttons as a screen reader walks it: one object among the window's
+// children, where its first button stands, holding its buttons in template order. Qt's
+// AT-SPI bridge carries no member-of relation, so the tree is what tells a reader which
+// buttons exclude each other. Its parent is the window's view, whose groups the host's rule
+// decides (RadioGroups).
+class TAccessibleRadioGroup : public QObject {
+    Q_OBJECT
+
+  public:
+    TAccessibleRadioGroup(QWidget& window, const std::vector<QWidget*>& buttons);
+    const std::vector<QPointer<QWidget>>& Buttons() const { return Members; }
+    bool Holds(const QWidget& button) const;
+    const QString& Name() const { return GroupName; }
+    // A reader hears of a new name.
+    void SetName(const QString& name);
+
+  private:
+    std::vector<QPointer<QWidget>> Members;
+    QString GroupName;
+};
 
 // Installs the interfaces above for the views that Qt alone would report as fillers. Called
 // once the application exists; installing twice changes nothing.

@@ -1,12 +1,13 @@
 #include "shell/qt/qt_window_view.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 
+#include "shell/qt/qt_accessibility.h"
 #include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_modal.h"
@@ -192,6 +193,13 @@ void TWindowView::BuildControls() {
         }
         Controls.push_back(view);
     }
+    for (const auto& [first, last] : ::RadioGroups(Window->Controls())) {
+        std::vector<QWidget*> buttons;
+        for (std::size_t i = first; i <= last; ++i) {
+            buttons.push_back(&Controls[i]->Widget());
+        }
+        RadioGroups.push_back(new TAccessibleRadioGroup(*this, buttons));
+    }
     ShowDefaultButton();
     ShowAccessibleNames();
 }
@@ -207,6 +215,11 @@ void TWindowView::ShowAccessibleNames() {
         if (widget.accessibleName() != name) {
             widget.setAccessibleName(name);
         }
+    }
+    const auto groups = ::RadioGroups(controls);
+    for (std::size_t i = 0; i < groups.size() && i < RadioGroups.size(); ++i) {
+        RadioGroups[i]->SetName(WithoutMnemonics(
+            FromHostText(RadioGroupName(controls, groups[i].first, groups[i].second))));
     }
 }
 

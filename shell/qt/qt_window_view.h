@@ -14,6 +14,7 @@
 #include "shell/host/window.h"
 #include "shell/qt/qt_controls.h"
 
+class TAccessibleRadioGroup;
 class TTitleBarView;
 
 class TWindowView : public QWidget, public TControlHost {
@@ -38,6 +39,8 @@ class TWindowView : public QWidget, public TControlHost {
 
     TControlView* Control(int id) const;
     const std::vector<TControlView*>& ControlViews() const { return Controls; }
+    // The groups of radio buttons a screen reader walks as one object each, in template order.
+    const std::vector<TAccessibleRadioGroup*>& AccessibleRadioGroups() const { return RadioGroups; }
     TWindowView* Client() const { return ClientView; }
     TBaseUnits BaseUnits() const { return Base; }
     // Where the template's point 0,0 lies in the view (inside a child dialog's border).
@@ -58,8 +61,9 @@ class TWindowView : public QWidget, public TControlHost {
     void BuildControls();
     void ShowHostFocus();
     void ShowDefaultButton();
-    // The names a screen reader gives the controls that are no labels, from the host's rule:
-    // the text of a label may name a field, so any text shown anew may change them.
+    // The names a screen reader gives the controls that are no labels and the radio groups,
+    // from the host's rules: the text of a label may name a field, so any text shown anew may
+    // change them.
     void ShowAccessibleNames();
     void ReportGeometry();
     // The dialog that keys act on: a frame passes them to its client.
@@ -70,6 +74,7 @@ class TWindowView : public QWidget, public TControlHost {
     TWindowView* ClientView = nullptr;
     TTitleBarView* TitleBar = nullptr;
     std::vector<TControlView*> Controls;  // in template order
+    std::vector<TAccessibleRadioGroup*> RadioGroups;
     TBaseUnits Base;
     // Between the view's edges and the template's client: a child dialog's border, or the
     // title bar and border a window draws itself.

@@ -89,6 +89,29 @@ def check_window(tree, role, name, expected):
     return nodes
 
 
+def check_radio_group(nodes, buttons):
+    """The radio buttons share one parent, a grouping of the window with a name of its own,
+    which holds exactly them, and the tree reads the same walked down or up."""
+    window = nodes[0]
+    for node in nodes[1:]:
+        parent = next(n for n in reversed(nodes) if n["path"] == node["path"][:-1])
+        expect(node["index_in_parent"] == node["path"][-1] and
+               node.get("parent") == [parent["role"], parent["name"]],
+               "%r is not where its parent says it is: %r" % (node["name"], node))
+    radios = [n for n in nodes if n["role"] == "radio button"]
+    expect([n["name"] for n in radios] == buttons, "the radio buttons: %r" % radios)
+    group_paths = {tuple(n["path"][:-1]) for n in radios}
+    expect(len(group_paths) == 1, "the radio buttons have no common parent: %r" % radios)
+    group = next(n for n in nodes if tuple(n["path"]) in group_paths)
+    # Qt 6.4's AT-SPI bridge gives its grouping role the panel role of AT-SPI, and a named
+    # panel above a radio button is what Orca reads as the button's group.
+    expect(group["role"] == "panel" and group["name"].strip(),
+           "the radio buttons are not held by a named grouping: %r" % group)
+    expect(group["depth"] == window["depth"] + 1, "the group is not a child of the window")
+    members = [n["name"] for n in nodes if n["path"][:-1] == group["path"]]
+    expect(members == buttons, "the group holds %r" % members)
+
+
 def named(nodes, role, name):
     return [n for n in nodes if n["role"] == role and n["name"] == name]
 
@@ -126,6 +149,7 @@ def case_screen_reader_tree(s):
                "checked" not in named(nodes, "radio button", "PM")[0]["states"],
                "11:30 is not read as AM")
         expect(named(nodes, "text", "Minute")[0].get("text") == "30", "the minute is not read")
+        check_radio_group(nodes, ["AM", "PM"])
         # OK asks whether to set the system clock.
         s.keys(editor, "Return")
         box = s.window("^Hourvane Time/Date Edit$")

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints, as JSON, the accessibility tree that a screen reader sees of one program over
 AT-SPI: atspi_tree.py APPLICATION. One object per line of the tree, each with its depth, its
-role, its name, its text (for objects with a text interface), its states and the index path
-from the application down. Run it on the session bus the program uses."""
+role, its name, its text (for objects with a text interface), its states, the index path from
+the application down, and the way back up as the object itself tells it: its index in its
+parent and its parent's role and name. Run it on the session bus the program uses."""
 
 import json
 import sys
@@ -15,9 +16,13 @@ def node(accessible, depth, path):
         "depth": depth,
         "path": path,
         "role": accessible.getRoleName(),
+        "index_in_parent": accessible.getIndexInParent(),
         "name": accessible.name or "",
         "states": sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates()),
     }
+    parent = accessible.parent
+    if parent is not None:
+        entry["parent"] = [parent.getRoleName(), parent.name or ""]
     try:
         text = accessible.queryText()
         entry["text"] = text.getText(0, -1)

@@ -182,6 +182,22 @@ TEST_F(DialogHostTest, AutomaticRadioButtonsClearTheirGroupOnly) {
     EXPECT_TRUE(dialog.IsDlgButtonChecked(106));  // outside the range
 }
 
+// A screen reader walks each radio group as one object: the runs the clicks above act on, with
+// a lone radio button left out, named by the buttons it holds.
+TEST_F(DialogHostTest, RadioGroupsForAScreenReaderAreTheGroupsClicksActOn) {
+    TFormDialog dialog;
+    dialog.Create();
+    std::vector<TControl> controls = dialog.Controls();
+    using TGroups = std::vector<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(RadioGroups(controls), (TGroups{{5, 7}, {8, 9}}));
+    EXPECT_EQ(RadioGroupName(controls, 5, 7), "&Red, &Green or Bl&ue");
+    EXPECT_EQ(RadioGroupName(controls, 8, 9), "&Tiny or &Huge");
+    // Cut off by WS_GROUP, the last button stands alone; a text between two buttons ends a run.
+    controls[9].Style |= WS_GROUP;
+    controls[6] = controls[0];
+    EXPECT_EQ(RadioGroups(controls), TGroups{});
+}
+
 TEST_F(DialogHostTest, AutomaticCheckBoxTogglesButAPlainOneWaitsForItsProgram) {
     TFormDialog dialog;
     dialog.Create();

@@ -1,5 +1,6 @@
 // Each kind of control as the Qt backend shows it, the pixels of a template against its dialog
 // units, and the host's bytes as text.
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -225,6 +226,54 @@ TEST_F(ControlsTest, DateTimeEditsAndRadioButtonsShowTheirStyles) {
         EXPECT_FALSE(Widget(dialog, DateTimeSecondEdit)->isVisible());
         dialog.EnableWindow(IDCANCEL, true);
         Key(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
+// A screen reader walks AM and PM as one grouping of the dialog, in the place of AM, and finds
+// the way back up from each button; every other control keeps its place.
+TEST_F(ControlsTest, DateTimeRadioButtonsAreReadAsOneGroupInTheDialog) {
+    TProbeDialog dialog(nullptr, DateTimeTemplate);
+    Then([&](QWidget& view) {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&view);
+        ASSERT_NE(window, nullptr);
+        auto* shown = dynamic_cast<TWindowView*>(&view);
+        ASSERT_NE(shown, nullptr);
+        std::vector<QObject*> expected;
+        for (TControlView* control : shown->ControlViews()) {
+            if (control->Id() != DateTimePmRadio) {
+                expected.push_back(&control->Widget());
+            }
+        }
+        ASSERT_GE(window->childCount(), static_cast<int>(expected.size()));
+        QAccessibleInterface* group = nullptr;
+        for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            ASSERT_NE(child, nullptr) << i;
+            EXPECT_EQ(window->indexOfChild(child), i);
+            EXPECT_EQ(child->parent(), window) << i;
+            if (expected[static_cast<std::size_t>(i)] == Widget(dialog, DateTimeAmRadio)) {
+                group = child;
+            } else {
+                EXPECT_EQ(child->object(), expected[static_cast<std::size_t>(i)]) << i;
+            }
+        }
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(group->text(QAccessible::Name).toStdString(), "AM or PM");
+        ASSERT_EQ(group->childCount(), 2);
+        const int ids[] = {DateTimeAmRadio, DateTimePmRadio};
+        for (int i = 0; i < 2; ++i) {
+            QAccessibleInterface* button = group->child(i);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->object(), Widget(dialog, ids[i]));
+            EXPECT_EQ(button->role(), QAccessible::RadioButton);
+            EXPECT_EQ(button->parent(), group);
+            EXPECT_EQ(group->indexOfChild(button), i);
+            EXPECT_EQ(group->childAt(button->rect().center().x(), button->rect().center().y()),
+                      button);
+        }
+        Key(view, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
 }
