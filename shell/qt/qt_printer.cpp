@@ -16,8 +16,8 @@
 #include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_message_box.h"
-#include "shell/qt/qt_title_bar.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_title_bar.h"
 
 namespace {
 

@@ -44,8 +44,14 @@ def case_print_report_and_log(s):
     s.keys(main, "Escape")
     expect(s.wait(proc) == 0, "exit code")
 
-    report_pdf = os.path.join(s.dir, "hourvane-report.pdf")
-    log_pdf = os.path.join(s.dir, "hourvane-report-2.pdf")
+    expect_report_and_log_printed(s, "hourvane-report.pdf", "hourvane-report-2.pdf")
+
+
+def expect_report_and_log_printed(s, report_name, log_name):
+    """The report and the log as their PDFs in the program's folder hold them (the log's long
+    line in pieces of 79 characters), and the log emptied after them."""
+    report_pdf = os.path.join(s.dir, report_name)
+    log_pdf = os.path.join(s.dir, log_name)
     expect(os.path.exists(report_pdf), "no report PDF: %r" % os.listdir(s.dir))
     expect(os.path.exists(log_pdf), "no log PDF: %r" % os.listdir(s.dir))
     printed = pdf_lines(report_pdf)

@@ -8,7 +8,7 @@ import subprocess
 import time
 
 from e2e_session import CRLF, Failure, expect, libfaketime, stamp_file, task_file
-from print_cases import LOG_LINES, pdf_lines
+from print_cases import LOG_LINES, expect_report_and_log_printed
 
 TASKS = [("Budget", 1, 0), ("Mail", 2, 30), ("Phone", 3, 0)]
 MORNING = "2026-12-22 11:30:00"
@@ -208,18 +208,7 @@ def case_terminal_print(s):
         expect(terminal.ended() == 0, "the terminal run's exit code")
     finally:
         terminal.close()
-    report_pdf = os.path.join(s.dir, "day.pdf")
-    log_pdf = os.path.join(s.dir, "day-2.pdf")
-    expect(os.path.exists(report_pdf) and os.path.exists(log_pdf),
-           "the PDFs: %r" % os.listdir(s.dir))
-    printed = pdf_lines(report_pdf)
-    expect(printed[0] == "Hourvane Report", "report: %r" % printed)
-    expect([line.split() for line in printed if line.startswith(("Budget", "Mail"))] ==
-           [["Budget", "1", "4:10"], ["Mail", "2", "1:35"]], "report: %r" % printed)
-    pieces = LOG_LINES[:2] + [LOG_LINES[2][:79], LOG_LINES[2][79:]]
-    expect(pdf_lines(log_pdf) == [line.strip() for line in pieces],
-           "log: %r" % pdf_lines(log_pdf))
-    expect(s.read("hourvane.log") == "", "log not emptied: %r" % s.read("hourvane.log"))
+    expect_report_and_log_printed(s, "day.pdf", "day-2.pdf")
 
 
 CASES = {

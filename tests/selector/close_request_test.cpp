@@ -128,7 +128,8 @@ TEST(SelectorCloseRequest, EveryQuestionBoxLeftOpenByTheEndAnswersNo) {
          [](TUser& u) { u.Click(MainEditButton).Select(MainTaskList, 1).Enter(); }},
         {"Do you want to change the system time?",
          [](TProgramRun& run) {
-             run.Backend.OnDialog("DATETIME", [](TUser& u) { u.Type(DateTimeMinuteEdit, "45").Click(IDOK); });
+             run.Backend.OnDialog("DATETIME",
+                                  [](TUser& u) { u.Type(DateTimeMinuteEdit, "45").Click(IDOK); });
          },
          [](TUser& u) { u.Click(MainCurrentTimeArea); }, 11,
          EarlierLog + "   Time reset to 11:45:00, date to 05.11.1997\r\n"},
