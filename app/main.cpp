@@ -31,6 +31,41 @@ int Printed(const std::string& text) {
     std::fputs(text.c_str(), stdout);
     return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
 }
+
+// The run once the backend is up: the data folder, the lock, the application. The lock and the
+// files are released when it returns.
+int RunInFolder(int argc, char* argv[], const std::string& folderFailure) {
+    if (!folderFailure.empty()) {
+        std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
+        DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
+                                       MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
+    TSystemDosServices services;
+    SetDosServices(&services);
+    SetRunEndListener(StopDataWrites);
+    SetResourceModule(&ProgramModule());
+
+    // The lock is held until the process ends, so a second copy never touches the files. A
+    // folder that cannot be locked at all (a file system without locks) still works as it
+    // always did, without the guard; its leftovers are then not touched either.
+    const std::string directory = services.CurrentDirectory();
+    // From here on every file call goes through the folder as it is now, whatever is later
+    // renamed or linked in its place.
+    HoldRunFolder(directory);
+    TDirectoryLock lock;
+    switch (lock.Acquire(directory)) {
+        case TLockResult::HeldElsewhere:
+            DialogBackend().ShowMessageBox(nullptr, AlreadyRunning, "", MB_OK | MB_ICONEXCLAMATION);
+            return 1;
+        case TLockResult::Acquired:
+            RemoveStaleTemporaries(directory);
+            break;
+        case TLockResult::Unavailable:
+            break;
+    }
+    return OwlMain(argc, argv);
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -67,34 +102,12 @@ int main(int argc, char* argv[]) {
         backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
         fonts.Wait();
     }
-    if (!folderFailure.empty()) {
-        std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
-        DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
-                                       MB_OK | MB_ICONEXCLAMATION);
-        return 1;
+    const int status = RunInFolder(argc, argv, folderFailure);
+    // The lock, the files and the windows are released by now; what is left is Qt's own
+    // teardown, skipped where it can hang.
+    if (!start.Terminal && QtTeardownMayHang()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
-    TSystemDosServices services;
-    SetDosServices(&services);
-    SetRunEndListener(StopDataWrites);
-    SetResourceModule(&ProgramModule());
-
-    // The lock is held until the process ends, so a second copy never touches the files. A
-    // folder that cannot be locked at all (a file system without locks) still works as it
-    // always did, without the guard; its leftovers are then not touched either.
-    const std::string directory = services.CurrentDirectory();
-    // From here on every file call goes through the folder as it is now, whatever is later
-    // renamed or linked in its place.
-    HoldRunFolder(directory);
-    TDirectoryLock lock;
-    switch (lock.Acquire(directory)) {
-        case TLockResult::HeldElsewhere:
-            DialogBackend().ShowMessageBox(nullptr, AlreadyRunning, "", MB_OK | MB_ICONEXCLAMATION);
-            return 1;
-        case TLockResult::Acquired:
-            RemoveStaleTemporaries(directory);
-            break;
-        case TLockResult::Unavailable:
-            break;
-    }
-    return OwlMain(argc, argv);
+    return status;
 }

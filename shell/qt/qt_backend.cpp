@@ -54,6 +54,10 @@ bool StyleNamed(int argc, char** argv) {
 
 }  // namespace
 
+bool QtTeardownMayHang() {
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 TQtBackend::TQtBackend(int& argc, char** argv, const char* desktopFileName) {
     const bool styleNamed = StyleNamed(argc, argv);
     OwnApplication = std::make_unique<QApplication>(argc, argv);

@@ -19,6 +19,12 @@ class QApplication;
 class QWidget;
 class TWindowView;
 
+// Whether the Qt teardown of the platform connection can hang the process for good. Qt's Wayland
+// client can: stopping its event thread races with a read the main thread has just prepared, which
+// is then neither read nor cancelled, and its second event thread waits on that read forever. The
+// compositor drops the windows with the connection, so such a process ends without the teardown.
+bool QtTeardownMayHang();
+
 class TQtBackend : public TDialogBackend {
   public:
     // Starts Qt for the program with main's arguments and installs itself as the backend.
