@@ -77,13 +77,16 @@ int main(int argc, char* argv[]) {
     if (request == TStartRequest::Version) {
         return Printed(std::string(ModuleDescription) + "\n");
     }
-    // fontconfig's loading overlaps everything up to the backend's start.
-    TFontConfigPreload fonts;
     // Before Qt starts, and before any file is looked at.
     const TDisplayStart start = ChooseDisplay(argc, argv);
     if (start.Missing.has_value()) {
         std::fprintf(stderr, "%s\n", start.Missing->c_str());
         return 1;
+    }
+    // Only Qt draws with fontconfig: its loading then overlaps the rest of the start.
+    std::optional<TFontConfigPreload> fonts;
+    if (!start.Terminal) {
+        fonts.emplace();
     }
     // Qt reads the platform from the environment when it starts.
     if (!start.Terminal && !start.QtPlatform.empty()) {
@@ -100,7 +103,7 @@ int main(int argc, char* argv[]) {
         backend = std::make_unique<TTerminalBackend>();
     } else {
         backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
-        fonts.Wait();
+        fonts->Wait();
     }
     const int status = RunInFolder(argc, argv, folderFailure);
     // The lock, the files and the windows are released by now; what is left is Qt's own

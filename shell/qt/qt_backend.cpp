@@ -14,6 +14,8 @@
 //  [X] The window manager's close request to the main frame ends the run, modal or not
 #include "shell/qt/qt_backend.h"
 
+#include "shell/qt/qt_platform.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -55,7 +57,7 @@ bool StyleNamed(int argc, char** argv) {
 }  // namespace
 
 bool QtTeardownMayHang() {
-    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    return OnWayland();
 }
 
 TQtBackend::TQtBackend(int& argc, char** argv, const char* desktopFileName) {

@@ -1,5 +1,7 @@
 #include "shell/qt/qt_title_bar.h"
 
+#include "shell/qt/qt_platform.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -27,7 +29,7 @@ int BarHeight() {
 }  // namespace
 
 bool PlatformTitleBarsIgnoreFlags() {
-    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    return OnWayland();
 }
 
 TTitleBarView::TTitleBarView(QWidget& frame, bool withIcon) : QWidget(&frame), WithIcon(withIcon) {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -11,9 +10,11 @@
 #include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_modal.h"
+#include "shell/qt/qt_platform.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_title_bar.h"
 #include "shell/qt/qt_window_hints.h"
+#include "shell/qt/qt_x11.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ bool HasCaption(uint32_t style) {
 // a native window of its own, is spared there.
 QMargins& KnownDecorations() {
     static QMargins margins = [] {
-        const QString platform = QGuiApplication::platformName();
-        if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+        if (X11Connection() != nullptr || OnWayland()) {
             return QMargins();
         }
         QWidget probe(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -10,7 +10,7 @@
 
 #include "shell/host/dialog.h"
 #include "shell/host/message_box.h"
-#include "shell/terminal/terminal_printing.h"
+#include "shell/qt/qt_offscreen_printing.h"
 #include "shell/terminal/terminal_text.h"
 
 namespace {

@@ -29,6 +29,13 @@ def to_access_time(s, main):
     s.keys(main, "shift+Tab", "shift+Tab", "shift+Tab", "Right", "Right", "Right", "Right")
 
 
+def task_file_after_shut_down(s, proc, main):
+    """Shut Down System, then the task file the run wrote."""
+    s.keys(main, "alt+s")
+    expect(s.wait(proc) == 0, "exit code")
+    return s.read("hourvane.tsk")
+
+
 def case_typed_over_opened_fields(s):
     """The work time query opens on 2:30 with the hours selected: "1", Tab, "5" read 1:05, not
     21 and 305, without selecting anything first."""
@@ -44,9 +51,7 @@ def case_typed_over_opened_fields(s):
     type_text(s, query, "5")
     s.keys(query, "Return")
     wait_gone(s, "^HOURVANE WORK TIME QUERY$")
-    s.keys(main, "alt+s")
-    expect(s.wait(proc) == 0, "exit code")
-    tasks = s.read("hourvane.tsk")
+    tasks = task_file_after_shut_down(s, proc, main)
     expected = task_file([(TASKS[0][0], 1, 250 + 65)] + TASKS[1:])
     expect(tasks == expected, "1:05 credited in place of 2:30: %r" % tasks)
 
@@ -64,9 +69,7 @@ def case_task_editor_limits(s):
     type_text(s, editor, "Grüße aus Köln, Zürich")
     s.keys(editor, "Return")
     wait_gone(s, "^HOURVANE TASK EDITOR$")
-    s.keys(main, "alt+s")
-    expect(s.wait(proc) == 0, "exit code")
-    tasks = s.read("hourvane.tsk")
+    tasks = task_file_after_shut_down(s, proc, main)
     expected = task_file([("Customer support tickets " + "Customer support tickets and calls", 0, 0),
                           (utf8("Grüße aus Köln, Züri"), 0, 0)])
     expect(tasks == expected, "task file: %r" % tasks)
@@ -88,9 +91,7 @@ def case_windows_1252_line_2(s):
     type_text(s, editor, "Konten")
     s.keys(editor, "Return")
     wait_gone(s, "^HOURVANE TASK EDITOR$")
-    s.keys(main, "alt+s")
-    expect(s.wait(proc) == 0, "exit code")
-    tasks = s.read("hourvane.tsk")
+    tasks = task_file_after_shut_down(s, proc, main)
     expected = task_file([(line1 + " " + "Konten", 1, 30), ("Mail", 2, 10)])
     expect(tasks == expected, "line 1 lost characters: %r" % tasks)
 

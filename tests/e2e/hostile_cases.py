@@ -211,25 +211,35 @@ def case_random_bytes_task_file(s):
     refused_at_start(s, "random bytes", "Error: HOURVANE.TSK is not a task file")
 
 
-def case_full_disk_first_append(s):
-    """Item 7: a first append on a full disk leaves no empty log behind."""
+def mount_small_tmpfs(s):
+    """The program's folder on a file system of 64 KiB, skipped where it cannot be mounted."""
     needs_root(s)
     if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "hourvane-e2e",
                        s.dir]).returncode != 0:
         print("skipped: cannot mount a small tmpfs here")
         raise SystemExit(SKIPPED)
+
+
+def fill_up(s):
+    """Fills the folder's file system to its last byte."""
+    fd = os.open(os.path.join(s.dir, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+    for size in (4096, 1):
+        try:
+            while os.write(fd, b"f" * size) > 0:
+                pass
+        except OSError:
+            pass
+    os.close(fd)
+
+
+def case_full_disk_first_append(s):
+    """Item 7: a first append on a full disk leaves no empty log behind."""
+    mount_small_tmpfs(s)
     try:
         s.write("hourvane.tsk", task_file(TASKS, logging=True))
         s.write("hourvane.prv", STAMP)
         s.own_runtime()
-        fd = os.open(os.path.join(s.dir, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
-        for size in (4096, 1):
-            try:
-                while os.write(fd, b"f" * size) > 0:
-                    pass
-            except OSError:
-                pass
-        os.close(fd)
+        fill_up(s)
         before = snapshot(s)
         commit_with_failure(s, ["Error: Couldn't write to HOURVANE.PRV correctly",
                                 "Error: Couldn't write to HOURVANE.LOG correctly",
@@ -633,24 +643,13 @@ for _name, _attack in ATTACKS.items():
 def case_full_disk_print(s):
     """3: the report and the log printed to PDF on a full file system: each document says it
     was not ended, no part of a PDF is left, and the log is not offered for erasing."""
-    needs_root(s)
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "hourvane-e2e",
-                       s.dir]).returncode != 0:
-        print("skipped: cannot mount a small tmpfs here")
-        raise SystemExit(SKIPPED)
+    mount_small_tmpfs(s)
     try:
         log = "".join("22.12.2026 09:%02d:00 Budget\r\n" % m for m in range(40))
         s.write("hourvane.tsk", task_file(TASKS, logging=True))
         s.write("hourvane.log", log)
         s.own_runtime()
-        fd = os.open(os.path.join(s.dir, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
-        for size in (4096, 1):
-            try:
-                while os.write(fd, b"f" * size) > 0:
-                    pass
-            except OSError:
-                pass
-        os.close(fd)
+        fill_up(s)
         started = time.time()
         proc = s.start(NOW, own_files=False)
         main = s.window("^Hourvane$")

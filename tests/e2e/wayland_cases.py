@@ -99,6 +99,22 @@ class Picture:
         xwd_image.Picture(right - left, bottom - top, rgb).save_png(path)
 
 
+def stop_compositor(proc):
+    """Ends a compositor this test started, by its process."""
+    proc.terminate()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def start_on_wayland(s, clock, socket):
+    """The program started with only the compositor's socket to connect to."""
+    return s.start(clock, env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None,
+                                       "WAYLAND_DISPLAY": socket})
+
+
 class Weston:
     """A headless weston, started and stopped by its PID, that lets the screenshooter in."""
 
@@ -162,12 +178,7 @@ class Weston:
         return None
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        stop_compositor(self.proc)
 
 
 def case_wayland_frame(s):
@@ -176,9 +187,7 @@ def case_wayland_frame(s):
     try:
         s.write("hourvane.tsk", task_file(THREE_TASKS))
         s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
-        proc = s.start("2026-12-22 11:30:00",
-                       env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None,
-                                    "WAYLAND_DISPLAY": weston.socket})
+        proc = start_on_wayland(s, "2026-12-22 11:30:00", weston.socket)
         shown = weston.window_appears(proc)
         expect(shown is not None, "no window appeared in weston")
         picture, box = shown
@@ -261,9 +270,7 @@ def case_wayland_dialog_before_the_frame(s):
     try:
         s.write("hourvane.tsk", task_file(THREE_TASKS))
         s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 12, 0))
-        proc = s.start("2026-12-22 11:30:00",
-                       env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None,
-                                    "WAYLAND_DISPLAY": weston.socket})
+        proc = start_on_wayland(s, "2026-12-22 11:30:00", weston.socket)
         shown = weston.window_appears(proc)
         expect(shown is not None, "no window appeared in weston")
         picture, box = shown
@@ -380,12 +387,7 @@ class Sway:
         self.message("[con_id=%d] kill" % node)
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        stop_compositor(self.proc)
 
 
 def compositor_close_ends_the_run(s, rows, logging=True):
@@ -400,8 +402,7 @@ def compositor_close_ends_the_run(s, rows, logging=True):
             s.write("hourvane.prv", stamp)
             s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
             before = s.snapshot()
-            proc = s.start(clock, env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None,
-                                               "WAYLAND_DISPLAY": sway.socket})
+            proc = start_on_wayland(s, clock, sway.socket)
             main = None
             window = None
             for keys, title in steps:

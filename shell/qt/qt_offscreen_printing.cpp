@@ -1,4 +1,4 @@
-#include "shell/terminal/terminal_printing.h"
+#include "shell/qt/qt_offscreen_printing.h"
 
 #include <QApplication>
 #include <QPrinter>

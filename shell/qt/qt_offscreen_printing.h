@@ -1,6 +1,7 @@
-// Printing from the terminal through Qt Print Support on the offscreen platform, so that no
-// display is needed: the printers of the print service, and the choice of the print dialog
-// made into the record's printer and device context (the Qt backend's own).
+// Printing without a display, for a backend that is not Qt's (the terminal): Qt Print Support
+// on the offscreen platform, started only when asked. It lists the print service's printers and
+// makes a print dialog's choice into the record's printer and device context, the same ones the
+// Qt backend's own dialog gives. Its header includes no Qt.
 #pragma once
 
 #include <string>
