@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -37,26 +40,154 @@ std::string Failure(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
+// A lone "-" is a word, as it is for GNU programs.
+bool IsOption(std::string_view argument) {
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+// Qt's own options, which Qt reads from the same command line once it starts: with one dash or
+// two, those of the first list followed by their value (or with it after an equals sign).
+constexpr std::string_view QtValueOptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle", "session", "display", "geometry", "title", "name", "style",
+    "stylesheet"};
+constexpr std::string_view QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb",
+                                              "sync", "testability"};
+constexpr std::string_view QtEqualsOptions[] = {"qmljsdebugger", "dialogs", "fontengine"};
+constexpr std::size_t NoQtOption = static_cast<std::size_t>(-1);
+
+// How many arguments after `argument` are its value, when it is one of Qt's options.
+std::size_t QtOptionValues(std::string_view argument) {
+    std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+    const std::size_t equals = name.find('=');
+    const bool valueAttached = equals != std::string_view::npos;
+    name = name.substr(0, equals);
+    const auto among = [&](std::span<const std::string_view> names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (among(QtValueOptions)) {
+        return valueAttached ? 0 : 1;
+    }
+    if ((among(QtFlagOptions) && !valueAttached) || (among(QtEqualsOptions) && valueAttached)) {
+        return 0;
+    }
+    return NoQtOption;
+}
+
+// The windowless command an option names with its value (after "="), if any; nothing when it
+// names none, or the value is not one it takes.
+std::optional<TStartRequest> CommandNamed(std::string_view name,
+                                          std::optional<std::string_view> value) {
+    if (name == "--status") {
+        if (!value.has_value()) {
+            return TStartRequest::Status;
+        }
+        return *value == "json" ? std::optional(TStartRequest::StatusJson) : std::nullopt;
+    }
+    if (name == "--switch") {
+        return TStartRequest::Switch;
+    }
+    if (value.has_value()) {
+        return std::nullopt;
+    }
+    if (name == "--list") {
+        return TStartRequest::List;
+    }
+    if (name == "--shut-down") {
+        return TStartRequest::ShutDown;
+    }
+    if (name == "--report") {
+        return TStartRequest::Report;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-TStartRequest ReadCommandLine(int argc, const char* const argv[]) {
-    bool dataFolder = false;
+TCommandLine ReadCommandLine(int argc, const char* const argv[]) {
+    TCommandLine line;
+    std::string_view command;  // the windowless command given, as it was spelled
+    const auto complain = [&](const std::string& complaint) {
+        line.Request = TStartRequest::Misused;
+        line.Complaint = "hourvane: " + complaint + " (see hourvane --help)";
+        return line;
+    };
+    const auto take = [&](std::string_view option, TStartRequest request) {
+        if (!command.empty()) {
+            return false;
+        }
+        command = option;
+        line.Request = request;
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help") {
-            return TStartRequest::Help;
+            line.Request = TStartRequest::Help;
+            return line;
         }
         if (argument == "--version") {
-            return TStartRequest::Version;
+            line.Request = TStartRequest::Version;
+            return line;
         }
-        dataFolder = dataFolder || argument == "--data-folder";
+        if (argument == "--data-folder") {
+            line.DataFolder = true;
+            continue;
+        }
+        if (argument == "--terminal" || !IsOption(argument)) {
+            continue;
+        }
+        if (const std::size_t qtValues = QtOptionValues(argument); qtValues != NoQtOption) {
+            i += static_cast<int>(qtValues);
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const std::optional<std::string_view> value =
+            equals == std::string_view::npos ? std::nullopt
+                                             : std::optional(argument.substr(equals + 1));
+        const std::optional<TStartRequest> request = CommandNamed(name, value);
+        if (!request.has_value()) {
+            return complain(value.has_value() && CommandNamed(name, std::nullopt).has_value()
+                                ? "option '" + std::string(name) + "' does not take the value '" +
+                                      std::string(*value) + "'"
+                                : "unknown option '" + std::string(argument) + "'");
+        }
+        if (!take(name, *request)) {
+            return complain("'" + std::string(command) + "' and '" + std::string(name) +
+                            "' cannot be given together");
+        }
+        if (*request == TStartRequest::Switch && !value.has_value()) {
+            if (i + 1 >= argc) {
+                return complain("option '--switch' needs the name of a task");
+            }
+            line.TaskName = argv[++i];
+        } else if (*request == TStartRequest::Switch) {
+            line.TaskName = std::string(*value);
+        }
     }
-    return dataFolder ? TStartRequest::RunInDataFolder : TStartRequest::Run;
+    return line;
+}
+
+bool IsWindowless(TStartRequest request) {
+    switch (request) {
+        case TStartRequest::Status:
+        case TStartRequest::StatusJson:
+        case TStartRequest::List:
+        case TStartRequest::Switch:
+        case TStartRequest::ShutDown:
+        case TStartRequest::Report:
+            return true;
+        default:
+            return false;
+    }
 }
 
 std::string HelpText(std::string_view description) {
     std::string text;
     text += "Usage: hourvane [--data-folder] [--terminal]\n";
+    text += "       hourvane [--data-folder] --status[=json] | --list | --switch NAME\n";
+    text += "                                | --shut-down | --report\n";
     text += "       hourvane --help | --version\n\n";
     text += description;
     text +=
@@ -64,16 +195,32 @@ std::string HelpText(std::string_view description) {
         "minutes since the last one to the task that was current, then takes the task\n"
         "you work on next. Its files, hourvane.tsk, hourvane.prv and hourvane.log, are\n"
         "in the current folder.\n\n"
-        "  --data-folder  work in ${XDG_DATA_HOME:-~/.local/share}/hourvane, creating it,\n"
-        "                 as the desktop launcher does\n"
-        "  --terminal     run in this terminal, in character cells, even where a display\n"
-        "                 answers (so does -platform terminal)\n"
-        "  --help         print this text and exit\n"
-        "  --version      print the version and exit\n\n"
-        "It opens on the X11 display where one answers, else on Wayland, else in the\n"
-        "terminal when standard input and output are one; without any of them it says\n"
-        "so and ends with status 1.\n"
-        "Other arguments are ignored, apart from Qt's own (such as -style NAME).\n"
+        "  --data-folder    work in ${XDG_DATA_HOME:-~/.local/share}/hourvane, creating\n"
+        "                   it, as the desktop launcher does\n"
+        "  --terminal       run in this terminal, in character cells, even where a\n"
+        "                   display answers (so does -platform terminal)\n"
+        "  --help           print this text and exit\n"
+        "  --version        print the version and exit\n\n"
+        "Without a window, for scripts, status bars and hotkeys:\n"
+        "  --status         print the current task, since when and for how long:\n"
+        "                   \"Budget since 9:00, 2:30\"; writes nothing\n"
+        "  --status=json    the same as one JSON object (text, tooltip, class, task,\n"
+        "                   since, minutes), as waybar and i3blocks read it\n"
+        "  --list           print every task as the list shows it, one a line\n"
+        "  --switch NAME    credit the time since the last start and make NAME the\n"
+        "                   current task, as choosing it in the window does; NAME is a\n"
+        "                   line of --list or the first line of a task's name\n"
+        "  --shut-down      Shut Down System: credit the time, time no task from now on\n"
+        "  --report         print the report as Save As writes it; writes nothing\n\n"
+        "Exit status: 0 done; 1 a file could not be read or written, another copy is\n"
+        "running, NAME names no task or more than one, or no display or terminal for a\n"
+        "window; 2 a wrong option; 3 --switch or --shut-down wrote nothing because a\n"
+        "start with the window must settle something first (more than eight hours since\n"
+        "the last start, or the clock behind it).\n\n"
+        "A window opens on the X11 display where one answers, else on Wayland, else in\n"
+        "the terminal when standard input and output are one; without any of them it\n"
+        "says so and ends with status 1.\n"
+        "Qt's own options (such as -style NAME) are left to Qt; other words are ignored.\n"
         "See hourvane(1).\n";
     return text;
 }

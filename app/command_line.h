@@ -1,6 +1,7 @@
-// How the program was asked to start: what its command line requests (a run, the help or the
-// version), and the data folder that a start from the desktop's launcher works in, since a
-// launcher's current folder is whatever the desktop had. It runs before any window exists and
+// How the program was asked to start: what its command line requests (a run with the window,
+// one without it for a script, the help or the version), and the data folder that a start
+// from the desktop's launcher works in, since a launcher's current folder is whatever the
+// desktop had. It runs before any window exists and
 // does not start Qt; what a run does with its folder is the program's.
 #pragma once
 
@@ -8,15 +9,35 @@
 #include <string_view>
 
 enum class TStartRequest {
-    Run,              // in the current folder, as a start from a shell does
-    RunInDataFolder,  // --data-folder: in the user's data folder, created when missing
-    Help,             // --help: print HelpText and end
-    Version,          // --version: print the version and end
+    Run,         // the window (or the terminal's screens)
+    Help,        // --help: print HelpText and end
+    Version,     // --version: print the version and end
+    Status,      // --status: the status line
+    StatusJson,  // --status=json: the status as JSON
+    List,        // --list: the task names
+    Switch,      // --switch NAME
+    ShutDown,    // --shut-down
+    Report,      // --report: the report's text
+    Misused,     // an option neither Hourvane nor Qt knows, or one used wrongly
 };
 
-// The first of --help and --version decides; otherwise --data-folder asks for the data
-// folder. Every other argument is ignored, Qt's own options included (Qt reads them later).
-TStartRequest ReadCommandLine(int argc, const char* const argv[]);
+struct TCommandLine {
+    TStartRequest Request = TStartRequest::Run;
+    // --data-folder: in the user's data folder, created when missing
+    bool DataFolder = false;
+    std::string TaskName;  // what --switch was given
+    // For Misused: the one line to print, naming the option and --help.
+    std::string Complaint;
+};
+
+// Read from left to right, as GNU programs read theirs: --help and --version end the reading,
+// an option that neither Hourvane nor Qt knows is refused where it stands, and at most one of
+// the windowless commands may be given. Qt's own options stay for Qt, with their values, and
+// words that are no option are ignored.
+TCommandLine ReadCommandLine(int argc, const char* const argv[]);
+
+// Whether the request is one of the runs without a window.
+bool IsWindowless(TStartRequest request);
 
 // The text --help prints; `description` is the program's name and version.
 std::string HelpText(std::string_view description);

@@ -1,16 +1,20 @@
 // The program's entry: wires the Qt or the terminal backend, the system's clock and the resources,
-// makes sure no other copy works in this folder, then runs the application.
+// makes sure no other copy works in this folder, then runs the application; or, for a script,
+// runs without a window and without any backend.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/console_messages.h"
 #include "app/display_probe.h"
 #include "resources/module.h"
+#include "selector/windowless_run.h"
 #include "shell/files/file_store.h"
 #include "shell/host/application.h"
 #include "shell/host/dialog_backend.h"
@@ -32,11 +36,20 @@ int Printed(const std::string& text) {
     return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
 }
 
-// The run once the backend is up: the data folder, the lock, the application. The lock and the
+// What a run does with its folder: a window and a windowless switch take the lock; a
+// windowless run that only reads (a status bar's, every second) takes none.
+enum class TFolderUse { Window, Reading, Writing };
+
+// The run once the backend is up: the data folder, the lock, then `run`. The lock and the
 // files are released when it returns.
-int RunInFolder(int argc, char* argv[], const std::string& folderFailure) {
+int RunInFolder(const std::string& folderFailure, TFolderUse use,
+                const std::function<int()>& run) {
     if (!folderFailure.empty()) {
-        std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
+        // Without a window the box is that line already.
+        if (use == TFolderUse::Window) {
+            std::fprintf(stderr, "hourvane: can't use the data folder %s\n",
+                         folderFailure.c_str());
+        }
         DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
                                        MB_OK | MB_ICONEXCLAMATION);
         return 1;
@@ -53,6 +66,9 @@ int RunInFolder(int argc, char* argv[], const std::string& folderFailure) {
     // From here on every file call goes through the folder as it is now, whatever is later
     // renamed or linked in its place.
     HoldRunFolder(directory);
+    if (use == TFolderUse::Reading) {
+        return run();
+    }
     TDirectoryLock lock;
     switch (lock.Acquire(directory)) {
         case TLockResult::HeldElsewhere:
@@ -64,18 +80,66 @@ int RunInFolder(int argc, char* argv[], const std::string& folderFailure) {
         case TLockResult::Unavailable:
             break;
     }
-    return OwlMain(argc, argv);
+    return run();
+}
+
+std::string FolderFailure(const TCommandLine& line) {
+    return line.DataFolder ? EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()))
+                           : std::string();
+}
+
+TWindowlessCommand WindowlessCommand(TStartRequest request) {
+    switch (request) {
+        case TStartRequest::StatusJson:
+            return TWindowlessCommand::StatusJson;
+        case TStartRequest::List:
+            return TWindowlessCommand::List;
+        case TStartRequest::Switch:
+            return TWindowlessCommand::Switch;
+        case TStartRequest::ShutDown:
+            return TWindowlessCommand::ShutDown;
+        case TStartRequest::Report:
+            return TWindowlessCommand::Report;
+        default:
+            return TWindowlessCommand::Status;
+    }
+}
+
+// A run for a script: no display is looked for and no backend started; its boxes are lines on
+// standard error, what it prints goes to standard output.
+int RunWithoutWindow(const TCommandLine& line) {
+    TConsoleMessages messages;
+    SetDialogBackend(&messages);
+    const TWindowlessCommand command = WindowlessCommand(line.Request);
+    const bool writes =
+        command == TWindowlessCommand::Switch || command == TWindowlessCommand::ShutDown;
+    std::string output;
+    const int status =
+        RunInFolder(FolderFailure(line), writes ? TFolderUse::Writing : TFolderUse::Reading, [&] {
+            TWindow owner(nullptr);
+            return RunWithoutWindow(command, line.TaskName, owner, output);
+        });
+    SetDialogBackend(nullptr);
+    const int printed = Printed(output);
+    return status != 0 ? status : printed;
 }
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The help and the version need no display and touch no file, so they come before Qt.
-    const TStartRequest request = ReadCommandLine(argc, argv);
-    if (request == TStartRequest::Help) {
+    // The help, the version and the runs for scripts need no display, so they come before Qt.
+    const TCommandLine line = ReadCommandLine(argc, argv);
+    if (line.Request == TStartRequest::Help) {
         return Printed(HelpText(ModuleDescription));
     }
-    if (request == TStartRequest::Version) {
+    if (line.Request == TStartRequest::Version) {
         return Printed(std::string(ModuleDescription) + "\n");
+    }
+    if (line.Request == TStartRequest::Misused) {
+        std::fprintf(stderr, "%s\n", line.Complaint.c_str());
+        return 2;
+    }
+    if (IsWindowless(line.Request)) {
+        return RunWithoutWindow(line);
     }
     // Before Qt starts, and before any file is looked at.
     const TDisplayStart start = ChooseDisplay(argc, argv);
@@ -92,10 +156,7 @@ int main(int argc, char* argv[]) {
     if (!start.Terminal && !start.QtPlatform.empty()) {
         setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
     }
-    std::string folderFailure;
-    if (request == TStartRequest::RunInDataFolder) {
-        folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
-    }
+    const std::string folderFailure = FolderFailure(line);
     std::unique_ptr<TDialogBackend> backend;
     if (start.Terminal) {
         // The terminal shows the characters of the user's locale, UTF-8 as a rule.
@@ -105,7 +166,8 @@ int main(int argc, char* argv[]) {
         backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
         fonts->Wait();
     }
-    const int status = RunInFolder(argc, argv, folderFailure);
+    const int status =
+        RunInFolder(folderFailure, TFolderUse::Window, [&] { return OwlMain(argc, argv); });
     // The lock, the files and the windows are released by now; what is left is Qt's own
     // teardown, skipped where it can hang.
     if (!start.Terminal && QtTeardownMayHang()) {

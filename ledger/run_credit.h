@@ -45,6 +45,8 @@ class TRunCredit {
     const int32_t& ReadingMinute() const { return NowMinute; }
     // The weekday name of the reading's date.
     const char* Weekday() const { return TodayWeekday; }
+    // A stamp was read at the start (it may name no task).
+    bool HasStamp() const { return Loaded.Loaded; }
     int16_t StampTask() const { return LoadedTask; }
     const TDateStamp& StampDate() const { return Loaded.Date; }
     const TTimeStamp& StampTime() const { return Loaded.Time; }

@@ -320,11 +320,12 @@ void ReportTaskFile(TWindow& owner, TFileResult result) {
     ReportFileResult(owner, result, TaskFileMessages);
 }
 
-void SaveTaskFile(TWindow& owner) {
+bool SaveTaskFile(TWindow& owner) {
     TReplacement file;
     PrepareTaskFile(file);
     CommitReplacements({&file});
     ReportTaskFile(owner, file.Result());
+    return file.Result() == TFileResult::Ok;
 }
 
 void FreeTaskTable() {

@@ -52,8 +52,8 @@ enum class TLoadResult { Loaded, Refused };
 // caller then ends the run without writing any file.
 TLoadResult LoadTaskFile(std::string* message = nullptr);
 // Replaces hourvane.tsk with the table as a whole; failures are shown in boxes owned by
-// `owner`, and a failed save leaves the old file as it was.
-void SaveTaskFile(TWindow& owner);
+// `owner`, and a failed save leaves the old file as it was. Answers whether it was saved.
+bool SaveTaskFile(TWindow& owner);
 // SaveTaskFile in its two steps, for a commit that puts several files in place together:
 // the replacement prepared from the table, and the messages for its final result.
 void PrepareTaskFile(TReplacement& file);

@@ -1,18 +1,14 @@
 #include "selector/main_dialog.h"
 
-#include <cstdio>
-
 #include "corrections/dt_edit_dialog.h"
 #include "corrections/really_dialog.h"
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
+#include "selector/task_choice.h"
 #include "shell/base/text_bytes.h"
 
 namespace {
-
-// Above eight hours the user is asked whether they really worked that long.
-constexpr int32_t LongestUnaskedMinutes = 480;
 
 constexpr const char* WelcomeTitle = "Welcome To Hourvane.  Select Your Task";
 constexpr const char* EmptyListHint = "No tasks yet: choose Edit, then Add.";
@@ -58,10 +54,7 @@ void TMainDialog::SetupWindow() {
     TDialog::SetupWindow();
     // A first start meets an empty list: the hint says how a task gets there.
     SetEmptyListHint(MainTaskList, EmptyListHint);
-    if (!LoadTasks()) {
-        return;
-    }
-    if (!LoadStamp()) {
+    if (!LoadFiles()) {
         return;
     }
     ReadClock();
@@ -72,30 +65,16 @@ void TMainDialog::SetupWindow() {
     UpdateClock();
 }
 
-// Saving over a task file that could not be read would lose it, so such a run ends at once
-// with the reason and writes nothing.
-bool TMainDialog::LoadTasks() {
+// Saving over a task file or a stamp that could not be read would lose it, so such a run ends
+// at once with the reason and writes nothing.
+bool TMainDialog::LoadFiles() {
     std::string refusal;
-    if (LoadTaskFile(&refusal) == TLoadResult::Loaded) {
+    if (LoadRunFiles(refusal)) {
         return true;
     }
     MessageBox(refusal);
     CloseWithoutWriting();
     return false;
-}
-
-// A stamp file that is there but cannot be read is refused as the task file is: replacing it
-// at the commit would lose the minutes since that stamp.
-bool TMainDialog::LoadStamp() {
-    const TStamp stamp = LoadStampFile(TaskTable.TaskCount);
-    if (stamp.Refusal != nullptr) {
-        MessageBox(stamp.Refusal);
-        CloseWithoutWriting();
-        return false;
-    }
-    RunCredit.Begin(stamp);
-    TaskTable.CurrentTask = RunCredit.StampTask();
-    return true;
 }
 
 void TMainDialog::SetClockFromReading() {
@@ -158,10 +137,7 @@ void TMainDialog::UpdateDisplay() {
 }
 
 void TMainDialog::ShowAccessTime(int32_t minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", static_cast<long>(minutes / 60),
-                  static_cast<long>(minutes % 60));
-    SetDlgItemText(MainAccessTimeText, text);
+    SetDlgItemText(MainAccessTimeText, ElapsedText(minutes));
 }
 
 void TMainDialog::ShowNoCurrentTask() {
@@ -219,53 +195,29 @@ void TMainDialog::CmOk() {
 }
 
 void TMainDialog::CommitChoice() {
-    const int current = TaskTable.CurrentTask;
-    if (SelectedTask == current) {
-        // Staying on the task: the clock keeps running from the old stamp, so this start's
-        // credit goes back.
-        RunCredit.TakeBack();
-        if (RunCredit.RewriteStamp()) {
+    switch (ChooseTask(SelectedTask)) {
+        case TChoiceWrites::TaskChange:
             CommitTaskChange();
-        } else if (RunCredit.StampTask() != current) {
-            // The task has moved in the list since the start.
-            RunCredit.KeepStampMoment();
-            CommitTaskChange();
-        } else {
+            break;
+        case TChoiceWrites::TasksOnly:
             SaveTasksAndClose();
-        }
-    } else if (SelectedTask <= TaskTable.TaskCount) {
-        RunCredit.CommitChange();
-        CommitTaskChange();
+            break;
+        case TChoiceWrites::Nothing:
+            break;
     }
 }
 
 // Nothing is timed from now on; the minutes credited at this start stay with the task.
 void TMainDialog::CmShutDown() {
     SelectedTask = 0;
-    RunCredit.CommitChange();
+    ChooseShutDown();
     CommitTaskChange();
 }
 
-// Each writer shows its own failure and the commit goes on: the dialog closes in every case.
-// The stamp and the task file are both written and synced before either is put in place,
-// then renamed back to back (a run killed between the two renames is completed at the next
-// start), and the log line follows once they are in place, so that a crash never leaves a
-// new stamp beside the old minutes nor a line for a change that did not happen. The messages
-// come in the order of the steps.
+// The dialog closes in every case, whatever the writers reported.
 void TMainDialog::CommitTaskChange() {
-    TReplacement stamp;
-    PrepareStampFile(stamp, SelectedTask);
     RememberListTop();
-    TReplacement tasks;
-    PrepareTaskFile(tasks);
-    CommitReplacements({&stamp, &tasks});
-    TFileResult logged = TFileResult::Ok;
-    if (TaskTable.LoggingEnabled && !RunCredit.RewriteStamp()) {
-        logged = WriteTaskChange(SelectedTask);
-    }
-    ReportStampFile(*this, stamp.Result());
-    ReportLogResult(*this, logged);
-    ReportTaskFile(*this, tasks.Result());
+    ::CommitTaskChange(*this, SelectedTask);
     CmCancel();
 }
 

@@ -80,8 +80,7 @@ class TMainDialog : public TDialog {
     // OK's caption when it keeps the current task, after a refresh and after a selection.
     static constexpr const char* RemainOnTaskCaption = "REMAIN ON CURRENT TASK";
 
-    bool LoadTasks();
-    bool LoadStamp();
+    bool LoadFiles();
     void ShowNoCurrentTask();
     void ConfirmLongElapsedTime(const std::string& title);
     void CloseWithoutWriting();

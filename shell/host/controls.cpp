@@ -171,6 +171,24 @@ bool HasMnemonic(std::string_view text, char letter) {
     return false;
 }
 
+int ClampedTopRow(int top, int count, int rows) {
+    return std::clamp(top, 0, std::max(0, count - std::max(1, rows)));
+}
+
+int TopRowShowing(int row, int top, int count, int rows) {
+    rows = std::max(1, rows);
+    if (row < 0) {
+        return top;
+    }
+    if (row < top) {
+        return ClampedTopRow(row, count, rows);
+    }
+    if (row >= top + rows) {
+        return ClampedTopRow(row - rows + 1, count, rows);
+    }
+    return top;
+}
+
 int ListRowForKey(const TControl& list, TListKey key) {
     const int count = static_cast<int>(list.Rows.size());
     const int page = std::max(1, list.VisibleRows() - 1);

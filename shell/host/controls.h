@@ -16,6 +16,11 @@
 #include "shell/host/platform_constants.h"
 #include "shell/host/resource_module.h"
 
+// The whole rows a list box of `height` dialog units shows: one row is one font height, 8 units.
+constexpr int ListRowsShown(int height) {
+    return height / 8;
+}
+
 // Every control of a template starts visible, whether or not its style spells WS_VISIBLE (the
 // resource compiler sets it on every control statement); only ShowWindow hides one. Enabled is
 // !WS_DISABLED.
@@ -41,7 +46,7 @@ struct TControl {
     // From the template, for AccessibleName.
     std::string Name;
     int LabelId = 0;
-    int VisibleRows() const { return Rect.Height() / 8; }
+    int VisibleRows() const { return ListRowsShown(Rect.Height()); }
     bool IsButtonStyle(uint32_t buttonStyle) const {
         return Kind == TControlKind::Button && (Style & BS_TYPEMASK) == buttonStyle;
     }
@@ -79,6 +84,12 @@ std::string AccessibleName(std::span<const TControl> controls, std::size_t index
 // The mnemonic is the character after the first single '&'; "&&" is a literal ampersand.
 // Letters compare without case.
 bool HasMnemonic(std::string_view text, char letter);
+
+// A list's top row: `top` held to 0..count - rows (never below 0), so that the last page is
+// full. And the top row after `row` is made visible from `top`, scrolled no more than needed
+// (-1: no row, `top` stays). `rows` are the rows shown (at least 1 counts).
+int ClampedTopRow(int top, int count, int rows);
+int TopRowShowing(int row, int top, int count, int rows);
 
 // The keys that move a list box's selection.
 enum class TListKey { Up, Down, PageUp, PageDown, Home, End };

@@ -299,9 +299,8 @@ void TWindow::SetCaption(std::string_view caption) {
 }
 
 bool TWindow::SetTopIndex(TControl& list, int top) {
-    const int rows = std::max(1, list.VisibleRows());
-    const int count = static_cast<int>(list.Rows.size());
-    const int clamped = std::clamp(top, 0, std::max(0, count - rows));
+    const int clamped =
+        ClampedTopRow(top, static_cast<int>(list.Rows.size()), list.VisibleRows());
     if (clamped == list.TopIndex) {
         return false;
     }
@@ -310,17 +309,13 @@ bool TWindow::SetTopIndex(TControl& list, int top) {
 }
 
 bool TWindow::ScrollIntoView(TControl& list) {
-    if (list.Selected < 0) {
+    const int top = TopRowShowing(list.Selected, list.TopIndex,
+                                  static_cast<int>(list.Rows.size()), list.VisibleRows());
+    if (top == list.TopIndex) {
         return false;
     }
-    const int rows = std::max(1, list.VisibleRows());
-    if (list.Selected < list.TopIndex) {
-        return SetTopIndex(list, list.Selected);
-    }
-    if (list.Selected >= list.TopIndex + rows) {
-        return SetTopIndex(list, list.Selected - rows + 1);
-    }
-    return false;
+    list.TopIndex = top;
+    return true;
 }
 
 long TWindow::EditMessage(TControl& edit, unsigned message, long wParam, long lParam) {

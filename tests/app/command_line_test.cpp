@@ -18,32 +18,83 @@ struct TRequestCase {
     const char* Name;
     std::vector<const char*> Arguments;  // after the program's name
     TStartRequest Request;
+    bool DataFolder = false;
+    std::string TaskName = "";
 };
 
-TEST(ReadCommandLine, KnowsItsThreeOptionsAndIgnoresEveryOtherArgument) {
+TEST(ReadCommandLine, KnowsItsOptionsAndQtsAndIgnoresWordsThatAreNoOption) {
     const TRequestCase cases[] = {
         {"none", {}, TStartRequest::Run},
-        {"unknown ones", {"hourvane.tsk", "-x", "--helpful", "-h"}, TStartRequest::Run},
-        {"Qt's own", {"-style", "Windows", "-platform", "xcb"}, TStartRequest::Run},
+        {"words", {"hourvane.tsk", "-"}, TStartRequest::Run},
+        {"Qt's own with their values",
+         {"-style", "Windows", "-platform", "xcb", "--reverse", "-qwindowtitle", "--status"},
+         TStartRequest::Run},
+        {"Qt's own with an equals sign", {"-style=Fusion", "-qmljsdebugger=port:1"},
+         TStartRequest::Run},
         {"help", {"--help"}, TStartRequest::Help},
         {"version", {"--version"}, TStartRequest::Version},
-        {"data folder", {"--data-folder"}, TStartRequest::RunInDataFolder},
-        {"help after others", {"--data-folder", "-style", "Fusion", "--help"}, TStartRequest::Help},
+        {"data folder", {"--data-folder", "--terminal"}, TStartRequest::Run, true},
+        {"help after others", {"--data-folder", "-style", "Fusion", "--help"}, TStartRequest::Help,
+         true},
         {"the first of help and version", {"--version", "--help"}, TStartRequest::Version},
-        {"version with the data folder", {"--data-folder", "--version"}, TStartRequest::Version},
+        {"help ends the reading", {"--help", "--stauts"}, TStartRequest::Help},
+        {"status", {"--status"}, TStartRequest::Status},
+        {"status as JSON in the data folder", {"--status=json", "--data-folder"},
+         TStartRequest::StatusJson, true},
+        {"list", {"--list"}, TStartRequest::List},
+        {"switch", {"--switch", "Mail - Inbox"}, TStartRequest::Switch, false, "Mail - Inbox"},
+        {"switch to a name like an option", {"--switch", "--list"}, TStartRequest::Switch, false,
+         "--list"},
+        {"switch with an equals sign", {"--switch=a=b"}, TStartRequest::Switch, false, "a=b"},
+        {"shut down", {"--shut-down"}, TStartRequest::ShutDown},
+        {"report", {"--report"}, TStartRequest::Report},
     };
     for (const TRequestCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<const char*> argv{"hourvane"};
         argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
-        EXPECT_EQ(ReadCommandLine(static_cast<int>(argv.size()), argv.data()), c.Request);
+        const TCommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(line.Request, c.Request);
+        EXPECT_EQ(line.DataFolder, c.DataFolder);
+        EXPECT_EQ(line.TaskName, c.TaskName);
+        EXPECT_EQ(line.Complaint, "");
+    }
+}
+
+struct TMisuseCase {
+    std::vector<const char*> Arguments;
+    const char* Complaint;
+};
+
+TEST(ReadCommandLine, RefusesWhatNeitherItNorQtKnowsInOneLineNamingItAndHelp) {
+    const TMisuseCase cases[] = {
+        {{"--stauts"}, "unknown option '--stauts'"},
+        {{"-x", "--help"}, "unknown option '-x'"},
+        {{"--data-folder=/tmp"}, "unknown option '--data-folder=/tmp'"},
+        {{"-reverse=yes"}, "unknown option '-reverse=yes'"},
+        {{"--status=xml"}, "option '--status' does not take the value 'xml'"},
+        {{"--list=all"}, "option '--list' does not take the value 'all'"},
+        {{"--list", "--status"}, "'--list' and '--status' cannot be given together"},
+        {{"--switch", "A", "--switch=B"}, "'--switch' and '--switch' cannot be given together"},
+        {{"--switch"}, "option '--switch' needs the name of a task"},
+    };
+    for (const TMisuseCase& c : cases) {
+        SCOPED_TRACE(c.Complaint);
+        std::vector<const char*> argv{"hourvane"};
+        argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+        const TCommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(line.Request, TStartRequest::Misused);
+        EXPECT_EQ(line.Complaint,
+                  "hourvane: " + std::string(c.Complaint) + " (see hourvane --help)");
     }
 }
 
 TEST(HelpText, NamesTheVersionAndEveryOption) {
     const std::string text = HelpText("Hourvane 1.43");
-    for (const char* part : {"Hourvane 1.43", "--data-folder", "--help", "--version",
-                             "XDG_DATA_HOME", "hourvane(1)"}) {
+    for (const char* part :
+         {"Hourvane 1.43", "--data-folder", "--help", "--version", "XDG_DATA_HOME", "hourvane(1)",
+          "--status", "--status=json", "--list", "--switch NAME", "--shut-down", "--report",
+          "Exit status"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(text.back(), '\n');

@@ -1,0 +1,286 @@
+#include "selector/windowless_run.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "ledger/clock.h"
+#include "ledger/run_credit.h"
+#include "ledger/task_table.h"
+#include "report/report_text.h"
+#include "resources/templates.h"
+#include "selector/task_choice.h"
+#include "shell/base/text_bytes.h"
+#include "shell/host/window.h"
+
+namespace {
+
+constexpr const char* NothingWritten = " Nothing was written.";
+
+const TTaskName& NameOf(int task) {
+    return TaskTable.Names[static_cast<std::size_t>(task - 1)];
+}
+
+// A task as the list shows it, and its line 1 without the blank fill.
+std::string ShownName(int task) {
+    return TextAsUtf8(DisplayName(NameOf(task)));
+}
+
+std::string ShownLine1(int task) {
+    std::string_view line1 = NameLines(NameOf(task)).Line1;
+    while (!line1.empty() && line1.back() == ' ') {
+        line1.remove_suffix(1);
+    }
+    return TextAsUtf8(line1);
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// "9:00", the hour without a leading zero, as a status bar shows a time.
+std::string ClockTime(const TTimeStamp& time) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", time.Hour, time.Minute);
+    return text;
+}
+
+std::string Moment(const TDateStamp& date, const TTimeStamp& time) {
+    return ClockTime(time) + " on " + DateText(date);
+}
+
+std::string IsoMoment(const TDateStamp& date, const TTimeStamp& time) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.Year, date.Month,
+                  date.Day, time.Hour, time.Minute, time.Second);
+    return text;
+}
+
+// The tasks whose name as --list prints it, or whose line 1, is `name`, 1-based.
+std::vector<int16_t> TasksNamed(std::string_view name) {
+    std::vector<int16_t> found;
+    for (int task = 1; task <= TaskTable.TaskCount; ++task) {
+        if (ShownName(task) == name || ShownLine1(task) == name) {
+            found.push_back(static_cast<int16_t>(task));
+        }
+    }
+    return found;
+}
+
+// The run's files and its one clock reading, as the main dialog's start takes them; false
+// when a file could not be read (its message is shown, nothing is written).
+bool StartRun(TWindow& owner) {
+    std::string refusal;
+    if (!LoadRunFiles(refusal)) {
+        owner.MessageBox(refusal);
+        FreeTaskTable();
+        return false;
+    }
+    ReadClock();
+    if (TaskTable.CurrentTask != 0) {
+        RunCredit.MeasureElapsed();
+    }
+    return true;
+}
+
+// Why the window would ask before it credits anything, or "" when it credits without asking.
+std::string QuestionBeforeCredit() {
+    if (RunCredit.ClockIsBehindStamp()) {
+        return "The clock (" + Moment(NowDate, NowTime) + ") is behind the last stamp (" +
+               Moment(RunCredit.StampDate(), RunCredit.StampTime()) +
+               "): a start with the window must settle the clock first.";
+    }
+    const int current = TaskTable.CurrentTask;
+    if (current != 0 && RunCredit.Elapsed() > LongestUnaskedMinutes) {
+        return ShownName(current) + " has run " + ElapsedText(RunCredit.Elapsed()) + " since " +
+               Moment(RunCredit.StampDate(), RunCredit.StampTime()) +
+               ", more than eight hours: a start with the window must confirm them.";
+    }
+    return {};
+}
+
+// The crediting refresh of a start the window would not have questioned.
+void CreditWithoutQuestion() {
+    if (TaskTable.CurrentTask != 0) {
+        RunCredit.Credit();
+    }
+}
+
+// The list's top row once the main dialog has shown the current task and the user has picked
+// `chosen` (0: no row): scrolled just enough to show each, as the window's list does.
+void RememberListTop(int16_t chosen) {
+    int rows = 1;
+    for (const TControlTemplate& control : FindTemplate(MainTemplate).Controls) {
+        if (control.Id == MainTaskList) {
+            rows = ListRowsShown(control.Cy);
+        }
+    }
+    const int count = TaskTable.TaskCount;
+    int top = ClampedTopRow(TaskTable.ListTopIndex - 1, count, rows);
+    top = TopRowShowing(TaskTable.CurrentTask - 1, top, count, rows);
+    top = TopRowShowing(chosen - 1, top, count, rows);
+    TaskTable.ListTopIndex = static_cast<int16_t>(top + 1);
+}
+
+int Finished(bool written) {
+    FreeTaskTable();
+    return written ? WindowlessDone : WindowlessFailed;
+}
+
+struct TStatus {
+    std::string Task;  // "" for none
+    std::string Line;
+    std::string Text;
+    std::string Since;  // "" without a stamp
+    bool Running = false;
+    bool HasMinutes = false;
+    int32_t Minutes = 0;
+};
+
+TStatus ReadStatus() {
+    TStatus status;
+    const int current = TaskTable.CurrentTask;
+    if (!RunCredit.HasStamp()) {
+        status.Line = status.Text = "No task";
+        return status;
+    }
+    const std::string since = ClockTime(RunCredit.StampTime());
+    status.Since = IsoMoment(RunCredit.StampDate(), RunCredit.StampTime());
+    if (current == 0) {
+        status.Text = "No task";
+        status.Line = "No task since " + since;
+        return status;
+    }
+    status.Running = true;
+    status.HasMinutes = true;
+    status.Minutes = RunCredit.Elapsed();
+    status.Task = ShownName(current);
+    const std::string elapsed = ElapsedText(status.Minutes);
+    status.Text = status.Task + " " + elapsed;
+    status.Line = status.Task + " since " + since + ", " + elapsed;
+    return status;
+}
+
+std::string JsonString(std::string_view text) {
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            json += escape;
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+std::string StatusJson(const TStatus& status) {
+    std::string json = "{\"text\":" + JsonString(status.Text);
+    json += ",\"tooltip\":" + JsonString(status.Line);
+    json += ",\"class\":" + JsonString(status.Running ? "running" : "stopped");
+    json += ",\"task\":" + (status.Running ? JsonString(status.Task) : "null");
+    json += ",\"since\":" + (status.Since.empty() ? "null" : JsonString(status.Since));
+    json += ",\"minutes\":" + (status.HasMinutes ? std::to_string(status.Minutes) : "null");
+    return json + "}\n";
+}
+
+int ShowStatus(bool json, std::string& output) {
+    const TStatus status = ReadStatus();
+    output += json ? StatusJson(status) : status.Line + "\n";
+    return Finished(true);
+}
+
+int ListTasks(std::string& output) {
+    for (int task = 1; task <= TaskTable.TaskCount; ++task) {
+        output += ShownName(task) + "\n";
+    }
+    return Finished(true);
+}
+
+// The report as the window's report dialog shows it after the start's refresh: with this
+// start's credit, unless the window would have asked about it first.
+int ShowReport(TWindow& owner, std::string& output) {
+    const std::string question = QuestionBeforeCredit();
+    if (question.empty()) {
+        CreditWithoutQuestion();
+    } else {
+        owner.MessageBox(question + " The report counts no minutes of this start.");
+    }
+    for (const std::string& line : BuildReportLines(TaskTable, NowDate, NowTime)) {
+        output += line + "\n";
+    }
+    return Finished(true);
+}
+
+// A choice as the window's commit takes it, after the start's crediting.
+int Commit(TWindow& owner, bool shutDown, int16_t selected) {
+    if (const std::string question = QuestionBeforeCredit(); !question.empty()) {
+        owner.MessageBox(question + NothingWritten);
+        FreeTaskTable();
+        return WindowlessNeedsWindow;
+    }
+    CreditWithoutQuestion();
+    RememberListTop(selected);
+    if (shutDown) {
+        ChooseShutDown();
+        return Finished(CommitTaskChange(owner, 0));
+    }
+    switch (ChooseTask(selected)) {
+        case TChoiceWrites::TaskChange:
+            return Finished(CommitTaskChange(owner, selected));
+        case TChoiceWrites::TasksOnly:
+            return Finished(SaveTaskFile(owner));
+        case TChoiceWrites::Nothing:
+            break;
+    }
+    return Finished(false);
+}
+
+int SwitchTo(std::string_view name, TWindow& owner) {
+    const std::vector<int16_t> found = TasksNamed(name);
+    if (found.size() == 1) {
+        return Commit(owner, false, found.front());
+    }
+    if (found.empty()) {
+        owner.MessageBox("No task is named " + Quoted(name) +
+                         "; hourvane --list shows the names." + NothingWritten);
+    } else {
+        std::string names;
+        for (const int16_t task : found) {
+            names += (names.empty() ? "" : ", ") + Quoted(ShownName(task));
+        }
+        owner.MessageBox(Quoted(name) + " names " + std::to_string(found.size()) +
+                         " tasks: " + names + "; give the whole name as hourvane --list shows it." +
+                         NothingWritten);
+    }
+    return Finished(false);
+}
+
+}  // namespace
+
+int RunWithoutWindow(TWindowlessCommand command, std::string_view taskName, TWindow& owner,
+                     std::string& output) {
+    if (!StartRun(owner)) {
+        return WindowlessFailed;
+    }
+    switch (command) {
+        case TWindowlessCommand::Status:
+            return ShowStatus(false, output);
+        case TWindowlessCommand::StatusJson:
+            return ShowStatus(true, output);
+        case TWindowlessCommand::List:
+            return ListTasks(output);
+        case TWindowlessCommand::Report:
+            return ShowReport(owner, output);
+        case TWindowlessCommand::ShutDown:
+            return Commit(owner, true, 0);
+        case TWindowlessCommand::Switch:
+            return SwitchTo(taskName, owner);
+    }
+    return Finished(false);
+}
