@@ -4,6 +4,8 @@
 install_test.py BUILD_DIR APP_ID VERSION CASE, with CASE one of:
   staged   installs into a scratch root with DESTDIR: the files, the validators, the manual
   package  builds the .deb with CPack, unpacks it with dpkg -x and starts its binary under Xvfb
+  scripts  installs into a scratch root and runs the binary from scripts, without a display
+           or a terminal, and its bash completion in bash (scripted_runs.py)
 """
 
 import os
@@ -16,6 +18,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e_session import Failure, Session, expect  # noqa: E402
+from scripted_runs import check_scripted  # noqa: E402
 
 
 def run(command, **kwargs):
@@ -43,6 +46,7 @@ def expected_files(app_id):
         "usr/share/metainfo/%s.metainfo.xml" % app_id,
         "usr/share/icons/hicolor/scalable/apps/%s.svg" % app_id,
         "usr/share/man/man1/hourvane.1.gz",
+        "usr/share/bash-completion/completions/hourvane",
     ])
 
 
@@ -106,7 +110,8 @@ def check_staged(root, app_id, version):
                     "EXIT STATUS"):
         expect(re.search(r"^%s$" % heading, text, re.M), "the manual has no %s" % heading)
     for needle in ("hourvane.tsk", "hourvane.prv", "hourvane.log", "Hourvane " + version,
-                   "Error: Can't open HOURVANE.TSK for output"):
+                   "Error: Can't open HOURVANE.TSK for output", "--status=json", "--list",
+                   "--switch name", "--shut-down", "--report", "waybar"):
         expect(needle in text, "the manual does not mention %r" % needle)
     expect("@" not in text, "the manual keeps a placeholder:\n" + text)
 
@@ -159,7 +164,15 @@ def case_package(build, app_id, version, scratch):
         session.close()
 
 
-CASES = {"staged": case_staged, "package": case_package}
+def case_scripts(build, app_id, version, scratch):
+    root = os.path.join(scratch, "root")
+    run(["cmake", "--install", build, "--prefix", "/usr"], env=dict(os.environ, DESTDIR=root))
+    check_scripted(os.path.join(root, "usr", "bin", "hourvane"),
+                   os.path.join(root, "usr", "share", "bash-completion", "completions",
+                                "hourvane"))
+
+
+CASES = {"staged": case_staged, "package": case_package, "scripts": case_scripts}
 
 
 def main():
