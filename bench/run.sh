@@ -42,7 +42,40 @@ whole_process() {
     python3 "$(dirname "$0")/process_bench.py" "$build" "${PROCESS_ROUNDS:-31}"
 }
 
-Benchmarks=(task_file whole_process)
+# What a status bar runs every second or two: hourvane --status beside a cat of the two files it
+# reads, in a folder of twenty tasks, timed by hyperfine without a shell (target: at most 1.5x
+# the cat). It also says whether the run mapped Qt, which a run without a window does not need.
+status_line() {
+    local folder="$results/status"
+    mkdir -p "$folder"
+    python3 - "$folder" <<'PY'
+import sys
+folder = sys.argv[1]
+lines = ["20.0" + " " * 40 + "1"]
+for task in range(1, 21):
+    lines += ["Task %02d" % task + " " * 18 + "line 2", "%d,%d" % (task % 7, task * 61)]
+open(folder + "/hourvane.tsk", "w", newline="").write("\r\n".join(lines) + "\r\n")
+open(folder + "/hourvane.prv", "w", newline="").write("7\r\n03.01.2027\r\n09:00:00\r\n540\r\n")
+PY
+    (cd "$folder" && hyperfine -N --warmup 20 --runs "${STATUS_RUNS:-300}" \
+        --export-json "$results/status.json" \
+        "$build/hourvane --status" "cat hourvane.tsk hourvane.prv" >/dev/null)
+    python3 - "$results/status.json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["results"]
+status, cat = (r["median"] * 1000 for r in runs)
+print(f"hourvane --status: {status:.2f} ms, cat of the two files: {cat:.2f} ms, "
+      f"ratio {status / cat:.2f} (target: at most 1.5)")
+PY
+    local qt
+    qt=$(cd "$folder" && LD_DEBUG=files "$build/hourvane" --status 2>&1 >/dev/null |
+        grep -c 'file=libQt6[A-Za-z]*\.so.*;  needed by' || true)
+    echo "Qt libraries mapped by hourvane --status: $qt"
+}
+
+Benchmarks=(task_file whole_process status_line)
+# BENCHMARKS="status_line" bench/run.sh BUILD_DIR runs only the ones named.
+read -ra Benchmarks <<<"${BENCHMARKS:-${Benchmarks[*]}}"
 for benchmark in "${Benchmarks[@]}"; do
     echo "== $benchmark"
     "$benchmark"
