@@ -48,11 +48,12 @@ bool IsOption(std::string_view argument) {
 // Qt's own options, which Qt reads from the same command line once it starts: with one dash or
 // two, those of the first list followed by their value (or with it after an equals sign).
 constexpr std::string_view QtValueOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "session", "display", "geometry", "title", "name", "style",
-    "stylesheet"};
-constexpr std::string_view QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb",
-                                              "sync", "testability"};
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "title",         "name",
+    "style",           "stylesheet"};
+constexpr std::string_view QtFlagOptions[] = {"reverse", "widgetcount", "nograb",
+                                              "dograb",  "sync",        "testability"};
 constexpr std::string_view QtEqualsOptions[] = {"qmljsdebugger", "dialogs", "fontengine"};
 constexpr std::size_t NoQtOption = static_cast<std::size_t>(-1);
 

@@ -42,13 +42,11 @@ enum class TFolderUse { Window, Reading, Writing };
 
 // The run once the backend is up: the data folder, the lock, then `run`. The lock and the
 // files are released when it returns.
-int RunInFolder(const std::string& folderFailure, TFolderUse use,
-                const std::function<int()>& run) {
+int RunInFolder(const std::string& folderFailure, TFolderUse use, const std::function<int()>& run) {
     if (!folderFailure.empty()) {
         // Without a window the box is that line already.
         if (use == TFolderUse::Window) {
-            std::fprintf(stderr, "hourvane: can't use the data folder %s\n",
-                         folderFailure.c_str());
+            std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
         }
         DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
                                        MB_OK | MB_ICONEXCLAMATION);
@@ -84,8 +82,9 @@ int RunInFolder(const std::string& folderFailure, TFolderUse use,
 }
 
 std::string FolderFailure(const TCommandLine& line) {
-    return line.DataFolder ? EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()))
-                           : std::string();
+    return line.DataFolder
+               ? EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()))
+               : std::string();
 }
 
 TWindowlessCommand WindowlessCommand(TStartRequest request) {

@@ -247,8 +247,8 @@ int SwitchTo(std::string_view name, TWindow& owner) {
         return Commit(owner, false, found.front());
     }
     if (found.empty()) {
-        owner.MessageBox("No task is named " + Quoted(name) +
-                         "; hourvane --list shows the names." + NothingWritten);
+        owner.MessageBox("No task is named " + Quoted(name) + "; hourvane --list shows the names." +
+                         NothingWritten);
     } else {
         std::string names;
         for (const int16_t task : found) {

@@ -299,8 +299,7 @@ void TWindow::SetCaption(std::string_view caption) {
 }
 
 bool TWindow::SetTopIndex(TControl& list, int top) {
-    const int clamped =
-        ClampedTopRow(top, static_cast<int>(list.Rows.size()), list.VisibleRows());
+    const int clamped = ClampedTopRow(top, static_cast<int>(list.Rows.size()), list.VisibleRows());
     if (clamped == list.TopIndex) {
         return false;
     }
@@ -309,8 +308,8 @@ bool TWindow::SetTopIndex(TControl& list, int top) {
 }
 
 bool TWindow::ScrollIntoView(TControl& list) {
-    const int top = TopRowShowing(list.Selected, list.TopIndex,
-                                  static_cast<int>(list.Rows.size()), list.VisibleRows());
+    const int top = TopRowShowing(list.Selected, list.TopIndex, static_cast<int>(list.Rows.size()),
+                                  list.VisibleRows());
     if (top == list.TopIndex) {
         return false;
     }

@@ -29,21 +29,29 @@ TEST(ReadCommandLine, KnowsItsOptionsAndQtsAndIgnoresWordsThatAreNoOption) {
         {"Qt's own with their values",
          {"-style", "Windows", "-platform", "xcb", "--reverse", "-qwindowtitle", "--status"},
          TStartRequest::Run},
-        {"Qt's own with an equals sign", {"-style=Fusion", "-qmljsdebugger=port:1"},
+        {"Qt's own with an equals sign",
+         {"-style=Fusion", "-qmljsdebugger=port:1"},
          TStartRequest::Run},
         {"help", {"--help"}, TStartRequest::Help},
         {"version", {"--version"}, TStartRequest::Version},
         {"data folder", {"--data-folder", "--terminal"}, TStartRequest::Run, true},
-        {"help after others", {"--data-folder", "-style", "Fusion", "--help"}, TStartRequest::Help,
+        {"help after others",
+         {"--data-folder", "-style", "Fusion", "--help"},
+         TStartRequest::Help,
          true},
         {"the first of help and version", {"--version", "--help"}, TStartRequest::Version},
         {"help ends the reading", {"--help", "--stauts"}, TStartRequest::Help},
         {"status", {"--status"}, TStartRequest::Status},
-        {"status as JSON in the data folder", {"--status=json", "--data-folder"},
-         TStartRequest::StatusJson, true},
+        {"status as JSON in the data folder",
+         {"--status=json", "--data-folder"},
+         TStartRequest::StatusJson,
+         true},
         {"list", {"--list"}, TStartRequest::List},
         {"switch", {"--switch", "Mail - Inbox"}, TStartRequest::Switch, false, "Mail - Inbox"},
-        {"switch to a name like an option", {"--switch", "--list"}, TStartRequest::Switch, false,
+        {"switch to a name like an option",
+         {"--switch", "--list"},
+         TStartRequest::Switch,
+         false,
          "--list"},
         {"switch with an equals sign", {"--switch=a=b"}, TStartRequest::Switch, false, "a=b"},
         {"shut down", {"--shut-down"}, TStartRequest::ShutDown},
@@ -91,10 +99,9 @@ TEST(ReadCommandLine, RefusesWhatNeitherItNorQtKnowsInOneLineNamingItAndHelp) {
 
 TEST(HelpText, NamesTheVersionAndEveryOption) {
     const std::string text = HelpText("Hourvane 1.43");
-    for (const char* part :
-         {"Hourvane 1.43", "--data-folder", "--help", "--version", "XDG_DATA_HOME", "hourvane(1)",
-          "--status", "--status=json", "--list", "--switch NAME", "--shut-down", "--report",
-          "Exit status"}) {
+    for (const char* part : {"Hourvane 1.43", "--data-folder", "--help", "--version",
+                             "XDG_DATA_HOME", "hourvane(1)", "--status", "--status=json", "--list",
+                             "--switch NAME", "--shut-down", "--report", "Exit status"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(text.back(), '\n');

@@ -53,9 +53,9 @@ struct TFiles {
     std::optional<std::string> Tasks, Stamp, Log;  // nullopt: none
 
     void WriteTo(const TTempDir& dir) const {
-        for (const auto& [file, name] : {std::pair{&Tasks, "hourvane.tsk"},
-                                         std::pair{&Stamp, "hourvane.prv"},
-                                         std::pair{&Log, "hourvane.log"}}) {
+        for (const auto& [file, name] :
+             {std::pair{&Tasks, "hourvane.tsk"}, std::pair{&Stamp, "hourvane.prv"},
+              std::pair{&Log, "hourvane.log"}}) {
             if (file->has_value()) {
                 dir.Write(name, **file);
             }
@@ -95,8 +95,8 @@ struct TSameChoiceCase {
     TFiles Before;
     TClock Now;
     bool ShutDown;
-    const char* TaskName;    // for --switch
-    TSteps WindowSteps;      // the same choice in the main dialog
+    const char* TaskName;  // for --switch
+    TSteps WindowSteps;    // the same choice in the main dialog
     // The n-th open of the file layer fails (0: none); the first two read the task file and
     // the stamp.
     int FailingOpen = 0;
@@ -110,39 +110,78 @@ TEST(WindowlessRun, ASwitchOrShutDownLeavesTheFilesTheSameChoiceInTheWindowLeave
     const auto shutDown = [](TUser& u) { u.Click(MainShutDownButton); };
     const TSameChoiceCase cases[] = {
         {"another task by its first line, logging on",
-         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog}, Morning, false, "Mail",
+         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog},
+         Morning,
+         false,
+         "Mail",
          selectThenOk(1)},
         {"another task by its name as listed, logging off",
-         {ThreeTasks(false, 120, 30, 0), BudgetAtNine, std::nullopt}, Morning, false,
-         "Mail - Inbox", pick(1)},
+         {ThreeTasks(false, 120, 30, 0), BudgetAtNine, std::nullopt},
+         Morning,
+         false,
+         "Mail - Inbox",
+         pick(1)},
         {"the current task again: its credit goes back, the stamp stays",
-         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog}, Morning, false, "Budget",
+         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog},
+         Morning,
+         false,
+         "Budget",
          pick(0)},
-        {"Shut Down System", {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog}, Morning,
-         true, nullptr, shutDown},
+        {"Shut Down System",
+         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog},
+         Morning,
+         true,
+         nullptr,
+         shutDown},
         {"a task after Shut Down System",
          {ThreeTasks(true, 120, 30, 0), StampText(0, "04.11.1997", "18:00:00", 1080), EarlierLog},
-         Morning, false, "Phone", pick(2)},
-        {"a task at the first start, with no stamp", {ThreeTasks(true, 0, 0, 0), {}, {}}, Morning,
-         false, "Phone", pick(2)},
-        {"across midnight", {ThreeTasks(true, 120, 30, 0),
-                             StampText(1, "04.11.1997", "23:30:00", 1410), EarlierLog},
-         {1997, 11, 5, 0, 45, 10}, false, "Phone", pick(2)},
+         Morning,
+         false,
+         "Phone",
+         pick(2)},
+        {"a task at the first start, with no stamp",
+         {ThreeTasks(true, 0, 0, 0), {}, {}},
+         Morning,
+         false,
+         "Phone",
+         pick(2)},
+        {"across midnight",
+         {ThreeTasks(true, 120, 30, 0), StampText(1, "04.11.1997", "23:30:00", 1410), EarlierLog},
+         {1997, 11, 5, 0, 45, 10},
+         false,
+         "Phone",
+         pick(2)},
         {"exactly eight hours, which the window does not question",
-         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog}, {1997, 11, 5, 17, 0, 59},
-         false, "Mail", pick(1)},
+         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog},
+         {1997, 11, 5, 17, 0, 59},
+         false,
+         "Mail",
+         pick(1)},
         {"a list scrolled to the current task, then to the one chosen",
-         {TwentyTasks(1), StampText(18, "05.11.1997", "09:00:00", 540), {}}, Morning, false,
-         "Task 02", selectThenOk(1)},
+         {TwentyTasks(1), StampText(18, "05.11.1997", "09:00:00", 540), {}},
+         Morning,
+         false,
+         "Task 02",
+         selectThenOk(1)},
         {"Shut Down System keeps the list where the current task showed it",
-         {TwentyTasks(20), StampText(3, "05.11.1997", "09:00:00", 540), {}}, Morning, true,
-         nullptr, shutDown},
+         {TwentyTasks(20), StampText(3, "05.11.1997", "09:00:00", 540), {}},
+         Morning,
+         true,
+         nullptr,
+         shutDown},
         {"a name written on another system, by the name as listed",
          {CafeTasks, StampText(2, "05.11.1997", "09:00:00", 540), {}},
-         Morning, false, "Caf\xc3\xa9", pick(0)},
+         Morning,
+         false,
+         "Caf\xc3\xa9",
+         pick(0)},
         {"a stamp that cannot be written: its message, then the rest",
-         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog}, Morning, false, "Phone",
-         pick(2), 3},
+         {ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog},
+         Morning,
+         false,
+         "Phone",
+         pick(2),
+         3},
     };
     for (const TSameChoiceCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -162,9 +201,9 @@ TEST(WindowlessRun, ASwitchOrShutDownLeavesTheFilesTheSameChoiceInTheWindowLeave
         if (c.FailingOpen != 0) {
             ArmFileFailure(TFileCall::Open, c.FailingOpen, ENOSPC);
         }
-        const TWindowless run =
-            c.ShutDown ? RunScript(script, TWindowlessCommand::ShutDown)
-                       : RunScript(script, TWindowlessCommand::Switch, c.TaskName);
+        const TWindowless run = c.ShutDown
+                                    ? RunScript(script, TWindowlessCommand::ShutDown)
+                                    : RunScript(script, TWindowlessCommand::Switch, c.TaskName);
         DisarmFileFailures();
 
         EXPECT_EQ(script.Tasks(), window.Tasks());
@@ -219,13 +258,17 @@ TEST(WindowlessRun, RefusalsSayWhyAndLeaveEveryFileAsItWas) {
          WindowlessNeedsWindow, longRun},
         {"more than eight hours, shutting down", usual, longAfter, TWindowlessCommand::ShutDown,
          nullptr, WindowlessNeedsWindow, longRun},
-        {"more than eight hours, staying on the task", usual, longAfter,
-         TWindowlessCommand::Switch, "Budget", WindowlessNeedsWindow, longRun},
+        {"more than eight hours, staying on the task", usual, longAfter, TWindowlessCommand::Switch,
+         "Budget", WindowlessNeedsWindow, longRun},
         {"the clock behind the stamp", usual, beforeStamp, TWindowlessCommand::ShutDown, nullptr,
          WindowlessNeedsWindow, clockBehind},
         {"the clock behind a stamp of no task",
-         {usual.Tasks, StampText(0, "05.11.1997", "09:00:00", 540), EarlierLog}, beforeStamp,
-         TWindowlessCommand::Switch, "Mail", WindowlessNeedsWindow, clockBehind},
+         {usual.Tasks, StampText(0, "05.11.1997", "09:00:00", 540), EarlierLog},
+         beforeStamp,
+         TWindowlessCommand::Switch,
+         "Mail",
+         WindowlessNeedsWindow,
+         clockBehind},
         {"no task of that name", usual, Morning, TWindowlessCommand::Switch, "Tea",
          WindowlessFailed,
          "No task is named \"Tea\"; hourvane --list shows the names. Nothing was written."},
@@ -234,12 +277,20 @@ TEST(WindowlessRun, RefusalsSayWhyAndLeaveEveryFileAsItWas) {
         {"line 2 alone is no name", usual, Morning, TWindowlessCommand::Switch, "Inbox",
          WindowlessFailed,
          "No task is named \"Inbox\"; hourvane --list shows the names. Nothing was written."},
-        {"two tasks of that name", {TwoMails(), BudgetAtNine, EarlierLog}, Morning,
-         TWindowlessCommand::Switch, "Mail", WindowlessFailed,
+        {"two tasks of that name",
+         {TwoMails(), BudgetAtNine, EarlierLog},
+         Morning,
+         TWindowlessCommand::Switch,
+         "Mail",
+         WindowlessFailed,
          "\"Mail\" names 2 tasks: \"Mail - Inbox\", \"Mail - Outbox\"; give the whole name as "
          "hourvane --list shows it. Nothing was written."},
-        {"a task file that is no task file", {"Budget\r\n1,0\r\n", BudgetAtNine, EarlierLog},
-         Morning, TWindowlessCommand::Switch, "Budget", WindowlessFailed,
+        {"a task file that is no task file",
+         {"Budget\r\n1,0\r\n", BudgetAtNine, EarlierLog},
+         Morning,
+         TWindowlessCommand::Switch,
+         "Budget",
+         WindowlessFailed,
          "Error: HOURVANE.TSK is not a task file"},
         {"a task file that cannot be read", folderAsTasks, Morning, TWindowlessCommand::Status,
          nullptr, WindowlessFailed, "Error: Can't read HOURVANE.TSK"},
@@ -397,8 +448,7 @@ TEST(WindowlessRun, TheReportIsWhatSaveAsWritesAfterTheStartsCreditWithLineFeeds
                       run.Dir.File("report.txt").c_str());
         return true;
     });
-    run.Backend.OnDialog(ReportTemplate,
-                         [](TUser& u) { u.Click(ReportSaveAsButton).Click(IDOK); });
+    run.Backend.OnDialog(ReportTemplate, [](TUser& u) { u.Click(ReportSaveAsButton).Click(IDOK); });
     run.Run([](TUser& u) { u.Click(MainReportButton).Escape(); });
     const std::string saved = run.Dir.Read("report.txt");
     ASSERT_NE(saved.find("    4:30"), std::string::npos) << "the window's report lacks the credit";
@@ -421,7 +471,8 @@ TEST(WindowlessRun, TheReportLeavesOutMinutesTheWindowWouldQuestionAndSaysSo) {
     SetClock(run, {1997, 11, 5, 23, 0, 0});
     const TWindowless report = RunScript(run, TWindowlessCommand::Report);
     EXPECT_EQ(report.Status, WindowlessDone);
-    EXPECT_NE(report.Output.find("\n                                                                    2:30\n"),
+    EXPECT_NE(report.Output.find(
+                  "\n                                                                    2:30\n"),
               std::string::npos)
         << report.Output;
     EXPECT_EQ(report.Boxes,
