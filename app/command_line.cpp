@@ -77,28 +77,28 @@ std::size_t QtOptionValues(std::string_view argument) {
 
 // The windowless command an option names with its value (after "="), if any; nothing when it
 // names none, or the value is not one it takes.
-std::optional<TStartRequest> CommandNamed(std::string_view name,
-                                          std::optional<std::string_view> value) {
+std::optional<TWindowlessCommand> CommandNamed(std::string_view name,
+                                               std::optional<std::string_view> value) {
     if (name == "--status") {
         if (!value.has_value()) {
-            return TStartRequest::Status;
+            return TWindowlessCommand::Status;
         }
-        return *value == "json" ? std::optional(TStartRequest::StatusJson) : std::nullopt;
+        return *value == "json" ? std::optional(TWindowlessCommand::StatusJson) : std::nullopt;
     }
     if (name == "--switch") {
-        return TStartRequest::Switch;
+        return TWindowlessCommand::Switch;
     }
     if (value.has_value()) {
         return std::nullopt;
     }
     if (name == "--list") {
-        return TStartRequest::List;
+        return TWindowlessCommand::List;
     }
     if (name == "--shut-down") {
-        return TStartRequest::ShutDown;
+        return TWindowlessCommand::ShutDown;
     }
     if (name == "--report") {
-        return TStartRequest::Report;
+        return TWindowlessCommand::Report;
     }
     return std::nullopt;
 }
@@ -113,12 +113,13 @@ TCommandLine ReadCommandLine(int argc, const char* const argv[]) {
         line.Complaint = "hourvane: " + complaint + " (see hourvane --help)";
         return line;
     };
-    const auto take = [&](std::string_view option, TStartRequest request) {
+    const auto take = [&](std::string_view option, TWindowlessCommand windowless) {
         if (!command.empty()) {
             return false;
         }
         command = option;
-        line.Request = request;
+        line.Request = TStartRequest::Windowless;
+        line.Command = windowless;
         return true;
     };
     for (int i = 1; i < argc; ++i) {
@@ -147,7 +148,7 @@ TCommandLine ReadCommandLine(int argc, const char* const argv[]) {
         const std::optional<std::string_view> value =
             equals == std::string_view::npos ? std::nullopt
                                              : std::optional(argument.substr(equals + 1));
-        const std::optional<TStartRequest> request = CommandNamed(name, value);
+        const std::optional<TWindowlessCommand> request = CommandNamed(name, value);
         if (!request.has_value()) {
             return complain(value.has_value() && CommandNamed(name, std::nullopt).has_value()
                                 ? "option '" + std::string(name) + "' does not take the value '" +
@@ -158,30 +159,16 @@ TCommandLine ReadCommandLine(int argc, const char* const argv[]) {
             return complain("'" + std::string(command) + "' and '" + std::string(name) +
                             "' cannot be given together");
         }
-        if (*request == TStartRequest::Switch && !value.has_value()) {
+        if (*request == TWindowlessCommand::Switch && !value.has_value()) {
             if (i + 1 >= argc) {
                 return complain("option '--switch' needs the name of a task");
             }
             line.TaskName = argv[++i];
-        } else if (*request == TStartRequest::Switch) {
+        } else if (*request == TWindowlessCommand::Switch) {
             line.TaskName = std::string(*value);
         }
     }
     return line;
-}
-
-bool IsWindowless(TStartRequest request) {
-    switch (request) {
-        case TStartRequest::Status:
-        case TStartRequest::StatusJson:
-        case TStartRequest::List:
-        case TStartRequest::Switch:
-        case TStartRequest::ShutDown:
-        case TStartRequest::Report:
-            return true;
-        default:
-            return false;
-    }
 }
 
 std::string HelpText(std::string_view description) {

@@ -8,16 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "selector/windowless_run.h"
+
 enum class TStartRequest {
     Run,         // the window (or the terminal's screens)
     Help,        // --help: print HelpText and end
     Version,     // --version: print the version and end
-    Status,      // --status: the status line
-    StatusJson,  // --status=json: the status as JSON
-    List,        // --list: the task names
-    Switch,      // --switch NAME
-    ShutDown,    // --shut-down
-    Report,      // --report: the report's text
+    Windowless,  // --status, --status=json, --list, --switch NAME, --shut-down, --report
     Misused,     // an option neither Hourvane nor Qt knows, or one used wrongly
 };
 
@@ -25,7 +22,9 @@ struct TCommandLine {
     TStartRequest Request = TStartRequest::Run;
     // --data-folder: in the user's data folder, created when missing
     bool DataFolder = false;
-    std::string TaskName;  // what --switch was given
+    // For Windowless: which, and the name --switch was given.
+    TWindowlessCommand Command = TWindowlessCommand::Status;
+    std::string TaskName;
     // For Misused: the one line to print, naming the option and --help.
     std::string Complaint;
 };
@@ -35,9 +34,6 @@ struct TCommandLine {
 // the windowless commands may be given. Qt's own options stay for Qt, with their values, and
 // words that are no option are ignored.
 TCommandLine ReadCommandLine(int argc, const char* const argv[]);
-
-// Whether the request is one of the runs without a window.
-bool IsWindowless(TStartRequest request);
 
 // The text --help prints; `description` is the program's name and version.
 std::string HelpText(std::string_view description);

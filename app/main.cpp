@@ -87,29 +87,12 @@ std::string FolderFailure(const TCommandLine& line) {
                : std::string();
 }
 
-TWindowlessCommand WindowlessCommand(TStartRequest request) {
-    switch (request) {
-        case TStartRequest::StatusJson:
-            return TWindowlessCommand::StatusJson;
-        case TStartRequest::List:
-            return TWindowlessCommand::List;
-        case TStartRequest::Switch:
-            return TWindowlessCommand::Switch;
-        case TStartRequest::ShutDown:
-            return TWindowlessCommand::ShutDown;
-        case TStartRequest::Report:
-            return TWindowlessCommand::Report;
-        default:
-            return TWindowlessCommand::Status;
-    }
-}
-
 // A run for a script: no display is looked for and no backend started; its boxes are lines on
 // standard error, what it prints goes to standard output.
 int RunWithoutWindow(const TCommandLine& line) {
     TConsoleMessages messages;
     SetDialogBackend(&messages);
-    const TWindowlessCommand command = WindowlessCommand(line.Request);
+    const TWindowlessCommand command = line.Command;
     const bool writes =
         command == TWindowlessCommand::Switch || command == TWindowlessCommand::ShutDown;
     std::string output;
@@ -137,7 +120,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", line.Complaint.c_str());
         return 2;
     }
-    if (IsWindowless(line.Request)) {
+    if (line.Request == TStartRequest::Windowless) {
         return RunWithoutWindow(line);
     }
     // Before Qt starts, and before any file is looked at.

@@ -19,6 +19,7 @@ struct TRequestCase {
     std::vector<const char*> Arguments;  // after the program's name
     TStartRequest Request;
     bool DataFolder = false;
+    TWindowlessCommand Command = TWindowlessCommand::Status;
     std::string TaskName = "";
 };
 
@@ -41,21 +42,37 @@ TEST(ReadCommandLine, KnowsItsOptionsAndQtsAndIgnoresWordsThatAreNoOption) {
          true},
         {"the first of help and version", {"--version", "--help"}, TStartRequest::Version},
         {"help ends the reading", {"--help", "--stauts"}, TStartRequest::Help},
-        {"status", {"--status"}, TStartRequest::Status},
+        {"status", {"--status"}, TStartRequest::Windowless},
         {"status as JSON in the data folder",
          {"--status=json", "--data-folder"},
-         TStartRequest::StatusJson,
-         true},
-        {"list", {"--list"}, TStartRequest::List},
-        {"switch", {"--switch", "Mail - Inbox"}, TStartRequest::Switch, false, "Mail - Inbox"},
+         TStartRequest::Windowless,
+         true,
+         TWindowlessCommand::StatusJson},
+        {"list", {"--list"}, TStartRequest::Windowless, false, TWindowlessCommand::List},
+        {"switch",
+         {"--switch", "Mail - Inbox"},
+         TStartRequest::Windowless,
+         false,
+         TWindowlessCommand::Switch,
+         "Mail - Inbox"},
         {"switch to a name like an option",
          {"--switch", "--list"},
-         TStartRequest::Switch,
+         TStartRequest::Windowless,
          false,
+         TWindowlessCommand::Switch,
          "--list"},
-        {"switch with an equals sign", {"--switch=a=b"}, TStartRequest::Switch, false, "a=b"},
-        {"shut down", {"--shut-down"}, TStartRequest::ShutDown},
-        {"report", {"--report"}, TStartRequest::Report},
+        {"switch with an equals sign",
+         {"--switch=a=b"},
+         TStartRequest::Windowless,
+         false,
+         TWindowlessCommand::Switch,
+         "a=b"},
+        {"shut down",
+         {"--shut-down"},
+         TStartRequest::Windowless,
+         false,
+         TWindowlessCommand::ShutDown},
+        {"report", {"--report"}, TStartRequest::Windowless, false, TWindowlessCommand::Report},
     };
     for (const TRequestCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -64,6 +81,7 @@ TEST(ReadCommandLine, KnowsItsOptionsAndQtsAndIgnoresWordsThatAreNoOption) {
         const TCommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(line.Request, c.Request);
         EXPECT_EQ(line.DataFolder, c.DataFolder);
+        EXPECT_EQ(line.Command, c.Command);
         EXPECT_EQ(line.TaskName, c.TaskName);
         EXPECT_EQ(line.Complaint, "");
     }

@@ -71,6 +71,11 @@ std::set<std::string> FolderListing(const TTempDir& dir) {
     return names;
 }
 
+// Budget, Mail and Phone with logging on, Budget timed since 9:00, a log of one line.
+TFiles UsualFiles() {
+    return {ThreeTasks(true, 120, 30, 0), StampText(1, "05.11.1997", "09:00:00", 540), EarlierLog};
+}
+
 struct TClock {
     int Year, Month, Day, Hour, Minute, Second = 0;
 };
@@ -219,9 +224,7 @@ TEST(WindowlessRun, ASwitchOrShutDownLeavesTheFilesTheSameChoiceInTheWindowLeave
 // The comparison above holds only if the window's files are right: the first case spelled out.
 TEST(WindowlessRun, ASwitchCreditsTheTimeSinceTheStampAndLogsTheChange) {
     TProgramRun run;
-    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
-    run.Dir.Write("hourvane.prv", BudgetAtNine);
-    run.Dir.Write("hourvane.log", EarlierLog);
+    UsualFiles().WriteTo(run.Dir);
     SetClock(run, Morning);
     const TWindowless result = RunScript(run, TWindowlessCommand::Switch, "Mail");
     EXPECT_EQ(result.Status, WindowlessDone);
@@ -242,7 +245,7 @@ struct TRefusalCase {
 };
 
 TEST(WindowlessRun, RefusalsSayWhyAndLeaveEveryFileAsItWas) {
-    const TFiles usual{ThreeTasks(true, 120, 30, 0), BudgetAtNine, EarlierLog};
+    const TFiles usual = UsualFiles();
     const TClock longAfter{1997, 11, 5, 17, 1, 0};
     const TClock beforeStamp{1997, 11, 5, 8, 0, 0};
     const std::string longRun =
@@ -439,9 +442,7 @@ std::string WithLineFeeds(const std::string& crlf) {
 
 TEST(WindowlessRun, TheReportIsWhatSaveAsWritesAfterTheStartsCreditWithLineFeeds) {
     TProgramRun run;
-    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
-    run.Dir.Write("hourvane.prv", BudgetAtNine);
-    run.Dir.Write("hourvane.log", EarlierLog);
+    UsualFiles().WriteTo(run.Dir);
     SetClock(run, Morning);
     run.Backend.OnSaveAs([&](TOpenFileName& record) {
         std::snprintf(record.File, static_cast<std::size_t>(record.MaxFile), "%s",
