@@ -136,6 +136,9 @@ TCommandLine ReadCommandLine(int argc, const char* const argv[]) {
             line.DataFolder = true;
             continue;
         }
+        if (argument == "--") {
+            break;  // what follows are words, whatever they look like
+        }
         if (argument == "--terminal" || !IsOption(argument)) {
             continue;
         }

@@ -56,15 +56,19 @@ std::string IsoMoment(const TDateStamp& date, const TTimeStamp& time) {
     return text;
 }
 
-// The tasks whose name as --list prints it, or whose line 1, is `name`, 1-based.
+// The tasks whose name as --list prints it is `name`, 1-based; where none is, those whose line 1
+// is. So a task "Mail" stays within reach beside "Mail - Inbox", whose line 1 is "Mail" too.
 std::vector<int16_t> TasksNamed(std::string_view name) {
-    std::vector<int16_t> found;
+    std::vector<int16_t> listed;
+    std::vector<int16_t> byLine1;
     for (int task = 1; task <= TaskTable.TaskCount; ++task) {
-        if (ShownName(task) == name || ShownLine1(task) == name) {
-            found.push_back(static_cast<int16_t>(task));
+        if (ShownName(task) == name) {
+            listed.push_back(static_cast<int16_t>(task));
+        } else if (ShownLine1(task) == name) {
+            byLine1.push_back(static_cast<int16_t>(task));
         }
     }
-    return found;
+    return listed.empty() ? byLine1 : listed;
 }
 
 // The run's files and its one clock reading, as the main dialog's start takes them; false

@@ -27,6 +27,7 @@ TEST(ReadCommandLine, KnowsItsOptionsAndQtsAndIgnoresWordsThatAreNoOption) {
     const TRequestCase cases[] = {
         {"none", {}, TStartRequest::Run},
         {"words", {"hourvane.tsk", "-"}, TStartRequest::Run},
+        {"words after --", {"--", "--stauts"}, TStartRequest::Run},
         {"Qt's own with their values",
          {"-style", "Windows", "-platform", "xcb", "--reverse", "-qwindowtitle", "--status"},
          TStartRequest::Run},
