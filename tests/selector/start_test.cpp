@@ -360,30 +360,29 @@ TEST(SelectorStart, EditorCancelledLeavesTheClockAndTheQueryOpensWithZero) {
     }
 }
 
-// A refresh that finds the minutes negative asks again, credits nothing more, and with logging
-// on notes the answer again.
-TEST(SelectorStart, EveryRefreshWithNegativeMinutesRunsTheQueryAgain) {
+// The clock behind the stamp is asked about once per start: the later refreshes show the
+// answer credited and ask nothing, so the screen, the log and the task file agree.
+TEST(SelectorStart, TheClockBehindTheStampIsAskedAboutOnce) {
     TProgramRun run;
-    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
-    run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
-    run.Clock.Set(1997, 11, 5, 13, 0, 0);
+    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 410));
+    run.Dir.Write("hourvane.prv", StampText(3, "05.11.1997", "12:00:00", 720));
+    run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Click(IDCANCEL); });
     run.Backend.OnDialog(ReallyTemplate,
-                         [](TUser& u) { u.Type(ReallyMinutesEdit, "45").Click(IDOK); });
-    run.Backend.OnDialog(ReallyTemplate, [](TUser& u) {
-        EXPECT_EQ(u.Text(ReallyMinutesEdit), "0");
-        u.Click(IDCANCEL);
-    });
+                         [](TUser& u) { u.Type(ReallyMinutesEdit, "30").Click(IDOK); });
     run.Run([](TUser& u) {
+        EXPECT_EQ(u.Text(MainAccessTimeText), "0:30");
+        u.Click(MainSortByTypeButton).Click(MainSortByNameButton);
         MainOf(u).UpdateDisplay();
-        EXPECT_EQ(u.Text(MainAccessTimeText), "0:00");
-        EXPECT_EQ(TaskTable.TaskMinutes[0], 165);
-        u.Escape();
+        EXPECT_EQ(u.Text(MainAccessTimeText), "0:30");
+        u.Click(MainShutDownButton);
     });
+    EXPECT_EQ(run.Backend.DialogsOpened(),
+              (std::vector<std::string>{"MAIN", "DATETIME", "REALLY"}));
+    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 440));
     EXPECT_EQ(run.Log(),
-              "    Time actually worked on above:45 minutes\r\n"
-              "    Time actually worked on above:0 minutes\r\n");
-    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 0));
+              "    Time actually worked on above:30 minutes\r\n"
+              "05.11.1997 11:30:00 Shutting Down System\r\n");
 }
 
 // Task 0: the last run ended with Shut Down System. The stamp's moment still counts for the
