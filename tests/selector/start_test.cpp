@@ -521,3 +521,49 @@ TEST(SelectorStart, ARefusedDataFileEndsTheRunWithItsMessageWritingNothing) {
 }
 
 }  // namespace
+
+// Local times are counted by the zone's rules: the minutes credited are the minutes that
+// passed. In Berlin the clocks go from 02:00 to 03:00 on 29 March 2026 and from 03:00 back to
+// 02:00 on 25 October 2026; a start in the repeated hour takes the reading that makes the time
+// go forward and finds no clock behind the stamp.
+TEST(SelectorStart, DaylightSavingChangesAddOrLoseNoMinute) {
+    struct TZoneCase {
+        const char* Name;
+        std::string StampFile;
+        int Day, Month, Hour, Minute;
+        const char* AccTime;
+        int32_t Phone;
+    };
+    const std::vector<TZoneCase> cases = {
+        {"spring, across the skipped hour", StampText(3, "29.03.2026", "01:30:00", 90), 29, 3, 3,
+         30, "1:00", 470},
+        {"spring, from the evening before", StampText(3, "28.03.2026", "23:00:00", 1380), 29, 3,
+         4, 0, "4:00", 650},
+        {"autumn, across the repeated hour", StampText(3, "25.10.2026", "01:30:00", 90), 25, 10,
+         3, 30, "3:00", 590},
+        {"autumn, inside the repeated hour", StampText(3, "25.10.2026", "02:45:00", 165), 25, 10,
+         2, 15, "0:30", 440},
+        {"an ordinary day", StampText(3, "24.10.2026", "10:00:00", 600), 24, 10, 11, 30, "1:30",
+         500},
+    };
+    const TLocalZone berlin("Europe/Berlin");
+    for (const TZoneCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Clock.ZoneRules = true;
+        run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 410));
+        run.Dir.Write("hourvane.prv", c.StampFile);
+        run.Clock.Set(2026, c.Month, c.Day, c.Hour, c.Minute, 0);
+        run.Run([&](TUser& u) {
+            EXPECT_EQ(u.Text(MainAccessTimeText), c.AccTime);
+            u.Click(MainShutDownButton);
+        });
+        EXPECT_EQ(run.Backend.DialogsOpened(), std::vector<std::string>{"MAIN"});
+        EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, c.Phone));
+        char stamp[16];
+        std::snprintf(stamp, sizeof stamp, "%02d.%02d.2026", c.Day, c.Month);
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", c.Hour, c.Minute);
+        EXPECT_EQ(run.Stamp(), StampText(0, stamp, time, c.Hour * 60 + c.Minute));
+    }
+}
