@@ -256,8 +256,8 @@ void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc) {
 TLogPrintout LogPrintout(std::string_view bytes) {
     TLogPrintout printout;
     const std::string_view readable = BeforeCtrlZ(bytes);
-    printout.Whole = bytes.substr(readable.size()).find_first_not_of('\x1A') ==
-                     std::string_view::npos;
+    printout.Whole =
+        bytes.substr(readable.size()).find_first_not_of('\x1A') == std::string_view::npos;
     const std::string text = TextModeText(readable);
     std::string_view rest = text;
     while (!rest.empty()) {

@@ -72,7 +72,6 @@ class TMainDialog : public TDialog {
     int16_t SelectorMode = NormalMode;
 
   private:
-
     // OK's caption when it keeps the current task, after a refresh and after a selection.
     static constexpr const char* RemainOnTaskCaption = "REMAIN ON CURRENT TASK";
 

@@ -104,8 +104,8 @@ bool ReadFrom(int writing, off_t from, off_t size, std::string& bytes) {
     const std::string self = "/proc/self/fd/" + std::to_string(writing);
     const TFd fd(::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     bytes.resize(static_cast<std::size_t>(size - from));
-    return fd.Valid() &&
-           ::pread(fd.Get(), bytes.data(), bytes.size(), from) == static_cast<ssize_t>(bytes.size());
+    return fd.Valid() && ::pread(fd.Get(), bytes.data(), bytes.size(), from) ==
+                             static_cast<ssize_t>(bytes.size());
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "shell/files/file_store.h"
+#include "shell/qt/print_service_job.h"
 #include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_title_bar.h"
-#include "shell/qt/print_service_job.h"
 
 namespace {
 

@@ -156,8 +156,7 @@ TLocalOffsets LocalZoneOffsets(const TDosDate& date, const TDosTime& time) {
         const bool had = local.tm_isdst == summer && local.tm_hour == fields.tm_hour &&
                          local.tm_min == fields.tm_min && local.tm_mday == fields.tm_mday;
         for (TLocalOffsets* list : {&tried, &kept}) {
-            if ((list == &tried || had) &&
-                (list->Count == 0 || list->Minutes[0] != offset)) {
+            if ((list == &tried || had) && (list->Count == 0 || list->Minutes[0] != offset)) {
                 list->Minutes[list->Count++] = offset;
             }
         }

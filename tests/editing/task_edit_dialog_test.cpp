@@ -404,7 +404,9 @@ TEST_F(TaskEditDialogTest, EditingLine2OfAWindows1252NameKeepsLine1Whole) {
 // Windows-1252 is taken whole, and the record stays Windows-1252.
 TEST_F(TaskEditDialogTest, ARecordIsShownOneWayAndATypedLineIsTakenWhole) {
     const std::string utf8Line1 = "Caf\xC3\xA9";
-    const std::string typed = "\xC3\x9C" "berweisungen f\xC3\xBCr Geb\xC3\xBChr";  // 27 bytes
+    const std::string typed =
+        "\xC3\x9C"
+        "berweisungen f\xC3\xBCr Geb\xC3\xBChr";  // 27 bytes
     struct TCase {
         const char* Name;
         std::string Before;
@@ -413,11 +415,14 @@ TEST_F(TaskEditDialogTest, ARecordIsShownOneWayAndATypedLineIsTakenWhole) {
         std::string After;
     };
     const std::vector<TCase> cases = {
-        {"line 2 edited", Filled(utf8Line1, "\xE9t\xE9"), "Caf\xC3\x83\xC2\xA9", "\xC3\xA9t\xC3\xA9",
-         [](TUser& u) { u.Type(TaskEditLine2Edit, "Tea"); }, Filled("Caf\xC3\x83\xC2\xA9", "Tea")},
+        {"line 2 edited", Filled(utf8Line1, "\xE9t\xE9"), "Caf\xC3\x83\xC2\xA9",
+         "\xC3\xA9t\xC3\xA9", [](TUser& u) { u.Type(TaskEditLine2Edit, "Tea"); },
+         Filled("Caf\xC3\x83\xC2\xA9", "Tea")},
         {"line 1 typed to 24 Windows-1252 bytes", Filled("Konto", "\xE9t\xE9"), "Konto",
          "\xC3\xA9t\xC3\xA9", [&](TUser& u) { u.Type(TaskEditLine1Edit, typed); },
-         Filled("\xDC" "berweisungen f\xFCr Geb\xFChr", "\xE9t\xE9")},
+         Filled("\xDC"
+                "berweisungen f\xFCr Geb\xFChr",
+                "\xE9t\xE9")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -142,7 +142,10 @@ TEST_F(ActivityLog, ANewLineNeverLandsAfterACtrlZ) {
         {"no marker", "a\r\n", "a\r\n" + line},
         {"a marker at the end", "a\r\n\x1A", "a\r\n" + line},
         {"markers at the end", "a\r\n\x1A\x1A\x1A", "a\r\n" + line},
-        {"bytes no reader sees after the marker", "a\r\n\x1A" "b\r\n", "a\r\n" + line},
+        {"bytes no reader sees after the marker",
+         "a\r\n\x1A"
+         "b\r\n",
+         "a\r\n" + line},
         {"only a marker", "\x1A", line},
     };
     for (const TRow& row : rows) {

@@ -101,9 +101,9 @@ TAction ExpectError(const char* text) {
 TEST_F(PrintServiceTest, ARefusedJobIsShownAndTheLogThatWasNotPrintedStays) {
     struct TCase {
         const char* Name;
-        std::function<void()> Before;     // done to the queue before Print
-        std::vector<TAction> Boxes;       // the boxes of the Print, answered in turn
-        int JobsArrived;                  // documents the service took
+        std::function<void()> Before;  // done to the queue before Print
+        std::vector<TAction> Boxes;    // the boxes of the Print, answered in turn
+        int JobsArrived;               // documents the service took
         std::string LogAfter;
     };
     const auto yes = [](QWidget& window) {
@@ -115,8 +115,11 @@ TEST_F(PrintServiceTest, ARefusedJobIsShownAndTheLogThatWasNotPrintedStays) {
     const std::string log = "05.11.1997 09:00:12 Mail\r\n";
     const std::vector<TCase> cases = {
         {"the service takes both", [] {}, {yes, erase}, 2, ""},
-        {"the queue rejects jobs", [] { ASSERT_TRUE(PrintService->RejectJobs()); },
-         {ExpectError("Error starting printed document")}, 0, log},
+        {"the queue rejects jobs",
+         [] { ASSERT_TRUE(PrintService->RejectJobs()); },
+         {ExpectError("Error starting printed document")},
+         0,
+         log},
         {"the queue rejects the log",
          [] {},
          {[&](QWidget& window) {
@@ -124,13 +127,16 @@ TEST_F(PrintServiceTest, ARefusedJobIsShownAndTheLogThatWasNotPrintedStays) {
               yes(window);
           },
           ExpectError("Error starting printed document")},
-         1, log},
+         1,
+         log},
         // The quota the service allows was spent above: it refuses each document once Qt has
         // sent it, and the report's refusal does not keep the log from being offered.
-        {"the service refuses at the end", [] { ASSERT_TRUE(PrintService->LimitJobs(1)); },
+        {"the service refuses at the end",
+         [] { ASSERT_TRUE(PrintService->LimitJobs(1)); },
          {ExpectError("Error ending printed document"), yes,
           ExpectError("Error ending printed document")},
-         0, log},
+         0,
+         log},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

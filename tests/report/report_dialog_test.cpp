@@ -168,7 +168,8 @@ TEST_F(ReportDialogTest, AnExistingFileIsReplacedOnlyAfterYes) {
         Backend.AnswerBox(c.Answer);
         const std::size_t boxesBefore = Backend.Boxes().size();
         Run([](TUser& u) { u.Click(ReportSaveAsButton).Click(IDOK); });
-        EXPECT_EQ(Dir.Read("old.txt"), c.Replaced ? FixtureBytes("names_saved") : "earlier report\r\n");
+        EXPECT_EQ(Dir.Read("old.txt"),
+                  c.Replaced ? FixtureBytes("names_saved") : "earlier report\r\n");
         ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
         EXPECT_EQ(Boxes().back(), (TBox{"Do you want to overwrite the output file?", "File Exists",
                                         YesNoQuestion, "REPORT"}));

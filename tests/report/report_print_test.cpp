@@ -429,10 +429,20 @@ TEST_F(ReportPrintTest, TheLogIsOfferedWhenItHoldsSomethingAndErasedOnlyOnYes) {
         {"not printed, not offered for erasing", true, log, {IDNO}, {PrintLogBox}, 1, log},
         {"printed and kept", true, log, {IDYES, IDNO}, {PrintLogBox, EraseLogBox}, 2, log},
         {"printed and erased", true, log, {IDYES, IDYES}, {PrintLogBox, EraseLogBox}, 2, ""},
-        {"ending in Ctrl-Z, printed and erased", true, log + "\x1A\x1A", {IDYES, IDYES},
-         {PrintLogBox, EraseLogBox}, 2, ""},
+        {"ending in Ctrl-Z, printed and erased",
+         true,
+         log + "\x1A\x1A",
+         {IDYES, IDYES},
+         {PrintLogBox, EraseLogBox},
+         2,
+         ""},
         // The lines after a Ctrl-Z are not printed, so the log is not offered for erasing.
-        {"lines after a Ctrl-Z", true, log + "\x1A" + log, {IDYES}, {PrintLogBox}, 2,
+        {"lines after a Ctrl-Z",
+         true,
+         log + "\x1A" + log,
+         {IDYES},
+         {PrintLogBox},
+         2,
          log + "\x1A" + log},
     };
     Fill({"Hourvane Report"});

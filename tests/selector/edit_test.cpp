@@ -497,8 +497,8 @@ TEST(EditCommand, EditingLine2OfANameFromAnotherSystemKeepsLine1AsShown) {
         EXPECT_EQ(TextAsUtf8(u.Window().Control(MainTaskList).Rows.at(1)), shown1 + " - Tea");
         u.Click(MainShutDownButton);
     });
-    EXPECT_EQ(run.Tasks(), Tasks({"Budget", "1,120", TwoLines(shown1, "Tea"), "2,30", "Phone",
-                                  "3,150"}));
+    EXPECT_EQ(run.Tasks(),
+              Tasks({"Budget", "1,120", TwoLines(shown1, "Tea"), "2,30", "Phone", "3,150"}));
 }
 
 }  // namespace

@@ -537,12 +537,12 @@ TEST(SelectorStart, DaylightSavingChangesAddOrLoseNoMinute) {
     const std::vector<TZoneCase> cases = {
         {"spring, across the skipped hour", StampText(3, "29.03.2026", "01:30:00", 90), 29, 3, 3,
          30, "1:00", 470},
-        {"spring, from the evening before", StampText(3, "28.03.2026", "23:00:00", 1380), 29, 3,
-         4, 0, "4:00", 650},
-        {"autumn, across the repeated hour", StampText(3, "25.10.2026", "01:30:00", 90), 25, 10,
-         3, 30, "3:00", 590},
-        {"autumn, inside the repeated hour", StampText(3, "25.10.2026", "02:45:00", 165), 25, 10,
-         2, 15, "0:30", 440},
+        {"spring, from the evening before", StampText(3, "28.03.2026", "23:00:00", 1380), 29, 3, 4,
+         0, "4:00", 650},
+        {"autumn, across the repeated hour", StampText(3, "25.10.2026", "01:30:00", 90), 25, 10, 3,
+         30, "3:00", 590},
+        {"autumn, inside the repeated hour", StampText(3, "25.10.2026", "02:45:00", 165), 25, 10, 2,
+         15, "0:30", 440},
         {"an ordinary day", StampText(3, "24.10.2026", "10:00:00", 600), 24, 10, 11, 30, "1:30",
          500},
     };
