@@ -70,13 +70,20 @@ void TTaskEditDialog::SetupWindow() {
     StoredLine1 = filled ? WithoutTrailingBlanks(lines.Line1) : lines.Line1;
     StoredLine2 = lines.Line2;
     // Were a name from another system edited in its own bytes, a typed line would be UTF-8 and
-    // the other Windows-1252, and the whole record would show garbled.
-    ShownLine1 = TextAsUtf8(StoredLine1);
-    ShownLine2 = TextAsUtf8(StoredLine2);
+    // the other Windows-1252, and the whole record would show garbled. The decision is the
+    // record's, as every view of the name takes it: a text is UTF-8 only when both its lines
+    // are.
+    Foreign = !IsValidUtf8(lines.Line1) || !IsValidUtf8(lines.Line2);
+    ShownLine1 = Foreign ? Windows1252AsUtf8(StoredLine1) : StoredLine1;
+    ShownLine2 = Foreign ? Windows1252AsUtf8(StoredLine2) : StoredLine2;
     SetDlgItemText(TaskEditLine1Edit, ShownLine1);
     SetDlgItemText(TaskEditLine2Edit, ShownLine2);
-    SendDlgItemMessage(TaskEditLine1Edit, EM_LIMITTEXT, Line1ReadSize - 1);
-    SendDlgItemMessage(TaskEditLine2Edit, EM_LIMITTEXT, Line2ReadSize - 1);
+    // Such a line may stay Windows-1252, where a character is one byte: the fields take what
+    // its limit holds in that encoding (three UTF-8 bytes at most a character), and OK says
+    // which line to shorten when it fits neither way, so no typed character is dropped.
+    const int widening = Foreign ? 3 : 1;
+    SendDlgItemMessage(TaskEditLine1Edit, EM_LIMITTEXT, (Line1ReadSize - 1) * widening);
+    SendDlgItemMessage(TaskEditLine2Edit, EM_LIMITTEXT, (Line2ReadSize - 1) * widening);
     SetDlgItemInt(TaskEditWorkTypeEdit, WorkTypeRef);
     char timeSoFar[64];
     std::snprintf(timeSoFar, sizeof timeSoFar, "Time So Far: %01ld hours %01d minutes",
@@ -98,21 +105,21 @@ bool TTaskEditDialog::ComposeRecord(std::string& record, int& tooLong, int& limi
         record = std::string(NameText(TaskNameRef));
         return true;
     }
-    const bool foreign = ShownLine1 != StoredLine1 || ShownLine2 != StoredLine2;
     const auto fits = [&](const TStoredLine& line, int readSize) {
         return !line.Bound || line.Bytes.size() < static_cast<std::size_t>(readSize);
     };
-    const auto inUtf8 = [&](bool edited, const std::string& typed, const std::string& stored) {
-        return edited ? TStoredLine{typed, true}
-                      : TStoredLine{TextAsUtf8(stored), TextAsUtf8(stored) != stored};
+    // A line left as shown goes into UTF-8 as it was shown.
+    const auto inUtf8 = [&](bool edited, const std::string& typed, const std::string& shown,
+                            const std::string& stored) {
+        return edited ? TStoredLine{typed, true} : TStoredLine{shown, shown != stored};
     };
-    const TStoredLine utf1 = inUtf8(edited1, typed1, StoredLine1);
-    const TStoredLine utf2 = inUtf8(edited2, typed2, StoredLine2);
+    const TStoredLine utf1 = inUtf8(edited1, typed1, ShownLine1, StoredLine1);
+    const TStoredLine utf2 = inUtf8(edited2, typed2, ShownLine2, StoredLine2);
     if (fits(utf1, Line1ReadSize) && fits(utf2, Line2ReadSize)) {
         record = RecordOf(utf1, utf2);
         return true;
     }
-    if (foreign) {
+    if (Foreign) {
         TStoredLine own1{StoredLine1, false}, own2{StoredLine2, false};
         const bool encoded = (!edited1 || TextAsWindows1252(typed1, own1.Bytes)) &&
                              (!edited2 || TextAsWindows1252(typed2, own2.Bytes));

@@ -42,6 +42,9 @@ class TTaskEditDialog : public TDialog {
     // user did not change keeps every character.
     std::string StoredLine1, StoredLine2;
     std::string ShownLine1, ShownLine2;
+    // The record is read as Windows-1252, both its lines, as the list, the title and the report
+    // read it: a line that would be UTF-8 on its own is not shown otherwise here.
+    bool Foreign = false;
 };
 
 // The work type held into 0..99.

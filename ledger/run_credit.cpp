@@ -1,6 +1,8 @@
 #include "ledger/run_credit.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "ledger/task_table.h"
 #include "shell/base/text_bytes.h"
@@ -34,6 +36,9 @@ void TRunCredit::Begin(const TStamp& stamp) {
     }
     Loaded = stamp;
     LoadedTask = stamp.Task;
+    StampLocalDate = stamp.Date;
+    StampLocalTime = stamp.Time;
+    StampKnown = true;
     StampDayNumber = stamp.DayNumber;
     StampAligned = stamp.Minute;
 }
@@ -46,9 +51,38 @@ void TRunCredit::TakeReading(const TDateStamp& date, const TTimeStamp& time) {
     std::memcpy(TodayWeekday, WeekdayText, sizeof TodayWeekday);
 }
 
+int64_t TRunCredit::WallMinutes() const {
+    return (int64_t{TodayDayNumber} - StampDayNumber) * MinutesPerDay + NowMinute - StampAligned;
+}
+
+// A local time lies `offset` minutes ahead of UTC, so the minutes that passed are the wall
+// minutes less the reading's offset plus the stamp's. In the repeated hour a local time has two
+// offsets: the pair that makes the time go forward by the least counts, and when none makes it
+// go forward, the one that puts the clock least far behind.
+int64_t TRunCredit::PassedMinutes(int64_t wallMinutes) const {
+    if (!StampKnown) {
+        return wallMinutes;
+    }
+    TDosServices& zone = DosServices();
+    const TLocalOffsets stampOffsets = zone.LocalOffsets(StampLocalDate, StampLocalTime);
+    const TLocalOffsets nowOffsets = zone.LocalOffsets(Now, NowClock);
+    std::optional<int64_t> forward;
+    std::optional<int64_t> behind;
+    for (int s = 0; s < stampOffsets.Count; ++s) {
+        for (int n = 0; n < nowOffsets.Count; ++n) {
+            const int64_t passed = wallMinutes - nowOffsets.Minutes[n] + stampOffsets.Minutes[s];
+            if (passed >= 0) {
+                forward = std::min(forward.value_or(passed), passed);
+            } else {
+                behind = std::max(behind.value_or(passed), passed);
+            }
+        }
+    }
+    return forward ? *forward : behind.value_or(wallMinutes);
+}
+
 bool TRunCredit::ClockIsBehindStamp() const {
-    return StampDayNumber > TodayDayNumber ||
-           (StampDayNumber == TodayDayNumber && StampAligned > NowMinute);
+    return PassedMinutes(WallMinutes()) < 0;
 }
 
 int32_t TRunCredit::MeasureElapsed() {
@@ -57,7 +91,7 @@ int32_t TRunCredit::MeasureElapsed() {
         StampAligned = SaturatedInt32(StampAligned - days * MinutesPerDay);
         StampDayNumber = TodayDayNumber;
     }
-    ElapsedMinutes = SaturatedInt32(int64_t{NowMinute} - StampAligned);
+    ElapsedMinutes = SaturatedInt32(PassedMinutes(int64_t{NowMinute} - StampAligned));
     return ElapsedMinutes;
 }
 
@@ -68,11 +102,13 @@ void TRunCredit::ReplaceElapsed(int32_t minutes) {
 void TRunCredit::Credit() {
     AddToCurrentTask(ElapsedMinutes);
     CreditedMinutes = ElapsedMinutes;
+    CreditDone = 1;
 }
 
 void TRunCredit::TakeBack() {
     AddToCurrentTask(-int64_t{CreditedMinutes});
     CreditedMinutes = 0;
+    CreditDone = 0;
 }
 
 bool TRunCredit::Correct(int32_t worked) {
@@ -87,6 +123,9 @@ bool TRunCredit::Correct(int32_t worked) {
 
 void TRunCredit::Restart() {
     StampAligned = NowMinute;
+    StampLocalDate = Now;
+    StampLocalTime = NowClock;
+    StampKnown = true;
     Rewrite = 1;
     CreditedMinutes = 0;
 }

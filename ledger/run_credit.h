@@ -18,15 +18,21 @@ class TRunCredit {
     void TakeReading(const TDateStamp& date, const TTimeStamp& time);
 
     bool ClockIsBehindStamp() const;
-    // The minutes from the stamp to the reading, the stamp first moved to today's count (a
-    // stamp of an earlier day gets a negative minute); they are what the next Credit adds.
+    // The minutes that passed from the stamp to the reading, the stamp first moved to today's
+    // count (a stamp of an earlier day gets a negative minute); they are what the next Credit
+    // adds. Both are local times: the time zone's rules (DosServices) say how far each lies
+    // from UTC, so a change of daylight saving time adds or loses no minute. In the hour
+    // repeated when it ends, the reading of the two that makes the time go forward counts.
     int32_t MeasureElapsed();
     // The user's answer to the refresh's questions takes the place of the measured minutes.
     void ReplaceElapsed(int32_t minutes);
     // Adds the minutes as they stand to the current task; they are this start's credit.
     void Credit();
-    // Takes this start's credit back off the current task.
+    // Takes this start's credit back off the current task; the next refresh credits anew.
     void TakeBack();
+    // Whether this clock reading has been credited: a refresh after it shows that credit and
+    // measures nothing, so it asks no question again.
+    bool HasCredited() const { return CreditDone != 0; }
     // Access Time: `worked` replaces this start's credit. False when it equals that credit,
     // which changes nothing.
     bool Correct(int32_t worked);
@@ -57,8 +63,17 @@ class TRunCredit {
     bool RewriteStamp() const { return Rewrite != 0; }
 
   private:
+    // The minutes that passed, from the wall-clock minutes between the stamp and the reading
+    // and the offsets from UTC the zone's rules give each of them.
+    int64_t PassedMinutes(int64_t wallMinutes) const;
+    int64_t WallMinutes() const;
+
     TStamp Loaded{};
     int16_t LoadedTask = 0;
+    // The local date and time the stamp stands for (the reading's after a restart).
+    TDateStamp StampLocalDate{};
+    TTimeStamp StampLocalTime{};
+    bool StampKnown = false;
     int32_t StampDayNumber = 0;
     // The stamp's minute counted from midnight of StampDayNumber.
     int32_t StampAligned = 0;
@@ -69,6 +84,7 @@ class TRunCredit {
     char TodayWeekday[10] = {};
     int32_t ElapsedMinutes = 0;
     int32_t CreditedMinutes = 0;
+    uint8_t CreditDone = 0;
     uint8_t Rewrite = 0;
 };
 

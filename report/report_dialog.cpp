@@ -11,6 +11,7 @@
 #include "report/report_text.h"
 #include "resources/module.h"
 #include "resources/templates.h"
+#include "shell/base/text_bytes.h"
 #include "shell/files/file_store.h"
 #include "shell/host/common_dialogs.h"
 #include "shell/host/resource_module.h"
@@ -52,10 +53,13 @@ bool LoadFilterList(char (&filter)[SaveAsBufferSize]) {
     return true;
 }
 
+// The file is UTF-8 as a whole, so that any viewer shows it right: a row holding a name from
+// another system is written as the list shows it. Its characters are one column each either
+// way, so the columns stay where they were.
 std::string AsTextFile(const std::vector<std::string>& rows) {
     std::string text;
     for (const std::string& row : rows) {
-        text += row;
+        text += TextAsUtf8(row);
         text += "\r\n";
     }
     return text;

@@ -10,6 +10,7 @@
 #include "resources/templates.h"
 #include "shell/base/text_bytes.h"
 #include "shell/files/file_store.h"
+#include "shell/host/application.h"
 #include "shell/host/platform_constants.h"
 #include "shell/host/window.h"
 
@@ -68,7 +69,12 @@ class TPrintedDocument {
     TPrintedDocument(TWindow& owner, TPrintDC& dc, const TPageLayout& layout)
         : Owner(owner), Dc(dc), Layout(layout), Y(layout.Top) {}
 
+    // A run ended from outside prints nothing more, to a queue or to a file: the box it
+    // ended in (the narrow page's, say) was the last thing it did.
     bool StartDocument() {
+        if (RunHasEnded()) {
+            return false;
+        }
         if (Dc.StartDoc({DocumentName}) <= 0) {
             Fail(CantStartDocument);
             return false;
@@ -152,31 +158,15 @@ void PrintRows(TWindow& reportDialog, TPrintedDocument& document, bool narrow) {
     }
 }
 
-// The log's lines as printed: each line of the file, without its line end, in pieces of at
-// most 79 characters; an empty line prints as an empty line.
-std::vector<std::string> LogPieces(std::string_view text) {
-    std::vector<std::string> pieces;
-    while (!text.empty()) {
-        const std::size_t lineEnd = text.find('\n');
-        std::string_view line = text.substr(0, lineEnd);
-        text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
-        do {
-            const std::size_t bytes = CharacterBytes(line, LogPieceCharacters);
-            pieces.emplace_back(line.substr(0, bytes));
-            line.remove_prefix(bytes);
-        } while (!line.empty());
-    }
-    return pieces;
-}
-
 // False unless the whole log was printed: a log printed only in part, or into a file that
 // was not written whole, is not offered for erasing, for it would then be lost.
-bool PrintLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, std::string_view text) {
+bool PrintLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout,
+              const std::vector<std::string>& pieces) {
     TPrintedDocument document(owner, dc, layout);
     if (!document.StartDocument() || !document.StartFirstPage()) {
         return false;
     }
-    for (const std::string& piece : LogPieces(text)) {
+    for (const std::string& piece : pieces) {
         if (!document.BreakPageWhenFull()) {
             break;
         }
@@ -211,14 +201,16 @@ void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout) {
     if (!bytes) {
         return;
     }
-    const std::string text = TextModeText(*bytes);
-    if (text.empty()) {
+    const TLogPrintout printout = LogPrintout(*bytes);
+    if (printout.Pieces.empty()) {
         return;
     }
     if (owner.MessageBox(PrintLogQuestion, ReportCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
-    if (!PrintLog(owner, dc, layout, text)) {
+    // Erasing takes the whole file: lines after a Ctrl-Z, which no reader sees, would go
+    // unprinted.
+    if (!PrintLog(owner, dc, layout, printout.Pieces) || !printout.Whole) {
         return;
     }
     if (owner.MessageBox(EraseLogQuestion, ReportCaption,
@@ -260,6 +252,26 @@ void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc) {
 }
 
 }  // namespace
+
+TLogPrintout LogPrintout(std::string_view bytes) {
+    TLogPrintout printout;
+    const std::string_view readable = BeforeCtrlZ(bytes);
+    printout.Whole =
+        bytes.substr(readable.size()).find_first_not_of('\x1A') == std::string_view::npos;
+    const std::string text = TextModeText(readable);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t lineEnd = rest.find('\n');
+        std::string_view line = rest.substr(0, lineEnd);
+        rest = lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
+        do {
+            const std::size_t pieceBytes = CharacterBytes(line, LogPieceCharacters);
+            printout.Pieces.emplace_back(line.substr(0, pieceBytes));
+            line.remove_prefix(pieceBytes);
+        } while (!line.empty());
+    }
+    return printout;
+}
 
 std::vector<std::string> ReportListRows(TWindow& reportDialog) {
     std::vector<std::string> rows;

@@ -27,6 +27,15 @@ void RunPrinterSetup(TPrintDlg& setup);
 // starts from the default printer again. Every failure is shown in a box owned by the dialog.
 void PrintReport(TWindow& reportDialog, TPrintDlg& setup);
 
+// The log as Print takes it from the file's bytes: each line, without its line end, in pieces
+// of at most 79 characters (an empty line is one empty piece), up to the first Ctrl-Z; and
+// whether that is all the file holds, so that erasing it loses no line that was not printed.
+struct TLogPrintout {
+    std::vector<std::string> Pieces;
+    bool Whole = true;
+};
+TLogPrintout LogPrintout(std::string_view bytes);
+
 // The rows of the report list of a dialog on the report template, as printing and Save As
 // take them back from it.
 std::vector<std::string> ReportListRows(TWindow& reportDialog);

@@ -24,12 +24,13 @@ void TMainDialog::CmReport() {
     UpdateDisplay();
 }
 
-// Replaces this start's credit with the minutes the user says were worked.
+// Replaces this start's credit with the minutes the user says were worked; the query proposes
+// that credit, so OK on it changes nothing.
 void TMainDialog::CmAccessTime() {
     if (TaskTable.CurrentTask <= 0) {
         return;
     }
-    const int32_t worked = QueryWorkTime(this, RunCredit.Elapsed());
+    const int32_t worked = QueryWorkTime(this, RunCredit.Credited());
     if (!RunCredit.Correct(worked)) {
         return;
     }

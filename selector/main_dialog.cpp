@@ -87,7 +87,6 @@ void TMainDialog::UpdateClock() {
     SetDlgItemText(MainCurrentTimeText, TimeText(NowTime));
     SetDlgItemText(MainCurrentDateText, DateText(NowDate));
     SetDlgItemText(MainCurrentDayText, RunCredit.Weekday());
-    ElapsedCredited = 0;
     UpdateDisplay();
 }
 
@@ -102,7 +101,6 @@ void TMainDialog::UpdateDisplay() {
     const int current = TaskTable.CurrentTask;
     if (current == 0) {
         ShowNoCurrentTask();
-        ElapsedCredited = 1;
         return;
     }
 
@@ -110,30 +108,37 @@ void TMainDialog::UpdateDisplay() {
     SendDlgItemMessage(MainTaskList, LB_SETCURSEL, current - 1);
     SetDlgItemText(IDOK, RemainOnTaskCaption);
 
-    ElapsedCorrected = 0;
-    const int32_t elapsed = RunCredit.MeasureElapsed();
-
     const std::string title = CurrentTaskTitle + DisplayName(NameOf(current));
     SetDlgItemText(MainTitleText, title);
     SetDlgItemText(MainLastTimeText, TimeText(RunCredit.StampTime()));
     SetDlgItemText(MainLastDayText, RunCredit.StampWeekday());
     SetDlgItemText(MainLastDateText, DateText(RunCredit.StampDate()));
 
-    if (elapsed < 0) {
+    // A display-only refresh measures nothing again: it would show, offer and ask about
+    // minutes other than those credited, and a negative count would bring the work time
+    // query back whose answer is never credited.
+    if (!RunCredit.HasCredited()) {
+        CreditElapsedTime(title);
+    }
+    ShowAccessTime(RunCredit.Credited());
+}
+
+// The minutes from the stamp to the reading, corrected by the user where they cannot be
+// right (the clock behind the stamp) or may not be (above eight hours), are credited, and a
+// correction is logged: what is shown, logged and credited is the one value.
+void TMainDialog::CreditElapsedTime(const std::string& title) {
+    bool corrected = false;
+    if (RunCredit.MeasureElapsed() < 0) {
         RunCredit.ReplaceElapsed(QueryWorkTime(this, 0));
-        ElapsedCorrected = 1;
+        corrected = true;
     }
-    if (!ElapsedCredited && RunCredit.Elapsed() > LongestUnaskedMinutes) {
-        ConfirmLongElapsedTime(title);
+    if (RunCredit.Elapsed() > LongestUnaskedMinutes && ConfirmLongElapsedTime(title)) {
+        corrected = true;
     }
-    ShowAccessTime(RunCredit.Elapsed());
-    if (!ElapsedCredited) {
-        RunCredit.Credit();
+    RunCredit.Credit();
+    if (TaskTable.LoggingEnabled && corrected) {
+        AppendLogLine(*this, WorkTimeCorrectionLine(RunCredit.Credited()));
     }
-    if (TaskTable.LoggingEnabled && ElapsedCorrected) {
-        AppendLogLine(*this, WorkTimeCorrectionLine(RunCredit.Elapsed()));
-    }
-    ElapsedCredited = 1;
 }
 
 void TMainDialog::ShowAccessTime(int32_t minutes) {
@@ -151,13 +156,15 @@ void TMainDialog::ShowNoCurrentTask() {
     SendDlgItemMessage(MainTaskList, LB_SETCURSEL, -1);
 }
 
-void TMainDialog::ConfirmLongElapsedTime(const std::string& title) {
+// True when the user said No and the work time query replaced the minutes.
+bool TMainDialog::ConfirmLongElapsedTime(const std::string& title) {
     const int answer =
         MessageBox(title + ReallyThatLong, ReallyCaption, MB_YESNO | MB_ICONQUESTION);
-    if (answer == IDNO) {
-        RunCredit.ReplaceElapsed(QueryWorkTime(this, RunCredit.Elapsed()));
-        ElapsedCorrected = 1;
+    if (answer != IDNO) {
+        return false;
     }
+    RunCredit.ReplaceElapsed(QueryWorkTime(this, RunCredit.Elapsed()));
+    return true;
 }
 
 void TMainDialog::CmOk() {

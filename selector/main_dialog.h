@@ -39,8 +39,9 @@ class TMainDialog : public TDialog {
 
     // Shows the clock reading and runs the refresh that credits it.
     void UpdateClock();
-    // Shows everything from the program state again; credits ElapsedMinutes only in the first
-    // refresh after UpdateClock.
+    // Shows everything from the program state again; the first refresh after a reading was
+    // taken (or its credit taken back) measures, asks and credits, every later one shows what
+    // this start credited.
     void UpdateDisplay();
     // Sets the system clock from NowDate and NowTime; a refusal is shown and the run goes on
     // with the reading as it is.
@@ -71,18 +72,13 @@ class TMainDialog : public TDialog {
     int16_t SelectorMode = NormalMode;
 
   private:
-    // The minutes of the current clock reading have been credited (RunCredit): cleared by
-    // UpdateClock, set by every refresh.
-    uint8_t ElapsedCredited = 0;
-    // The work time query replaced the minutes during the current refresh.
-    uint8_t ElapsedCorrected = 0;
-
     // OK's caption when it keeps the current task, after a refresh and after a selection.
     static constexpr const char* RemainOnTaskCaption = "REMAIN ON CURRENT TASK";
 
     bool LoadFiles();
     void ShowNoCurrentTask();
-    void ConfirmLongElapsedTime(const std::string& title);
+    void CreditElapsedTime(const std::string& title);
+    bool ConfirmLongElapsedTime(const std::string& title);
     void CloseWithoutWriting();
     void CommitChoice();
     void ShowAccessTime(int32_t minutes);

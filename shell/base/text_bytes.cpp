@@ -214,6 +214,10 @@ std::string TextAsUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes)) {
         return std::string(bytes);
     }
+    return Windows1252AsUtf8(bytes);
+}
+
+std::string Windows1252AsUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size() * 2);
     for (const char c : bytes) {

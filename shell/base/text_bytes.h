@@ -49,6 +49,9 @@ std::string PaddedToWidth(std::string_view text, std::size_t columns);
 // The text for showing: itself when it is valid UTF-8, otherwise read as Windows-1252 and given
 // as UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 code points.
 std::string TextAsUtf8(std::string_view bytes);
+// `bytes` read as Windows-1252 whatever they are, for a part of a text (a line of a name) that
+// is shown as the whole text is.
+std::string Windows1252AsUtf8(std::string_view bytes);
 
 // The Windows-1252 bytes of a UTF-8 text, the way back of TextAsUtf8; false when the text holds
 // a character Windows-1252 has not (or is no UTF-8).

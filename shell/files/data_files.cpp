@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "shell/files/file_calls.h"
 #include "shell/files/file_paths.h"
@@ -68,6 +69,45 @@ TReadResult ReadTarget(const TTarget& target, std::string& bytes) {
     return TReadResult::Read;
 }
 
+// Where a text file's readers see its end: its first Ctrl-Z, or its size when it has none (or
+// when the file cannot be read: a log the user may only write is appended to as it is). The
+// file open for writing is read through a second descriptor on the same file.
+off_t TextEnd(int writing, off_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(writing);
+    const TFd fd(::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) {
+        return size;
+    }
+    char block[8192];
+    for (off_t at = 0; at < size;) {
+        const ssize_t got = ::pread(fd.Get(), block, sizeof block, at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (block[i] == '\x1A') {
+                return at + i;
+            }
+        }
+        at += got;
+    }
+    return size;
+}
+
+bool ReadFrom(int writing, off_t from, off_t size, std::string& bytes) {
+    const std::string self = "/proc/self/fd/" + std::to_string(writing);
+    const TFd fd(::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    bytes.resize(static_cast<std::size_t>(size - from));
+    return fd.Valid() && ::pread(fd.Get(), bytes.data(), bytes.size(), from) ==
+                             static_cast<ssize_t>(bytes.size());
+}
+
 }  // namespace
 
 namespace file_detail {
@@ -110,6 +150,18 @@ TFileResult AppendLine(const std::string& path, std::string_view line, TFileFail
     if (!MayWriteThrough(target.Folder.Get(), before, error)) {
         return Fail(failure, TFileResult::OpenFailed, TFileStep::Access, error);
     }
+    // A line after a Ctrl-Z would never be read (nor printed) and would go with the next
+    // erasing: it takes the place of the end marker and of what follows it, which no reader
+    // sees. The marker and the rest are kept in memory to be put back should the write fail.
+    const off_t end = TextEnd(fd.Get(), before.st_size);
+    std::string beyond;
+    if (end < before.st_size) {
+        if (!ReadFrom(fd.Get(), end, before.st_size, beyond) ||
+            ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_APPEND) != 0 ||
+            ::ftruncate(fd.Get(), end) != 0 || ::lseek(fd.Get(), end, SEEK_SET) != end) {
+            return Fail(failure, TFileResult::WriteFailed, TFileStep::Write, errno);
+        }
+    }
     ssize_t written;
     do {
         written = SysWrite(fd.Get(), line.data(), line.size());
@@ -118,7 +170,9 @@ TFileResult AppendLine(const std::string& path, std::string_view line, TFileFail
         // One write or none: going on with the rest could interleave with another writer.
         const int writeError = written < 0 ? errno : ENOSPC;
         TFileStep step = TFileStep::Write;
-        if (::ftruncate(fd.Get(), before.st_size) != 0) {
+        if (::ftruncate(fd.Get(), end) != 0 ||
+            (!beyond.empty() && ::pwrite(fd.Get(), beyond.data(), beyond.size(), end) !=
+                                    static_cast<ssize_t>(beyond.size()))) {
             step = TFileStep::CutBack;
         } else if (created) {
             ::unlinkat(target.Folder.Get(), target.Name.c_str(), 0);  // no log existed before

@@ -13,7 +13,8 @@
 // Appends one line (already ending in its line end) with a single write to a file opened
 // with O_APPEND, creating it. A short write is a failure and is cut back off the file; a file
 // this append created and could not fill is removed again. A file that is not a regular file
-// is OpenFailed.
+// is OpenFailed. In a file that holds a Ctrl-Z, where its readers see the end, the line goes
+// in place of the Ctrl-Z and whatever follows it.
 TFileResult AppendLine(const std::string& path, std::string_view line,
                        TFileFailure* failure = nullptr);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "shell/files/file_store.h"
+#include "shell/qt/print_service_job.h"
 #include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_message_box.h"
@@ -221,15 +222,19 @@ class TQtPrintDC : public TPrintDC {
                        ? 1
                        : -1;
         }
-        return ended && Printer->printerState() != QPrinter::Error ? 1 : -1;
+        // Ending the painter sent the job; whether the service took it is asked of the service.
+        return ended && Printer->printerState() != QPrinter::Error && QueueTookLastJob() ? 1 : -1;
     }
 
   private:
     // A PDF is drawn into memory with the printer's page and resolution, and its file is judged
-    // by the file layer first: no planted link is followed and no named pipe opened.
+    // by the file layer first: no planted link is followed and no named pipe opened. Qt sends a
+    // document to the print service only at its end, and says nothing when the service refuses
+    // it; a queue that rejects jobs is therefore found out before anything is drawn.
     bool BeginOnDevice() {
         if (Printer->outputFormat() != QPrinter::PdfFormat) {
-            return Painter.begin(Printer.get());
+            return QueueAcceptsJobs(Printer->printerName().toStdString()) &&
+                   Painter.begin(Printer.get());
         }
         PdfPath = ToHostPath(Printer->outputFileName());
         if (PdfPath.empty() || !MayReplace(PdfPath)) {

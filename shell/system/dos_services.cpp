@@ -129,6 +129,44 @@ std::string SystemCurrentDirectory() {
 
 }  // namespace
 
+// Each reading of the fields, in winter time and in summer time, is tried: mktime gives the
+// moment, and the fields read as UTC less that moment is the reading's offset. A reading the
+// zone does not have at that date comes back with other fields and is left out, unless
+// neither is had, in the hour that is skipped.
+TLocalOffsets LocalZoneOffsets(const TDosDate& date, const TDosTime& time) {
+    tm fields{};
+    fields.tm_year = date.Year - 1900;
+    fields.tm_mon = date.Month - 1;
+    fields.tm_mday = date.Day;
+    fields.tm_hour = time.Hour;
+    fields.tm_min = time.Minute;
+    tm asUtc = fields;
+    const time_t wall = timegm(&asUtc);
+    TLocalOffsets kept{.Count = 0, .Minutes = {0, 0}};
+    TLocalOffsets tried{.Count = 0, .Minutes = {0, 0}};
+    for (const int summer : {1, 0}) {
+        tm local = fields;
+        local.tm_isdst = summer;
+        errno = 0;
+        const time_t moment = mktime(&local);
+        if (moment == static_cast<time_t>(-1) && errno != 0) {
+            continue;
+        }
+        const auto offset = static_cast<int32_t>((wall - moment) / 60);
+        const bool had = local.tm_isdst == summer && local.tm_hour == fields.tm_hour &&
+                         local.tm_min == fields.tm_min && local.tm_mday == fields.tm_mday;
+        for (TLocalOffsets* list : {&tried, &kept}) {
+            if ((list == &tried || had) && (list->Count == 0 || list->Minutes[0] != offset)) {
+                list->Minutes[list->Count++] = offset;
+            }
+        }
+    }
+    if (kept.Count > 0) {
+        return kept;
+    }
+    return tried.Count > 0 ? tried : TLocalOffsets{};
+}
+
 TDosServices* SetDosServices(TDosServices* services) {
     TDosServices* previous = Installed;
     Installed = services;

@@ -21,6 +21,15 @@ struct TDosTime {
     bool operator==(const TDosTime&) const = default;
 };
 
+// How far a local date and time lie ahead of UTC, in minutes, by the time zone's rules: one
+// offset for most moments, two in the hour repeated when daylight saving time ends (the
+// summer's first), and for a time in the hour skipped when it begins, the two offsets around
+// the gap.
+struct TLocalOffsets {
+    int Count = 1;
+    int32_t Minutes[2] = {0, 0};
+};
+
 // Why the system refused the last setting of the date or the time: the user lacks the
 // privilege, or anything else (a moment that does not exist, a clock that cannot be set).
 enum class TClockRefusal { NotPermitted, Other };
@@ -38,7 +47,13 @@ class TDosServices {
     // The working directory, without a trailing slash unless it is "/"; "." when the
     // directory has no name any more (it was removed).
     virtual std::string CurrentDirectory() = 0;
+    // The zone's offsets of a local moment; services without zone rules keep every local time
+    // at UTC.
+    virtual TLocalOffsets LocalOffsets(const TDosDate&, const TDosTime&) { return {}; }
 };
+
+// The offsets of the local time zone in force (TZ, else the system's), by its rules.
+TLocalOffsets LocalZoneOffsets(const TDosDate& date, const TDosTime& time);
 
 // The services in force; only shell/main.cpp installs the real ones, tests a fake.
 // SetDosServices answers the services it replaces (nullptr when none were installed);
@@ -56,6 +71,9 @@ class TSystemReadings : public TDosServices {
     bool SetDate(const TDosDate& date) override;
     bool SetTime(const TDosTime& time) override;
     std::string CurrentDirectory() override;
+    TLocalOffsets LocalOffsets(const TDosDate& date, const TDosTime& time) override {
+        return LocalZoneOffsets(date, time);
+    }
 };
 
 // The system's own services: the readings, and clock_settime. A date or time that does not

@@ -57,7 +57,7 @@ def case_save_as_typed_name(s):
     s.keys(main, "Escape")
     expect(s.wait(proc) == 0, "exit code")
     saved = s.read("weekly.txt")
-    expect(saved == fixture("names"), "weekly.txt: %r" % saved)
+    expect(saved == fixture("names_saved"), "weekly.txt: %r" % saved)
     expect(s.read("hourvane.txt") is None, "the proposed name was written too")
     expect(s.snapshot() == before, "a data file changed: %r" % s.snapshot())
 
@@ -93,7 +93,7 @@ def case_save_as_over_existing(s):
     question = s.new_window("^File Exists$", [])
     s.keys(question, "alt+y")
     s.gone(question)
-    expect(s.read("hourvane.txt") == fixture("names"), "Yes did not replace the file")
+    expect(s.read("hourvane.txt") == fixture("names_saved"), "Yes did not replace the file")
 
     s.keys(report, "Escape")
     s.gone(report)

@@ -81,9 +81,27 @@ def case_second_copy_refused(s):
     expect(s.snapshot() == before, "files changed")
 
 
+
+
+def case_daylight_saving_spring(s):
+    """In Berlin the clocks skip from 02:00 to 03:00 on 29 March 2026: from 01:30 to 03:30 one
+    hour passed, and one hour is credited to Budget."""
+    s.write("hourvane.tsk", task_file(THREE_TASKS))
+    s.write("hourvane.prv", stamp_file(1, 29, 3, 2026, 1, 30))
+    proc = s.start("2026-03-29 03:30:00", frozen=True, env_changes={"TZ": "Europe/Berlin"})
+    s.keys(s.window("^Hourvane$"), "alt+s")
+    expect(s.wait(proc) == 0, "exit code")
+    expect(s.read("hourvane.prv") == "0\r\n29.03.2026\r\n03:30:00\r\n210\r\n",
+           "stamp at 03:30 local time: %r" % s.read("hourvane.prv"))
+    expect(s.read("hourvane.tsk") == task_file(
+        [("Budget", 1, 160), ("Mail", 2, 50), ("Phone", 3, 0)]),
+        "60 minutes credited to Budget: %r" % s.read("hourvane.tsk"))
+
+
 CASES = {
     "arrow_and_enter": case_arrow_and_enter,
     "shut_down_mnemonic": case_shut_down_mnemonic,
     "escape_keeps_files": case_escape_keeps_files,
     "second_copy_refused": case_second_copy_refused,
+    "daylight_saving_spring": case_daylight_saving_spring,
 }

@@ -398,6 +398,54 @@ TEST_F(TaskEditDialogTest, EditingLine2OfAWindows1252NameKeepsLine1Whole) {
     EXPECT_EQ(std::string(name.Text), Filled("Geb\xC3\xBChr", "\xCE\xA9mega"));
 }
 
+// A record is read one way, as a whole: line 1 "Café" in UTF-8 beside a Windows-1252 line 2
+// makes the record Windows-1252, which the list shows as "CafÃ©"; so does the editor, and
+// editing line 2 keeps line 1 reading as it did. A typed line that fits its 24 bytes only in
+// Windows-1252 is taken whole, and the record stays Windows-1252.
+TEST_F(TaskEditDialogTest, ARecordIsShownOneWayAndATypedLineIsTakenWhole) {
+    const std::string utf8Line1 = "Caf\xC3\xA9";
+    const std::string typed =
+        "\xC3\x9C"
+        "berweisungen f\xC3\xBCr Geb\xC3\xBChr";  // 27 bytes
+    struct TCase {
+        const char* Name;
+        std::string Before;
+        std::string Shown1, Shown2;
+        std::function<void(TUser&)> Edit;
+        std::string After;
+    };
+    const std::vector<TCase> cases = {
+        {"line 2 edited", Filled(utf8Line1, "\xE9t\xE9"), "Caf\xC3\x83\xC2\xA9",
+         "\xC3\xA9t\xC3\xA9", [](TUser& u) { u.Type(TaskEditLine2Edit, "Tea"); },
+         Filled("Caf\xC3\x83\xC2\xA9", "Tea")},
+        {"line 1 typed to 24 Windows-1252 bytes", Filled("Konto", "\xE9t\xE9"), "Konto",
+         "\xC3\xA9t\xC3\xA9", [&](TUser& u) { u.Type(TaskEditLine1Edit, typed); },
+         Filled("\xDC"
+                "berweisungen f\xFCr Geb\xFChr",
+                "\xE9t\xE9")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTaskName name = Record(c.Before);
+        const std::string listed = TextAsUtf8(DisplayName(name));
+        int16_t workType = 0;
+        std::string shown1, shown2, typed1;
+        Run(name, workType, 0, [&](TUser& u) {
+            shown1 = u.Text(TaskEditLine1Edit);
+            shown2 = u.Text(TaskEditLine2Edit);
+            c.Edit(u);
+            typed1 = u.Text(TaskEditLine1Edit);
+            u.Click(IDOK);
+        });
+        EXPECT_EQ(listed, shown1 + " - " + shown2) << "the list and the editor agree";
+        EXPECT_EQ(shown2, c.Shown2);
+        EXPECT_EQ(shown1, c.Shown1);
+        EXPECT_EQ(std::string(name.Text), c.After);
+        EXPECT_EQ(TextAsUtf8(DisplayName(name)).substr(0, typed1.size()), typed1);
+        EXPECT_TRUE(Backend.Boxes().empty());
+    }
+}
+
 TEST(TaskEditDialogDeathTest, EditingATaskThatIsNotThereStopsWithASentence) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     FreeTaskTable();

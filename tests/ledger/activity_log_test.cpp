@@ -128,6 +128,42 @@ TEST_F(ActivityLog, AShortWriteIsCutBackOffTheLog) {
     EXPECT_EQ(Dir.Read("hourvane.log"), "before\r\n");
 }
 
+// A log written on another system may end in Ctrl-Z, where every reader (printing too) stops:
+// the new line takes the marker's place, so it is read, printed and erased with the rest. A
+// short write puts the marker back as it was.
+TEST_F(ActivityLog, ANewLineNeverLandsAfterACtrlZ) {
+    const std::string line = "    Time actually worked on above:45 minutes\r\n";
+    struct TRow {
+        const char* Name;
+        std::string Before;
+        std::string After;
+    };
+    const std::vector<TRow> rows = {
+        {"no marker", "a\r\n", "a\r\n" + line},
+        {"a marker at the end", "a\r\n\x1A", "a\r\n" + line},
+        {"markers at the end", "a\r\n\x1A\x1A\x1A", "a\r\n" + line},
+        {"bytes no reader sees after the marker",
+         "a\r\n\x1A"
+         "b\r\n",
+         "a\r\n" + line},
+        {"only a marker", "\x1A", line},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Dir.Write("hourvane.log", row.Before);
+        AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
+        EXPECT_EQ(Dir.Read("hourvane.log"), row.After);
+
+        Dir.Write("hourvane.log", row.Before);
+        Backend.AnswerBox(IDOK);
+        ArmShortWrite(1, 10);
+        AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
+        DisarmFileFailures();
+        EXPECT_EQ(Dir.Read("hourvane.log"), row.Before);
+    }
+    EXPECT_EQ(Backend.Boxes().size(), rows.size());
+}
+
 TEST_F(ActivityLog, EachFailureShowsItsOwnMessage) {
     struct TRow {
         const char* Name;

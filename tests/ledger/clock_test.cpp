@@ -537,3 +537,33 @@ TEST_F(StampFile, ReadsWhatItCanAndNeverNamesATaskOutsideTheTable) {
 }
 
 }  // namespace
+
+// The zone's rules as the crediting takes them: Berlin is an hour ahead of UTC in winter and
+// two in summer; the repeated hour of October has both offsets, summer's first, and the hour
+// skipped in March gives the two around it.
+TEST(LocalZoneOffsets, BerlinThroughTheYear) {
+    struct TRow {
+        const char* Name;
+        int Month, Day, Hour, Minute;
+        TLocalOffsets Expected;
+    };
+    const std::vector<TRow> rows = {
+        {"winter", 1, 15, 12, 0, {1, {60, 0}}},
+        {"summer", 7, 15, 12, 0, {1, {120, 0}}},
+        {"just before the spring change", 3, 29, 1, 59, {1, {60, 0}}},
+        {"the skipped hour", 3, 29, 2, 30, {2, {120, 60}}},
+        {"just after the spring change", 3, 29, 3, 0, {1, {120, 0}}},
+        {"the repeated hour", 10, 25, 2, 30, {2, {120, 60}}},
+        {"after the repeated hour", 10, 25, 3, 0, {1, {60, 0}}},
+    };
+    const TLocalZone berlin("Europe/Berlin");
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TLocalOffsets got =
+            LocalZoneOffsets(MakeDate(2026, row.Month, row.Day), MakeTime(row.Hour, row.Minute));
+        ASSERT_EQ(got.Count, row.Expected.Count);
+        for (int i = 0; i < got.Count; ++i) {
+            EXPECT_EQ(got.Minutes[i], row.Expected.Minutes[i]);
+        }
+    }
+}

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 
+#include <QMessageBox>
+
 #include "tests/print/private_cups.h"
 #include "tests/qt/print_fixture.h"
 
@@ -81,6 +83,72 @@ TEST_F(PrintServiceTest, ChoosingPdfBesideTheQueueWritesTheProposedFileInTheProg
     ASSERT_TRUE(Folder.Exists("hourvane-report.pdf"));
     EXPECT_EQ(PageLines(Folder.File("hourvane-report.pdf")).at(0).at(0),
               QStringLiteral("Hourvane Report"));
+}
+
+// An error box of the printing: its text, the application's caption, OK only.
+TAction ExpectError(const char* text) {
+    return [=](QWidget& window) {
+        auto* box = dynamic_cast<QMessageBox*>(&window);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), text);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        Key(window, Qt::Key_Return);
+    };
+}
+
+// A document the service refused is no printout: the refusal is shown at the step where it
+// came, and a log that did not go through whole is not offered for erasing, so it stays.
+TEST_F(PrintServiceTest, ARefusedJobIsShownAndTheLogThatWasNotPrintedStays) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Before;  // done to the queue before Print
+        std::vector<TAction> Boxes;    // the boxes of the Print, answered in turn
+        int JobsArrived;               // documents the service took
+        std::string LogAfter;
+    };
+    const auto yes = [](QWidget& window) {
+        AnswerBox(window, QMessageBox::Yes, QMessageBox::Yes, "Do you want to print the log file?");
+    };
+    const auto erase = [](QWidget& window) {
+        AnswerBox(window, QMessageBox::No, QMessageBox::Yes, "Do you want to erase the log file?");
+    };
+    const std::string log = "05.11.1997 09:00:12 Mail\r\n";
+    const std::vector<TCase> cases = {
+        {"the service takes both", [] {}, {yes, erase}, 2, ""},
+        {"the queue rejects jobs",
+         [] { ASSERT_TRUE(PrintService->RejectJobs()); },
+         {ExpectError("Error starting printed document")},
+         0,
+         log},
+        {"the queue rejects the log",
+         [] {},
+         {[&](QWidget& window) {
+              ASSERT_TRUE(PrintService->RejectJobs());
+              yes(window);
+          },
+          ExpectError("Error starting printed document")},
+         1,
+         log},
+        // The quota the service allows was spent above: it refuses each document once Qt has
+        // sent it, and the report's refusal does not keep the log from being offered.
+        {"the service refuses at the end",
+         [] { ASSERT_TRUE(PrintService->LimitJobs(1)); },
+         {ExpectError("Error ending printed document"), yes,
+          ExpectError("Error ending printed document")},
+         0,
+         log},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Each case on the queue taking jobs again; the quota, which stays, comes last.
+        ASSERT_TRUE(PrintService->AcceptJobs());
+        const int before = PrintService->JobsCreated();
+        c.Before();
+        Folder.Write("hourvane.log", log);
+        Print(Report, nullptr, AcceptWithEnter, c.Boxes);
+        EXPECT_EQ(Folder.Read("hourvane.log"), c.LogAfter);
+        EXPECT_EQ(PrintService->JobsCreated() - before, c.JobsArrived);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -158,4 +159,31 @@ std::optional<TPrivateCups::TJob> TPrivateCups::WaitForJob(int number, int secon
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return std::nullopt;
+}
+
+bool TPrivateCups::RejectJobs() {
+    return Run({"/usr/sbin/cupsreject", QueueName});
+}
+
+bool TPrivateCups::AcceptJobs() {
+    return Run({"/usr/sbin/cupsaccept", QueueName});
+}
+
+bool TPrivateCups::LimitJobs(int kilobytes) {
+    return Run({"/usr/sbin/lpadmin", "-p", QueueName, "-o", "job-quota-period=86400", "-o",
+                "job-k-limit=" + std::to_string(kilobytes)});
+}
+
+int TPrivateCups::JobsCreated() {
+    const std::string command = std::string("/usr/bin/lpstat -W all -o ") + QueueName;
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) {
+        return -1;
+    }
+    int lines = 0;
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    ::pclose(out);
+    return lines;
 }

@@ -34,6 +34,14 @@ class TPrivateCups {
     };
     // The job with this number once its data has arrived, waiting at most `seconds`.
     std::optional<TJob> WaitForJob(int number, int seconds);
+    // How many jobs the service holds or has held for the queue, however they ended.
+    int JobsCreated();
+
+    // The queue refuses every job from now on (cupsreject), or takes them again (cupsaccept).
+    bool RejectJobs();
+    bool AcceptJobs();
+    // The queue takes jobs until a user has sent `kilobytes` in a day, then refuses them.
+    bool LimitJobs(int kilobytes);
 
   private:
     TTempDir Folder{TReach::Everyone};

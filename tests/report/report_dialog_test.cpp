@@ -125,6 +125,8 @@ TEST_F(ReportDialogTest, WideNamesLineUpOnScreenInTheFileAndOnPaper) {
               (std::vector<std::vector<std::string>>{FixtureLines("wide_names")}));
 }
 
+// The file is the list's rows in UTF-8 as a whole: the name written on another system
+// (Windows-1252) is converted, its columns kept.
 TEST_F(ReportDialogTest, SaveAsWritesTheListRowsWithCrLfAndProposesTheSameNameEveryTime) {
     AnswerSaveAs("weekly.txt");
     AnswerSaveAs("hourvane.txt");
@@ -137,8 +139,8 @@ TEST_F(ReportDialogTest, SaveAsWritesTheListRowsWithCrLfAndProposesTheSameNameEv
               }),
               IDOK);
 
-    EXPECT_EQ(Dir.Read("weekly.txt"), FixtureBytes("names"));
-    EXPECT_EQ(Dir.Read("hourvane.txt"), FixtureBytes("names"));
+    EXPECT_EQ(Dir.Read("weekly.txt"), FixtureBytes("names_saved"));
+    EXPECT_EQ(Dir.Read("hourvane.txt"), FixtureBytes("names_saved"));
     EXPECT_TRUE(Boxes().empty());
     ASSERT_EQ(Backend.SaveAsCalls().size(), 3u);
     for (const TScriptedBackend::TSaveAsCall& call : Backend.SaveAsCalls()) {
@@ -166,7 +168,8 @@ TEST_F(ReportDialogTest, AnExistingFileIsReplacedOnlyAfterYes) {
         Backend.AnswerBox(c.Answer);
         const std::size_t boxesBefore = Backend.Boxes().size();
         Run([](TUser& u) { u.Click(ReportSaveAsButton).Click(IDOK); });
-        EXPECT_EQ(Dir.Read("old.txt"), c.Replaced ? FixtureBytes("names") : "earlier report\r\n");
+        EXPECT_EQ(Dir.Read("old.txt"),
+                  c.Replaced ? FixtureBytes("names_saved") : "earlier report\r\n");
         ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
         EXPECT_EQ(Boxes().back(), (TBox{"Do you want to overwrite the output file?", "File Exists",
                                         YesNoQuestion, "REPORT"}));

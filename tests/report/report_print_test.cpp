@@ -357,7 +357,7 @@ TEST_F(ReportPrintTest, TheLogPrintsAsASecondDocumentInPiecesOfSeventyNineCharac
          {std::string(79, '\xE9'), "\xE9"}},
         {"an empty line stays", "one\r\n\r\ntwo\r\n", {"one", "", "two"}},
         {"the last line without its end", "one\r\ntwo", {"one", "two"}},
-        {"nothing after Ctrl-Z", "one\r\n\x1Atwo\r\n", {"one"}},
+        {"the end at Ctrl-Z", "one\r\n\x1A", {"one"}},
         {"lines written elsewhere with LF alone", "one\ntwo\n", {"one", "two"}},
     };
     Fill({"Hourvane Report"});
@@ -429,6 +429,21 @@ TEST_F(ReportPrintTest, TheLogIsOfferedWhenItHoldsSomethingAndErasedOnlyOnYes) {
         {"not printed, not offered for erasing", true, log, {IDNO}, {PrintLogBox}, 1, log},
         {"printed and kept", true, log, {IDYES, IDNO}, {PrintLogBox, EraseLogBox}, 2, log},
         {"printed and erased", true, log, {IDYES, IDYES}, {PrintLogBox, EraseLogBox}, 2, ""},
+        {"ending in Ctrl-Z, printed and erased",
+         true,
+         log + "\x1A\x1A",
+         {IDYES, IDYES},
+         {PrintLogBox, EraseLogBox},
+         2,
+         ""},
+        // The lines after a Ctrl-Z are not printed, so the log is not offered for erasing.
+        {"lines after a Ctrl-Z",
+         true,
+         log + "\x1A" + log,
+         {IDYES},
+         {PrintLogBox},
+         2,
+         log + "\x1A" + log},
     };
     Fill({"Hourvane Report"});
     for (const TOfferCase& c : cases) {

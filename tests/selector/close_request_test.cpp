@@ -147,6 +147,14 @@ TEST(SelectorCloseRequest, EveryQuestionBoxLeftOpenByTheEndAnswersNo) {
         {"Erase ALL TASKS?", report([](TUser& u) { u.Click(ReportEraseAllTasksButton); }),
          clickReport},
         {"Zero all times?", report([](TUser& u) { u.Click(ReportZeroTimesButton); }), clickReport},
+        // The narrow report is not sent once the run has ended (an OK box, no question, but
+        // what follows it must not happen either).
+        {"Printer not wide enough - narrow mode engaged.",
+         [](TProgramRun& run) {
+             run.Backend.Printer().HorzRes = 600;
+             run.Backend.OnDialog("REPORT", [](TUser& u) { u.Click(ReportPrintButton); });
+         },
+         clickReport},
         {"Do you want to print the log file?", report([](TUser& u) { u.Click(ReportPrintButton); }),
          clickReport, 11, EarlierLog, 1},
         {"Do you want to erase the log file?",

@@ -8,6 +8,7 @@
 
 #include "ledger/task_table.h"
 #include "resources/templates.h"
+#include "shell/base/text_bytes.h"
 #include "tests/selector/main_dialog_fixture.h"
 
 namespace {
@@ -472,6 +473,32 @@ TEST(EditCommand, ACloseRequestInsideTheEditCommandsDialogsWritesNothing) {
         EXPECT_EQ(run.Stamp(), PhoneStamp);
         EXPECT_TRUE(run.Backend.Boxes().empty());
     }
+}
+
+// A name written on another system reads one way everywhere: "Café" in UTF-8 beside a
+// Windows-1252 line 2 is Windows-1252 as a whole, "CafÃ©" in the list and in the editor; editing
+// line 2 keeps line 1 reading so, and the record becomes UTF-8 throughout.
+TEST(EditCommand, EditingLine2OfANameFromAnotherSystemKeepsLine1AsShown) {
+    const std::string mixed = TwoLines("Caf\xC3\xA9", "\xE9t\xE9");
+    const std::string shown1 = "Caf\xC3\x83\xC2\xA9";
+    TProgramRun run;
+    StartWithPhoneCurrent(run, Tasks({"Budget", "1,120", mixed, "2,30", "Phone", "3,0"}));
+    run.Run([&](TUser& u) {
+        // The list keeps the bytes; every backend shows them as this text.
+        EXPECT_EQ(TextAsUtf8(u.Window().Control(MainTaskList).Rows.at(1)),
+                  shown1 + " - \xC3\xA9t\xC3\xA9");
+        run.Backend.OnDialog(TaskEditTemplate, [&](TUser& e) {
+            EXPECT_EQ(e.Text(TaskEditLine1Edit), shown1);
+            EXPECT_EQ(e.Text(TaskEditLine2Edit), "\xC3\xA9t\xC3\xA9");
+            e.Type(TaskEditLine2Edit, "Tea").Click(IDOK);
+        });
+        EditChoice(run, u, 'M');
+        u.DoubleClick(MainTaskList, 1);
+        EXPECT_EQ(TextAsUtf8(u.Window().Control(MainTaskList).Rows.at(1)), shown1 + " - Tea");
+        u.Click(MainShutDownButton);
+    });
+    EXPECT_EQ(run.Tasks(),
+              Tasks({"Budget", "1,120", TwoLines(shown1, "Tea"), "2,30", "Phone", "3,150"}));
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ TEST(SelectorCommands, AccessTimeReplacesThisStartsCreditWithTheAnswer) {
         {"confirmed as shown", true, [](TUser& u) { u.Enter(); }, nothing, "1:30", 500, ""},
         {"cancelled", true, [](TUser& u) { u.Type(ReallyHoursEdit, "7").Click(IDCANCEL); }, nothing,
          "1:30", 500, ""},
-        // The next refresh derives the minutes from the clock again; the credit stays corrected.
+        // A later refresh shows what this start credited, not the minutes measured again.
         {"corrected, then a refresh", true, sixty, [](TUser& u) { u.Click(MainSortByTypeButton); },
-         "1:30", 470, Correction60},
+         "1:00", 470, Correction60},
     };
     for (const TAccessCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -70,42 +70,50 @@ TEST(SelectorCommands, AccessTimeReplacesThisStartsCreditWithTheAnswer) {
     }
 }
 
-// After the correction to 60 (Phone 470) a sort shows 1:30 again; the second answer replaces
-// what this start credited, whatever the refresh shows.
-TEST(SelectorCommands, ASecondCorrectionAfterARefreshReplacesThisStartsCredit) {
+// After the correction to 60 (Phone 470) and a sort, the access time still shows 1:00 and the
+// query proposes it: OK on it, or typing 1:00 again, changes nothing and logs nothing; another
+// answer replaces the 60 credited.
+TEST(SelectorCommands, AfterARefreshTheQueryProposesWhatThisStartCredited) {
     struct TSecondCase {
-        const char* Hours;
-        const char* Minutes;
+        const char* Name;
+        std::function<void(TUser&)> Query;
+        const char* AccTime;
         int32_t Phone;
+        std::string SecondLine;
+    };
+    const auto answer = [](const char* hours, const char* minutes) {
+        return [=](TUser& u) {
+            u.Type(ReallyHoursEdit, hours).Type(ReallyMinutesEdit, minutes).Click(IDOK);
+        };
     };
     const std::vector<TSecondCase> cases = {
-        {"1", "30", 500},
-        {"1", "31", 501},
-        {"0", "45", 455},
+        {"OK on the value shown", [](TUser& u) { u.Enter(); }, "1:00", 470, ""},
+        {"1:00 typed again", answer("1", "0"), "1:00", 470, ""},
+        {"1:31", answer("1", "31"), "1:31", 501,
+         "    Time actually worked on above:91 minutes\r\n"},
+        {"0:45", answer("0", "45"), "0:45", 455,
+         "    Time actually worked on above:45 minutes\r\n"},
     };
     for (const TSecondCase& c : cases) {
-        SCOPED_TRACE(std::string(c.Hours) + ":" + c.Minutes);
+        SCOPED_TRACE(c.Name);
         TProgramRun run;
         StartWithPhoneCurrent(run, true);
-        const auto answer = [](const char* hours, const char* minutes) {
-            return [=](TUser& u) {
-                u.Type(ReallyHoursEdit, hours).Type(ReallyMinutesEdit, minutes).Click(IDOK);
-            };
-        };
-        run.Backend.OnDialog("REALLY", answer("1", "0"));
-        run.Backend.OnDialog("REALLY", answer(c.Hours, c.Minutes));
+        run.Backend.OnDialog(ReallyTemplate, answer("1", "0"));
+        run.Backend.OnDialog(ReallyTemplate, [&](TUser& u) {
+            EXPECT_EQ(u.Text(ReallyHoursEdit), "1");
+            EXPECT_EQ(u.Text(ReallyMinutesEdit), "0");
+            c.Query(u);
+        });
         run.Run([&](TUser& u) {
             u.Click(MainAccessTimeArea).Click(MainSortByTypeButton);
-            EXPECT_EQ(u.Text(MainAccessTimeText), "1:30");
+            EXPECT_EQ(u.Text(MainAccessTimeText), "1:00");
             u.Click(MainAccessTimeArea);
-            EXPECT_EQ(u.Text(MainAccessTimeText), std::string(c.Hours) + ":" + c.Minutes);
+            EXPECT_EQ(u.Text(MainAccessTimeText), c.AccTime);
             u.Click(MainShutDownButton);
         });
-        const int worked = std::stoi(c.Hours) * 60 + std::stoi(c.Minutes);
         EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, c.Phone));
-        EXPECT_EQ(run.Log(), Correction60 +
-                                 "    Time actually worked on above:" + std::to_string(worked) +
-                                 " minutes\r\n" + "05.11.1997 11:30:00 Shutting Down System\r\n");
+        EXPECT_EQ(run.Log(),
+                  Correction60 + c.SecondLine + "05.11.1997 11:30:00 Shutting Down System\r\n");
     }
 }
 

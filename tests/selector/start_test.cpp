@@ -360,30 +360,29 @@ TEST(SelectorStart, EditorCancelledLeavesTheClockAndTheQueryOpensWithZero) {
     }
 }
 
-// A refresh that finds the minutes negative asks again, credits nothing more, and with logging
-// on notes the answer again.
-TEST(SelectorStart, EveryRefreshWithNegativeMinutesRunsTheQueryAgain) {
+// The clock behind the stamp is asked about once per start: the later refreshes show the
+// answer credited and ask nothing, so the screen, the log and the task file agree.
+TEST(SelectorStart, TheClockBehindTheStampIsAskedAboutOnce) {
     TProgramRun run;
-    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));
-    run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "14:00:00", 840));
-    run.Clock.Set(1997, 11, 5, 13, 0, 0);
+    run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 410));
+    run.Dir.Write("hourvane.prv", StampText(3, "05.11.1997", "12:00:00", 720));
+    run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Click(IDCANCEL); });
     run.Backend.OnDialog(ReallyTemplate,
-                         [](TUser& u) { u.Type(ReallyMinutesEdit, "45").Click(IDOK); });
-    run.Backend.OnDialog(ReallyTemplate, [](TUser& u) {
-        EXPECT_EQ(u.Text(ReallyMinutesEdit), "0");
-        u.Click(IDCANCEL);
-    });
+                         [](TUser& u) { u.Type(ReallyMinutesEdit, "30").Click(IDOK); });
     run.Run([](TUser& u) {
+        EXPECT_EQ(u.Text(MainAccessTimeText), "0:30");
+        u.Click(MainSortByTypeButton).Click(MainSortByNameButton);
         MainOf(u).UpdateDisplay();
-        EXPECT_EQ(u.Text(MainAccessTimeText), "0:00");
-        EXPECT_EQ(TaskTable.TaskMinutes[0], 165);
-        u.Escape();
+        EXPECT_EQ(u.Text(MainAccessTimeText), "0:30");
+        u.Click(MainShutDownButton);
     });
+    EXPECT_EQ(run.Backend.DialogsOpened(),
+              (std::vector<std::string>{"MAIN", "DATETIME", "REALLY"}));
+    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 440));
     EXPECT_EQ(run.Log(),
-              "    Time actually worked on above:45 minutes\r\n"
-              "    Time actually worked on above:0 minutes\r\n");
-    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 0));
+              "    Time actually worked on above:30 minutes\r\n"
+              "05.11.1997 11:30:00 Shutting Down System\r\n");
 }
 
 // Task 0: the last run ended with Shut Down System. The stamp's moment still counts for the
@@ -522,3 +521,49 @@ TEST(SelectorStart, ARefusedDataFileEndsTheRunWithItsMessageWritingNothing) {
 }
 
 }  // namespace
+
+// Local times are counted by the zone's rules: the minutes credited are the minutes that
+// passed. In Berlin the clocks go from 02:00 to 03:00 on 29 March 2026 and from 03:00 back to
+// 02:00 on 25 October 2026; a start in the repeated hour takes the reading that makes the time
+// go forward and finds no clock behind the stamp.
+TEST(SelectorStart, DaylightSavingChangesAddOrLoseNoMinute) {
+    struct TZoneCase {
+        const char* Name;
+        std::string StampFile;
+        int Day, Month, Hour, Minute;
+        const char* AccTime;
+        int32_t Phone;
+    };
+    const std::vector<TZoneCase> cases = {
+        {"spring, across the skipped hour", StampText(3, "29.03.2026", "01:30:00", 90), 29, 3, 3,
+         30, "1:00", 470},
+        {"spring, from the evening before", StampText(3, "28.03.2026", "23:00:00", 1380), 29, 3, 4,
+         0, "4:00", 650},
+        {"autumn, across the repeated hour", StampText(3, "25.10.2026", "01:30:00", 90), 25, 10, 3,
+         30, "3:00", 590},
+        {"autumn, inside the repeated hour", StampText(3, "25.10.2026", "02:45:00", 165), 25, 10, 2,
+         15, "0:30", 440},
+        {"an ordinary day", StampText(3, "24.10.2026", "10:00:00", 600), 24, 10, 11, 30, "1:30",
+         500},
+    };
+    const TLocalZone berlin("Europe/Berlin");
+    for (const TZoneCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Clock.ZoneRules = true;
+        run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 410));
+        run.Dir.Write("hourvane.prv", c.StampFile);
+        run.Clock.Set(2026, c.Month, c.Day, c.Hour, c.Minute, 0);
+        run.Run([&](TUser& u) {
+            EXPECT_EQ(u.Text(MainAccessTimeText), c.AccTime);
+            u.Click(MainShutDownButton);
+        });
+        EXPECT_EQ(run.Backend.DialogsOpened(), std::vector<std::string>{"MAIN"});
+        EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, c.Phone));
+        char stamp[16];
+        std::snprintf(stamp, sizeof stamp, "%02d.%02d.2026", c.Day, c.Month);
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", c.Hour, c.Minute);
+        EXPECT_EQ(run.Stamp(), StampText(0, stamp, time, c.Hour * 60 + c.Minute));
+    }
+}

@@ -1,5 +1,8 @@
 #include "tests/support/fake_clock.h"
 
+#include <cstdlib>
+#include <ctime>
+
 TFakeDosServices::TFakeDosServices() : Previous(SetDosServices(this)) {}
 
 TFakeDosServices::~TFakeDosServices() {
@@ -75,4 +78,22 @@ TDosTime MakeTime(int hour, int minute, int second, int hundredths) {
     time.Hundredths = static_cast<uint8_t>(hundredths);
     time.Second = static_cast<uint8_t>(second);
     return time;
+}
+
+TLocalZone::TLocalZone(const char* name) {
+    if (const char* zone = std::getenv("TZ")) {
+        HadZone = true;
+        Previous = zone;
+    }
+    setenv("TZ", name, 1);
+    tzset();
+}
+
+TLocalZone::~TLocalZone() {
+    if (HadZone) {
+        setenv("TZ", Previous.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }

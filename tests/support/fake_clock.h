@@ -40,6 +40,13 @@ class TFakeDosServices : public TDosServices {
 
     std::string Directory;  // the current directory reported
 
+    // When set, local times are converted with the rules of the zone in force (TLocalZone
+    // below); otherwise every local time is UTC, as in a zone without daylight saving time.
+    bool ZoneRules = false;
+    TLocalOffsets LocalOffsets(const TDosDate& date, const TDosTime& time) override {
+        return ZoneRules ? LocalZoneOffsets(date, time) : TLocalOffsets{};
+    }
+
     TDosDate Date{};
     TDosTime Time{};
 
@@ -53,6 +60,19 @@ class TFakeDosServices : public TDosServices {
   private:
     bool Refused() const;
     TDosServices* Previous = nullptr;
+};
+
+// Puts the process in the time zone `name` (TZ) for the test's lifetime, then back.
+class TLocalZone {
+  public:
+    explicit TLocalZone(const char* name);
+    ~TLocalZone();
+    TLocalZone(const TLocalZone&) = delete;
+    TLocalZone& operator=(const TLocalZone&) = delete;
+
+  private:
+    bool HadZone = false;
+    std::string Previous;
 };
 
 TDosDate MakeDate(int year, int month, int day);
