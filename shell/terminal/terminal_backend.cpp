@@ -12,7 +12,8 @@
 //      Support on the offscreen platform
 //  [X] Desktop rectangle (the terminal, in cells) and window sizes in cells
 //  [X] Edit widths: display width in cells, the field's cells
-//  [ ] A close request from outside: a terminal has none (a hang-up ends the process)
+//  [X] A close request from outside: Ctrl-C, a signal that ends the process, a terminal that
+//      hangs up or input at its end end the run as Cancel
 #include "shell/terminal/terminal_backend.h"
 
 #include <unistd.h>
@@ -226,6 +227,14 @@ void TTerminalBackend::RunLoop(TWindow& window) {
             Resized();
             continue;
         }
+        if (key.Kind == TKey::Quit) {
+            // Ctrl-C, a signal, or a terminal that is gone: the run ends as Cancel, at once.
+            if (EndSignal == 0) {
+                EndSignal = key.Signal;
+            }
+            EndRun();
+            return;
+        }
         if (TWindow* target = InputWindow(); target != nullptr) {
             Dispatch(key, *target);
         }
@@ -332,10 +341,21 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
         case TKey::Mouse:
             MouseKey(key, window);
             return;
+        case TKey::Paste:
+            // A paste is text for a field, never keys for the dialog.
+            if (onEdit) {
+                TKey typed = key;
+                typed.Kind = TKey::Character;
+                EditKey(typed, window, *focused);
+            }
+            return;
         case TKey::Redraw:
             Grid.Clear();
             return;
         case TKey::Resize:
+        case TKey::Interrupt:
+        case TKey::Suspend:
+        case TKey::Quit:
         case TKey::None:
             return;
     }

@@ -32,6 +32,8 @@ class TTerminalBackend : public TDialogBackend {
     using TIdleHook = std::function<void(TWindow& waiting)>;
     void SetIdleHook(TIdleHook hook) { Hook = std::move(hook); }
     const TTerminalScreen& Screen() const { return *Terminal; }
+    // The signal that ended the run (Ctrl-C counts as SIGINT); 0: none did.
+    int EndingSignal() const { return EndSignal; }
     // The printer dialog's and the PDF output's proposal when the record names none.
     std::string DefaultPrintFile() const;
 
@@ -74,4 +76,5 @@ class TTerminalBackend : public TDialogBackend {
     TIdleHook Hook;
     std::string StartDirectory;
     TDialogBackend* Previous = nullptr;
+    int EndSignal = 0;
 };
