@@ -71,7 +71,7 @@ std::string HelpText(std::string_view description) {
         "  --help         print this text and exit\n"
         "  --version      print the version and exit\n\n"
         "It opens on the X11 display where one answers, else on Wayland, else in the\n"
-        "terminal when standard input and output are one; without any of them it says\n"
+        "terminal (standard output, or the controlling terminal); without any of them it says\n"
         "so and ends with status 1.\n"
         "Other arguments are ignored, apart from Qt's own (such as -style NAME).\n"
         "See hourvane(1).\n";

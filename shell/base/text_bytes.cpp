@@ -32,6 +32,9 @@ bool ImpossibleSecond(unsigned char lead, unsigned char second) {
 }
 
 int CodePointWidth(UChar32 code) {
+    if (ShowsAsPlaceholder(static_cast<char32_t>(code))) {
+        return 1;  // drawn as the placeholder
+    }
     const int8_t type = u_charType(code);
     if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR) {
         return 0;

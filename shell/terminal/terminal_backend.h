@@ -57,6 +57,11 @@ class TTerminalBackend : public TDialogBackend {
         TWindow* Window = nullptr;
         bool Shown = false;
         std::map<int, TFieldState> Fields;
+        // As last drawn: the window's outer rows shown, top to bottom, the cell where its
+        // top-left cell stands, and how far a window larger than the terminal is scrolled.
+        std::vector<int> Rows;
+        int OriginX = 0, OriginY = 0;
+        int ScrollX = 0, ScrollY = 0;
     };
     TView* ViewOf(const TWindow* window);
     bool IsClientOfFrame(const TWindow& window) const;
@@ -64,6 +69,9 @@ class TTerminalBackend : public TDialogBackend {
     TWindow* InputWindow();
     void RunLoop(TWindow& window);
     void Draw();
+    void DrawTooSmall();
+    void Place(TView& view, TView* client, const TDrawnWindow& drawn, bool active);
+    void ScrollList(TWindow& window, TControl& list, int rows);
     void Resized();
     void Dispatch(const TKey& key, TWindow& window);
     void EditKey(const TKey& key, TWindow& window, TControl& field);
@@ -77,4 +85,5 @@ class TTerminalBackend : public TDialogBackend {
     std::string StartDirectory;
     TDialogBackend* Previous = nullptr;
     int EndSignal = 0;
+    bool TooSmall = false;
 };

@@ -203,6 +203,24 @@ void TCellGrid::AddAttributes(int x, int y, unsigned attributes) {
     }
 }
 
+void TCellGrid::PutRow(const TCellGrid& from, int row, int x, int y) {
+    if (y < 0 || y >= Height || row < 0 || row >= from.Height) {
+        return;
+    }
+    const int start = std::max(0, -x), end = std::min(from.Width, Width - x);
+    for (int c = start; c < end; ++c) {
+        Cell(x + c, y) = from.At(c, row);
+    }
+    if (start < end) {
+        if (Cell(x + start, y).Width == 0) {
+            Cell(x + start, y) = TCell{" ", 1, Cell(x + start, y).Attributes};
+        }
+        if (Cell(x + end - 1, y).Width == 2) {
+            Cell(x + end - 1, y) = TCell{" ", 1, Cell(x + end - 1, y).Attributes};
+        }
+    }
+}
+
 TTerminalScreen::TTerminalScreen(FILE* out, FILE* in, const char* term)
     : Handle(new TScreenHandle) {
     if (SignalPipe[0] < 0 && pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -423,6 +441,9 @@ void TTerminalScreen::Show(const TCellGrid& grid, int cursorX, int cursorY) {
         curs_set(0);
     }
     refresh();
+    // ncurses leaves the end of a screen in its buffer for the next read of a key, which is
+    // no longer its own.
+    fflush(Output);
 }
 
 void TTerminalScreen::TakeSize() {

@@ -50,6 +50,9 @@ class TCellGrid {
                 int mnemonic = -1);
     void Fill(int left, int top, int right, int bottom, unsigned attributes);
     void AddAttributes(int x, int y, unsigned attributes);
+    // Copies row `row` of `from` to this grid with its first cell at (x, y), clipped; a wide
+    // character cut in half by an edge shows as a blank.
+    void PutRow(const TCellGrid& from, int row, int x, int y);
     const TCell& At(int x, int y) const { return Cells[static_cast<std::size_t>(y * Width + x)]; }
 
   private:
