@@ -275,8 +275,7 @@ void TTerminalBackend::Draw() {
             DrawWindow(whole, window, {0, 0, whole.Columns(), whole.Rows()}, isActive, fields);
         Place(*view, fieldsView, drawn, isActive);
         for (std::size_t i = 0; i < view->Rows.size(); ++i) {
-            Grid.PutRow(whole, view->Rows[i], view->OriginX,
-                        view->OriginY + static_cast<int>(i));
+            Grid.PutRow(whole, view->Rows[i], view->OriginX, view->OriginY + static_cast<int>(i));
         }
         if (isActive) {
             cursorX = cursorY = -1;

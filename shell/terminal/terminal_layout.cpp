@@ -289,9 +289,9 @@ std::vector<bool> UsedClientRows(const TWindow& client, const std::map<int, TFie
             continue;
         }
         const auto [top, bottom] = ControlRows(client, control, fields);
-        const bool outline = control.Kind == TControlKind::Button &&
-                             (ButtonKind(control) == TButtonKind::GroupBox ||
-                              ButtonKind(control) == TButtonKind::OwnerDraw);
+        const bool outline =
+            control.Kind == TControlKind::Button && (ButtonKind(control) == TButtonKind::GroupBox ||
+                                                     ButtonKind(control) == TButtonKind::OwnerDraw);
         if (outline) {
             mark(top);
             mark(bottom - 1);
@@ -432,8 +432,8 @@ struct TPainter {
         const TRect cells = ControlCells(control);
         const TLabel caption = LabelOfControl(control);
         // At least as wide as its caption between two corners, within the client area.
-        const int width = std::max(cells.Width(), std::min(WidthOf(caption.Text) + 2,
-                                                           ClientWidth - cells.left));
+        const int width =
+            std::max(cells.Width(), std::min(WidthOf(caption.Text) + 2, ClientWidth - cells.left));
         const int left = X + cells.left, top = Y + cells.top;
         const int right = left + width - 1, bottom = Y + cells.bottom - 1;
         DrawBox(Grid, left, top, right, std::max(top + 1, bottom), Plain);
