@@ -168,8 +168,9 @@ void TListBoxView::Show(const TControl& control, TAspect aspect) {
 // and only the new ones are added: filling a list row by row costs one item a row.
 void TListBoxView::ShowRows(const TControl& control) {
     std::size_t shown = static_cast<std::size_t>(count());
-    if (shown > control.Rows.size() || (shown > 0 && item(static_cast<int>(shown) - 1)->text() !=
-                                                         FromHostShownText(control.Rows[shown - 1]))) {
+    if (shown > control.Rows.size() ||
+        (shown > 0 &&
+         item(static_cast<int>(shown) - 1)->text() != FromHostShownText(control.Rows[shown - 1]))) {
         clear();
         shown = 0;
     }

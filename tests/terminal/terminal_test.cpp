@@ -429,6 +429,12 @@ TEST_F(TerminalTest, CtrlCSignalsAndAHangUpEndTheRunAsCancel) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
+        // A signal this process was started with ignored (nohup) stays ignored, as it should.
+        struct sigaction inherited {};
+        if (c.Signal != 0 && c.Signal != SIGINT && sigaction(c.Signal, nullptr, &inherited) == 0 &&
+            inherited.sa_handler == SIG_IGN) {
+            continue;
+        }
         TearDown();
         SetUp();
         TApplication run;  // each case a run of its own
