@@ -132,6 +132,19 @@ class Tmux:
     def screen(self):
         return self.tmux("capture-pane", "-p")
 
+    def settled_screen(self, timeout=5):
+        """The screen once it stays the same for a moment: a screen drawn in several writes is
+        not taken half drawn."""
+        deadline = time.time() + timeout
+        shown = self.screen()
+        while time.time() < deadline:
+            time.sleep(0.2)
+            again = self.screen()
+            if again == shown:
+                break
+            shown = again
+        return shown
+
     def wait_for(self, text, present=True, timeout=20):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -172,7 +185,7 @@ def terminal_day(s, shots=None, size=(100, 40)):
                 if step[0] == "wait":
                     terminal.wait_for(step[2])
                     if shots is not None:
-                        shots.append(terminal.screen())
+                        shots.append(terminal.settled_screen())
                 elif step[0] == "gone":
                     terminal.wait_for(step[2], present=False)
                 elif step[0] == "keys":
@@ -296,20 +309,20 @@ def case_terminal_dialogs_80x24(s):
         terminal.start("2026-12-22 11:30:00", size=SMALL,
                        env=["CUPS_SERVER=" + os.path.join(s.root, "none")])
         terminal.wait_for("REALLY work")
-        expect_screen(s, "long_time_80x24", terminal.screen())
+        expect_screen(s, "long_time_80x24", terminal.settled_screen())
         terminal.keys("M-n")
         terminal.wait_for("HOURVANE WORK TIME QUERY")
-        expect_screen(s, "work_time_80x24", terminal.screen())
+        expect_screen(s, "work_time_80x24", terminal.settled_screen())
         terminal.keys("Escape")
         terminal.wait_for("Shut Down System")
         terminal.keys("M-r")
         terminal.wait_for("HOURVANE REPORT")
         terminal.keys("PageDown", "PageDown", "PageDown")
         terminal.wait_for("=======")
-        expect_screen(s, "report_scrolled_80x24", terminal.screen())
+        expect_screen(s, "report_scrolled_80x24", terminal.settled_screen())
         terminal.keys("Tab", "Enter")  # from Done to Print
         terminal.wait_for("PDF file:")
-        expect_screen(s, "print_80x24", terminal.screen())
+        expect_screen(s, "print_80x24", terminal.settled_screen())
         terminal.keys("Escape")
         terminal.wait_for("PDF file:", present=False)
         terminal.keys("Escape")
@@ -322,7 +335,7 @@ def case_terminal_dialogs_80x24(s):
         terminal.close()
         terminal.start("2026-12-22 11:30:00", size=SMALL)
         terminal.wait_for("HOURVANE DATE/TIME EDIT")
-        expect_screen(s, "date_time_80x24", terminal.screen())
+        expect_screen(s, "date_time_80x24", terminal.settled_screen())
     finally:
         terminal.close()
 
