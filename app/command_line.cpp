@@ -71,8 +71,8 @@ std::string HelpText(std::string_view description) {
         "  --help         print this text and exit\n"
         "  --version      print the version and exit\n\n"
         "It opens on the X11 display where one answers, else on Wayland, else in the\n"
-        "terminal (standard output, or the controlling terminal); without any of them it says\n"
-        "so and ends with status 1.\n"
+        "terminal (standard output's, or else the controlling one); without any of them\n"
+        "it says so and ends with status 1.\n"
         "Other arguments are ignored, apart from Qt's own (such as -style NAME).\n"
         "See hourvane(1).\n";
     return text;

@@ -486,11 +486,8 @@ void TTerminalBackend::EditKey(const TKey& key, TWindow& window, TControl& field
         // A Windows-1252 text the user edits becomes the UTF-8 of what it showed.
         const std::vector<TGlyph> old = Glyphs(field.Text);
         const std::size_t start = GlyphAt(old, field.SelStart), end = GlyphAt(old, field.SelEnd);
-        std::string text;
-        for (const TGlyph& glyph : old) {
-            text += glyph.Utf8;
-        }
-        window.InputType(id, text);
+        // Each character as it reads, the ones shown as the placeholder too.
+        window.InputType(id, TextAsUtf8(field.Text));
         if (window.IsClosed() || window.FocusedControl() != id) {
             return;
         }

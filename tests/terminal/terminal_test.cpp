@@ -262,6 +262,10 @@ TEST_F(TerminalTest, FieldKeysEditAtTheHostsCaret) {
         {"a wide character taken whole", "東京", end + left + backspace + "x", "x京"},
         {"backspace takes the selection", "Ann", backspace + "Eve", "Eve"},
         {"a Windows-1252 text edited", "Caf\xE9", end + "!", "Café!"},
+        // Its placeholder shown for a byte Windows-1252 leaves unassigned keeps that character.
+        {"a placeholder in a Windows-1252 text edited", "Caf\xE9\x81", end + "!",
+         "Caf\xC3\xA9\xC2\x81!"},
+        {"a placeholder deleted whole", "a\u202Eb", home + right + del, "ab"},
         {"Tab round to the field selects it", "Ann", end + "\t\t\t\t\t\tZ", "Z"},
     };
     for (const TCase& row : cases) {
