@@ -88,7 +88,7 @@ int TextWrapWidth(const TWindow& client, const TControl& control) {
     return std::max(1, std::max(cells.Width(), ClientWidthOf(client) - cells.left));
 }
 
-// Whether a text needs more rows than it has.
+// The lines a text is drawn in.
 std::vector<std::vector<TGlyph>> TextLines(const TWindow& client, const TControl& control) {
     return WrappedLines(ShownStaticText(control), TextWrapWidth(client, control));
 }
@@ -368,22 +368,21 @@ std::vector<int> FittedRows(const TWindow& window, int rows, std::map<int, TFiel
             return kept;
         }
         // The longest list that can still give up a row gives one.
-        TControl* longest = nullptr;
-        int longestRows = 3;
+        int longest = 0, longestRows = 3;
         for (const TControl& control : client->Controls()) {
             if (control.Kind != TControlKind::ListBox || !control.Visible) {
                 continue;
             }
             const int shown = ShownListRows(control, fields[control.Id]);
             if (shown > longestRows) {
-                longest = const_cast<TControl*>(&control);
+                longest = control.Id;
                 longestRows = shown;
             }
         }
-        if (longest == nullptr) {
+        if (longest == 0) {
             return kept;
         }
-        fields[longest->Id].ListRows = longestRows - 1;
+        fields[longest].ListRows = longestRows - 1;
     }
 }
 
