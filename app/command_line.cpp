@@ -182,10 +182,10 @@ std::string HelpText(std::string_view description) {
     text += "       hourvane --help | --version\n\n";
     text += description;
     text +=
-        ": a ledger of the minutes you spend on each task. Each start credits the\n"
-        "minutes since the last one to the task that was current, then takes the task\n"
-        "you work on next. Its files, hourvane.tsk, hourvane.prv and hourvane.log, are\n"
-        "in the current folder.\n\n"
+        ": a ledger of the minutes you spend on each task.\n"
+        "Each start credits the minutes since the last one to the task that was current,\n"
+        "then takes the task you work on next. Its files, hourvane.tsk, hourvane.prv and\n"
+        "hourvane.log, are in the current folder.\n\n"
         "  --data-folder    work in ${XDG_DATA_HOME:-~/.local/share}/hourvane, creating\n"
         "                   it, as the desktop launcher does\n"
         "  --terminal       run in this terminal, in character cells, even where a\n"
@@ -209,8 +209,8 @@ std::string HelpText(std::string_view description) {
         "start with the window must settle something first (more than eight hours since\n"
         "the last start, or the clock behind it).\n\n"
         "A window opens on the X11 display where one answers, else on Wayland, else in\n"
-        "the terminal when standard input and output are one; without any of them it\n"
-        "says so and ends with status 1.\n"
+        "the terminal (standard output's, or else the controlling one); without any of\n"
+        "them it says so and ends with status 1.\n"
         "Qt's own options (such as -style NAME) are left to Qt; other words are ignored.\n"
         "See hourvane(1).\n";
     return text;

@@ -1,5 +1,6 @@
 #include "app/display_probe.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -27,7 +28,40 @@ bool AcceptsConnection(const std::string& display) {
     return true;
 }
 
+bool ControllingTerminalOpens() {
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+FILE* ControllingTerminal(const char* mode) {
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    FILE* stream = fd >= 0 ? fdopen(fd, mode) : nullptr;
+    if (stream == nullptr && fd >= 0) {
+        close(fd);
+    }
+    return stream;
+}
+
 }  // namespace
+
+TTerminalStreams OpenTerminalStreams() {
+    TTerminalStreams streams;
+    if (isatty(STDIN_FILENO) != 1) {
+        if (FILE* tty = ControllingTerminal("r"); tty != nullptr) {
+            streams.In = tty;
+        }
+    }
+    if (isatty(STDOUT_FILENO) != 1) {
+        if (FILE* tty = ControllingTerminal("w"); tty != nullptr) {
+            streams.Out = tty;
+        }
+    }
+    return streams;
+}
 
 TDisplayStart ChooseDisplay(int argc, char** argv) {
     const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
@@ -39,7 +73,7 @@ TDisplayStart ChooseDisplay(int argc, char** argv) {
     const TDisplayAnswers answers{
         AcceptsConnection(environment.Display),
         WaylandDisplayAnswers(WaylandSocketPath(environment)),
-        isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1,
+        isatty(STDOUT_FILENO) == 1 || ControllingTerminalOpens(),
     };
     const TPlatformChoice choice = ChoosePlatform(environment, arguments, answers);
     if (choice == TPlatformChoice::Terminal) {

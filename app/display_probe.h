@@ -4,6 +4,7 @@
 // sets and ends.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -18,3 +19,12 @@ struct TDisplayStart {
 };
 
 TDisplayStart ChooseDisplay(int argc, char** argv);
+
+// The terminal the program draws on and reads its keys from: standard output and input where
+// each is a terminal, else the controlling terminal (/dev/tty) as full-screen terminal programs
+// do, else the stream as it is (input at its end then ends the run at once).
+struct TTerminalStreams {
+    FILE* In = stdin;
+    FILE* Out = stdout;
+};
+TTerminalStreams OpenTerminalStreams();

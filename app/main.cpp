@@ -2,6 +2,7 @@
 // makes sure no other copy works in this folder, then runs the application; or, for a script,
 // runs without a window and without any backend.
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -105,6 +106,17 @@ int RunWithoutWindow(const TCommandLine& line) {
     const int printed = Printed(output);
     return status != 0 ? status : printed;
 }
+// A run ended by a signal ends the process as that signal would, so that a shell sees it
+// (Ctrl-C: 130): by the signal itself, or by its number where it would leave a core file in
+// the data folder.
+int EndedBy(int signal) {
+    std::fflush(nullptr);
+    if (signal != SIGQUIT) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return 128 + signal;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -140,16 +152,25 @@ int main(int argc, char* argv[]) {
     }
     const std::string folderFailure = FolderFailure(line);
     std::unique_ptr<TDialogBackend> backend;
+    TTerminalBackend* terminal = nullptr;
     if (start.Terminal) {
         // The terminal shows the characters of the user's locale, UTF-8 as a rule.
         std::setlocale(LC_CTYPE, "");
-        backend = std::make_unique<TTerminalBackend>();
+        const TTerminalStreams streams = OpenTerminalStreams();
+        auto made = std::make_unique<TTerminalBackend>(streams.Out, streams.In);
+        terminal = made.get();
+        backend = std::move(made);
     } else {
         backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
         fonts->Wait();
     }
     const int status =
         RunInFolder(folderFailure, TFolderUse::Window, [&] { return OwlMain(argc, argv); });
+    if (terminal != nullptr && terminal->EndingSignal() != 0) {
+        const int signal = terminal->EndingSignal();
+        backend.reset();  // the terminal as it was
+        return EndedBy(signal);
+    }
     // The lock, the files and the windows are released by now; what is left is Qt's own
     // teardown, skipped where it can hang.
     if (!start.Terminal && QtTeardownMayHang()) {

@@ -18,7 +18,8 @@ struct TDisplayEnvironment {
 };
 
 // Whether the display each variable names accepts a connection (false where it is not set),
-// and whether standard input and output are a terminal.
+// and whether there is a terminal to draw on: standard output, or else the process's
+// controlling terminal (/dev/tty).
 struct TDisplayAnswers {
     bool X11 = false;
     bool Wayland = false;

@@ -24,7 +24,17 @@ bool IsContinuation(unsigned char byte) {
     return IsUtf8Continuation(byte);
 }
 
+// Whether a second byte makes the sequence of `lead` an overlong form, a surrogate or a code
+// point above U+10FFFF.
+bool ImpossibleSecond(unsigned char lead, unsigned char second) {
+    return (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+           (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90);
+}
+
 int CodePointWidth(UChar32 code) {
+    if (ShowsAsPlaceholder(static_cast<char32_t>(code))) {
+        return 1;  // drawn as the placeholder
+    }
     const int8_t type = u_charType(code);
     if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR) {
         return 0;
@@ -77,34 +87,39 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 }  // namespace
 
+int Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& code) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if (lead < 0xC2 || lead > 0xF4) {
+        return 0;
+    }
+    const std::size_t length = Utf8SequenceLength(lead);
+    char32_t value = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if (at + k >= text.size()) {
+            return -1;
+        }
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if (!IsContinuation(next) || (k == 1 && ImpossibleSecond(lead, next))) {
+            return 0;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    code = value;
+    return static_cast<int>(length);
+}
+
 bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead < 0xC2 || lead > 0xF4) {
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        const int length = Utf8CharacterAt(text, i, code);
+        if (length <= 0) {
             return false;
         }
-        const std::size_t length = Utf8SequenceLength(lead);
-        if (i + length > text.size()) {
-            return false;
-        }
-        char32_t code = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (!IsContinuation(next)) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
+        i += static_cast<std::size_t>(length);
     }
     return true;
 }
@@ -270,6 +285,30 @@ std::string WithoutControlBytes(std::string_view text) {
         }
     }
     return kept;
+}
+
+bool ShowsAsPlaceholder(char32_t code) {
+    return (code >= 0x80 && code <= 0x9F) || (code >= 0x200B && code <= 0x200F) ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2060 && code <= 0x2064) ||
+           (code >= 0x2066 && code <= 0x2069) || code == 0x2028 || code == 0x2029 ||
+           code == 0x061C || code == 0xFEFF;
+}
+
+std::string ShownWithPlaceholders(std::string_view bytes) {
+    const std::string utf8 = TextAsUtf8(bytes);
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t code = 0;
+        const int length = std::max(1, Utf8CharacterAt(utf8, at, code));
+        if (ShowsAsPlaceholder(code)) {
+            shown += PlaceholderUtf8;
+        } else {
+            shown.append(utf8, at, static_cast<std::size_t>(length));
+        }
+        at += static_cast<std::size_t>(length);
+    }
+    return shown;
 }
 
 int32_t SaturatedInt32(int64_t value) {

@@ -11,6 +11,12 @@
 
 bool IsValidUtf8(std::string_view text);
 
+// The one UTF-8 decoder: the character that starts at byte `at` of `text`. Its length in bytes
+// (1 to 4) with its code point in `code`; 0 when the byte there starts no valid character (an
+// overlong form, a surrogate, a stray continuation byte, a Latin-1 byte); -1 when the bytes are
+// the valid start of a character that the text ends inside (more may be on the way).
+int Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& code);
+
 // A byte inside a UTF-8 sequence, which no cut may come before.
 constexpr bool IsUtf8Continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -64,6 +70,16 @@ constexpr bool IsControlByte(unsigned char byte) {
 }
 bool HasControlBytes(std::string_view text);
 std::string WithoutControlBytes(std::string_view text);
+
+// Characters that would make a text show as another, or show nothing where something is stored,
+// and that a terminal must never be sent: the bidirectional controls (U+202A-U+202E,
+// U+2066-U+2069, U+200E, U+200F, U+061C), the zero-width characters (U+200B-U+200D, U+2060-U+2064,
+// U+FEFF), the line and paragraph separators and the C1 controls (U+0080-U+009F). Every view
+// draws each as the one placeholder, one column wide; the stored bytes stay as they are.
+bool ShowsAsPlaceholder(char32_t code);
+inline constexpr std::string_view PlaceholderUtf8 = "\xEF\xBF\xBD";  // U+FFFD
+// The text for showing (as TextAsUtf8) with each such character replaced by the placeholder.
+std::string ShownWithPlaceholders(std::string_view bytes);
 
 // A 64-bit count held at the nearest 32-bit limit rather than wrapped into a number of the
 // other sign.

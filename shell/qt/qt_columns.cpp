@@ -8,7 +8,7 @@
 #include "shell/qt/qt_text.h"
 
 void DrawTextInColumns(QPainter& painter, QPointF baseline, std::string_view bytes) {
-    const QString text = FromHostText(bytes);
+    const QString text = FromHostShownText(bytes);
     if (!QFontInfo(painter.font()).fixedPitch()) {
         painter.drawText(baseline, text);
         return;

@@ -168,15 +168,16 @@ void TListBoxView::Show(const TControl& control, TAspect aspect) {
 // and only the new ones are added: filling a list row by row costs one item a row.
 void TListBoxView::ShowRows(const TControl& control) {
     std::size_t shown = static_cast<std::size_t>(count());
-    if (shown > control.Rows.size() || (shown > 0 && item(static_cast<int>(shown) - 1)->text() !=
-                                                         FromHostText(control.Rows[shown - 1]))) {
+    if (shown > control.Rows.size() ||
+        (shown > 0 &&
+         item(static_cast<int>(shown) - 1)->text() != FromHostShownText(control.Rows[shown - 1]))) {
         clear();
         shown = 0;
     }
     QStringList added;
     added.reserve(static_cast<qsizetype>(control.Rows.size() - shown));
     for (std::size_t row = shown; row < control.Rows.size(); ++row) {
-        added << FromHostText(control.Rows[row]);
+        added << FromHostShownText(control.Rows[row]);
     }
     addItems(added);
     // A list being shown is laid out once, by Qt, once it is on the screen (updateGeometries

@@ -9,6 +9,11 @@ QString FromHostText(std::string_view bytes) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+QString FromHostShownText(std::string_view bytes) {
+    const std::string utf8 = ShownWithPlaceholders(bytes);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 std::string ToHostText(const QString& text) {
     return text.toUtf8().toStdString();
 }

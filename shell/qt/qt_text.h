@@ -8,6 +8,9 @@
 
 // Host bytes for showing: UTF-8, or Windows-1252 when they are not valid UTF-8.
 QString FromHostText(std::string_view bytes);
+// The same for a text that is only read (a static text, a list row, a button): the characters
+// that would make it show as another, or show nothing, drawn as the placeholder.
+QString FromHostShownText(std::string_view bytes);
 // What the user typed, for the host: always UTF-8.
 std::string ToHostText(const QString& text);
 // A title bar text that never looks like a file name: Qt fills an empty title with the

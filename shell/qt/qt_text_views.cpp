@@ -42,7 +42,7 @@ int ViewOffset(const std::string& text, std::size_t at) {
 TStaticTextView::TStaticTextView(TControlHost& host, const TControl& control, QWidget* parent)
     : QWidget(parent),
       TControlView(host, control.Id),
-      ShownText(FromHostText(control.Text)),
+      ShownText(FromHostShownText(control.Text)),
       HorizontalAlignment((control.Style & SS_TYPEMASK) == SS_CENTER ? Qt::AlignHCenter
                                                                      : Qt::AlignLeft) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,7 +51,7 @@ TStaticTextView::TStaticTextView(TControlHost& host, const TControl& control, QW
 void TStaticTextView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
         const QString before = ShownText;
-        ShownText = FromHostText(control.Text);
+        ShownText = FromHostShownText(control.Text);
         AnnounceTextChange(*this, before, ShownText);
         FitText();
         update();

@@ -12,7 +12,8 @@
 //      Support on the offscreen platform
 //  [X] Desktop rectangle (the terminal, in cells) and window sizes in cells
 //  [X] Edit widths: display width in cells, the field's cells
-//  [ ] A close request from outside: a terminal has none (a hang-up ends the process)
+//  [X] A close request from outside: Ctrl-C, a signal that ends the process, a terminal that
+//      hangs up or input at its end end the run as Cancel
 #include "shell/terminal/terminal_backend.h"
 
 #include <unistd.h>
@@ -140,39 +141,120 @@ TWindow* TTerminalBackend::InputWindow() {
     return nullptr;
 }
 
-void TTerminalBackend::Draw() {
-    Grid.Resize(Terminal->Columns(), Terminal->Rows());
-    int needX = 0, needY = 0;
-    bool fits = true;
-    for (const auto& view : Views) {
-        if (!view->Shown || view->Window->IsClosed() || IsClientOfFrame(*view->Window)) {
+// Below this size no dialog could be used at all; the terminal says so until it is resized.
+constexpr int MinColumns = 40, MinRows = 12;
+
+namespace {
+
+// Words of a sentence, a size such as "40 x 12" kept whole on its line.
+std::vector<std::string> Words(const std::vector<std::string>& phrases) {
+    std::vector<std::string> words;
+    for (const std::string& phrase : phrases) {
+        if (phrase.find(" x ") != std::string::npos) {
+            words.push_back(phrase);
             continue;
         }
-        const TRect rect = view->Window->GetWindowRect();
-        needX = std::max(needX, rect.Width());
-        needY = std::max(needY, rect.Height());
-        fits = fits && rect.left >= 0 && rect.top >= 0 && rect.right <= Grid.Columns() &&
-               rect.bottom <= Grid.Rows();
-    }
-    if (!fits) {
-        // Nothing is drawn out of place: the terminal says what it lacks until it is resized.
-        needX = std::max(needX, Grid.Columns());
-        needY = std::max(needY, Grid.Rows());
-        const std::string text = "Hourvane needs a terminal of at least " + std::to_string(needX) +
-                                 " x " + std::to_string(needY) + " characters; this one has " +
-                                 std::to_string(Grid.Columns()) + " x " +
-                                 std::to_string(Grid.Rows()) + ". Make it larger.";
-        const auto lines = WrappedLines(text, std::max(10, Grid.Columns() - 2));
-        int y = std::max(0, (Grid.Rows() - static_cast<int>(lines.size())) / 2);
-        for (const auto& line : lines) {
-            Grid.PutText(std::max(0, (Grid.Columns() - WidthOf(line)) / 2), y++, line, Plain,
-                         Grid.Columns());
+        std::size_t start = 0;
+        while (start < phrase.size()) {
+            const std::size_t end = std::min(phrase.find(' ', start), phrase.size());
+            words.push_back(phrase.substr(start, end - start));
+            start = end + 1;
         }
-        Terminal->Show(Grid, -1, -1);
+    }
+    return words;
+}
+
+std::string SizeText(int columns, int rows) {
+    return std::to_string(columns) + " x " + std::to_string(rows);
+}
+
+}  // namespace
+
+void TTerminalBackend::DrawTooSmall() {
+    const std::vector<std::string> words =
+        Words({"This terminal is", SizeText(Grid.Columns(), Grid.Rows()) + ";",
+               "Hourvane needs at least", SizeText(MinColumns, MinRows) + ".",
+               "Make it larger, or press Escape to end without writing anything."});
+    std::vector<std::string> lines{""};
+    const int width = std::max(1, Grid.Columns() - 2);
+    for (const std::string& word : words) {
+        if (!lines.back().empty() && CellWidth(lines.back()) + 1 + CellWidth(word) > width) {
+            lines.emplace_back();
+        }
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+    }
+    int y = std::max(0, (Grid.Rows() - static_cast<int>(lines.size())) / 2);
+    for (const auto& line : lines) {
+        const auto glyphs = Glyphs(line);
+        Grid.PutText(std::max(0, (Grid.Columns() - WidthOf(glyphs)) / 2), y++, glyphs, Plain,
+                     Grid.Columns());
+    }
+    Terminal->Show(Grid, -1, -1);
+}
+
+// Where a window stands as drawn: where it was placed, moved in as far as the terminal lets it;
+// a window larger than the terminal shows the part around the focus, scrolled as the focus moves.
+void TTerminalBackend::Place(TView& view, TView* client, const TDrawnWindow& drawn, bool active) {
+    const TWindow& window = *view.Window;
+    const TRect rect = window.GetWindowRect();
+    const int width = rect.Width(), height = static_cast<int>(view.Rows.size());
+    const int fullHeight = WindowCells(window).cy;
+    const auto* frame = dynamic_cast<const TFrameWindow*>(&window);
+    const TWindow* inner = frame != nullptr ? frame->ClientWindow() : &window;
+    // The focused control's rows and columns, in the rows drawn and the window's columns.
+    int focusTop = 0, focusBottom = 0, focusLeft = 0, focusRight = 0;
+    bool focus = false;
+    if (active && inner != nullptr && client != nullptr && inner->FocusedControl() != 0 &&
+        inner->HasControl(inner->FocusedControl())) {
+        const TControl& control = inner->Control(inner->FocusedControl());
+        const TSize offset = ClientOffset(window);
+        const auto [top, bottom] = ControlRows(*inner, control, client->Fields);
+        const TRect cells = ControlCells(control);
+        const auto first = std::lower_bound(view.Rows.begin(), view.Rows.end(), top + offset.cy);
+        const auto last = std::lower_bound(view.Rows.begin(), view.Rows.end(), bottom + offset.cy);
+        focusTop = static_cast<int>(first - view.Rows.begin());
+        focusBottom = std::max(focusTop, static_cast<int>(last - view.Rows.begin()) - 1);
+        focusLeft = cells.left + offset.cx;
+        focusRight = cells.right - 1 + offset.cx;
+        if (drawn.CursorX >= 0) {
+            focusLeft = focusRight = drawn.CursorX;
+        }
+        focus = true;
+    }
+    const auto fit = [](int& scroll, int size, int room, bool focused, int from, int to) {
+        if (focused) {
+            if (to - scroll >= room) {
+                scroll = to - room + 1;
+            }
+            if (from < scroll) {
+                scroll = from;
+            }
+        }
+        scroll = std::clamp(scroll, 0, std::max(0, size - room));
+    };
+    if (height <= Grid.Rows()) {
+        view.OriginY = std::clamp(rect.top + (fullHeight - height) / 2, 0, Grid.Rows() - height);
+    } else {
+        fit(view.ScrollY, height, Grid.Rows(), focus, focusTop, focusBottom);
+        view.OriginY = -view.ScrollY;
+    }
+    if (width <= Grid.Columns()) {
+        view.OriginX = std::clamp(rect.left, 0, Grid.Columns() - width);
+    } else {
+        fit(view.ScrollX, width, Grid.Columns(), focus, focusLeft, focusRight);
+        view.OriginX = -view.ScrollX;
+    }
+}
+
+void TTerminalBackend::Draw() {
+    Grid.Resize(Terminal->Columns(), Terminal->Rows());
+    TooSmall = Grid.Columns() < MinColumns || Grid.Rows() < MinRows;
+    if (TooSmall) {
+        DrawTooSmall();
         return;
     }
     TWindow* input = InputWindow();
-    TDrawnWindow active;
+    int cursorX = -1, cursorY = -1;
     for (const auto& view : Views) {
         TWindow& window = *view->Window;
         if (!view->Shown || window.IsClosed() || IsClientOfFrame(window)) {
@@ -182,14 +264,29 @@ void TTerminalBackend::Draw() {
         TWindow* client = frame != nullptr ? frame->ClientWindow() : &window;
         TView* fieldsView = client != nullptr ? ViewOf(client) : nullptr;
         std::map<int, TFieldState> none;
+        std::map<int, TFieldState>& fields = fieldsView != nullptr ? fieldsView->Fields : none;
         const bool isActive = client == input;
-        const TDrawnWindow drawn = DrawWindow(Grid, window, window.GetWindowRect(), isActive,
-                                              fieldsView != nullptr ? fieldsView->Fields : none);
+        // Drawn whole at its full size, then the rows that fit are put on the screen.
+        view->Rows = FittedRows(window, Grid.Rows(), fields);
+        const TSize size = WindowCells(window);
+        TCellGrid whole;
+        whole.Resize(window.GetWindowRect().Width(), size.cy);
+        const TDrawnWindow drawn =
+            DrawWindow(whole, window, {0, 0, whole.Columns(), whole.Rows()}, isActive, fields);
+        Place(*view, fieldsView, drawn, isActive);
+        for (std::size_t i = 0; i < view->Rows.size(); ++i) {
+            Grid.PutRow(whole, view->Rows[i], view->OriginX, view->OriginY + static_cast<int>(i));
+        }
         if (isActive) {
-            active = drawn;
+            cursorX = cursorY = -1;
+            const auto row = std::find(view->Rows.begin(), view->Rows.end(), drawn.CursorY);
+            if (drawn.CursorX >= 0 && row != view->Rows.end()) {
+                cursorX = view->OriginX + drawn.CursorX;
+                cursorY = view->OriginY + static_cast<int>(row - view->Rows.begin());
+            }
         }
     }
-    Terminal->Show(Grid, active.CursorX, active.CursorY);
+    Terminal->Show(Grid, cursorX, cursorY);
 }
 
 // Every window keeps its place relative to the middle of the terminal, as it was centred.
@@ -224,6 +321,22 @@ void TTerminalBackend::RunLoop(TWindow& window) {
         }
         if (key.Kind == TKey::Resize) {
             Resized();
+            continue;
+        }
+        if (key.Kind == TKey::Quit) {
+            // Ctrl-C, a signal, or a terminal that is gone: the run ends as Cancel, at once.
+            if (EndSignal == 0) {
+                EndSignal = key.Signal;
+            }
+            EndRun();
+            return;
+        }
+        if (TooSmall) {
+            // Nothing of the program shows: Escape ends the run, writing nothing.
+            if (key.Kind == TKey::Escape) {
+                EndRun();
+                return;
+            }
             continue;
         }
         if (TWindow* target = InputWindow(); target != nullptr) {
@@ -302,6 +415,16 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
         case TKey::PageDown:
             if (onList) {
                 listKey(key.Kind == TKey::PageUp ? TListKey::PageUp : TListKey::PageDown);
+            } else if (!onEdit) {
+                // A list without the focus (the report's) scrolls by its pages.
+                for (TControl& control : window.Controls()) {
+                    if (control.Kind == TControlKind::ListBox && control.Visible) {
+                        const int page = std::max(
+                            1, ShownListRows(control, ViewOf(&window)->Fields[control.Id]) - 1);
+                        ScrollList(window, control, key.Kind == TKey::PageUp ? -page : page);
+                        break;
+                    }
+                }
             }
             return;
         case TKey::Home:
@@ -332,10 +455,21 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
         case TKey::Mouse:
             MouseKey(key, window);
             return;
+        case TKey::Paste:
+            // A paste is text for a field, never keys for the dialog.
+            if (onEdit) {
+                TKey typed = key;
+                typed.Kind = TKey::Character;
+                EditKey(typed, window, *focused);
+            }
+            return;
         case TKey::Redraw:
             Grid.Clear();
             return;
         case TKey::Resize:
+        case TKey::Interrupt:
+        case TKey::Suspend:
+        case TKey::Quit:
         case TKey::None:
             return;
     }
@@ -352,11 +486,8 @@ void TTerminalBackend::EditKey(const TKey& key, TWindow& window, TControl& field
         // A Windows-1252 text the user edits becomes the UTF-8 of what it showed.
         const std::vector<TGlyph> old = Glyphs(field.Text);
         const std::size_t start = GlyphAt(old, field.SelStart), end = GlyphAt(old, field.SelEnd);
-        std::string text;
-        for (const TGlyph& glyph : old) {
-            text += glyph.Utf8;
-        }
-        window.InputType(id, text);
+        // Each character as it reads, the ones shown as the placeholder too.
+        window.InputType(id, TextAsUtf8(field.Text));
         if (window.IsClosed() || window.FocusedControl() != id) {
             return;
         }
@@ -414,10 +545,20 @@ void TTerminalBackend::MouseKey(const TKey& key, TWindow& window) {
             outer = frame;
         }
     }
-    const TRect rect = outer->GetWindowRect();
+    // The cell as the window stands drawn: some of its rows may not be shown, and it may be
+    // scrolled.
+    const TView* outerView = ViewOf(outer);
+    TView* view = ViewOf(&window);
+    if (outerView == nullptr || view == nullptr) {
+        return;
+    }
+    const int shownRow = key.Y - outerView->OriginY;
+    if (shownRow < 0 || shownRow >= static_cast<int>(outerView->Rows.size())) {
+        return;
+    }
     const TSize offset = ClientOffset(*outer);
-    const int x = key.X - rect.left - offset.cx;
-    const int y = key.Y - rect.top - offset.cy;
+    const int x = key.X - outerView->OriginX - offset.cx;
+    const int y = outerView->Rows[static_cast<std::size_t>(shownRow)] - offset.cy;
     for (TControl& control : window.Controls()) {
         if (!control.Visible || !control.Enabled || IsLabel(control) || control.Id == -1) {
             continue;
@@ -430,21 +571,22 @@ void TTerminalBackend::MouseKey(const TKey& key, TWindow& window) {
         switch (control.Kind) {
             case TControlKind::ListBox: {
                 if (key.Pointer == TKey::WheelUp || key.Pointer == TKey::WheelDown) {
-                    window.InputScroll(id,
-                                       control.TopIndex + (key.Pointer == TKey::WheelUp ? -3 : 3));
+                    ScrollList(window, control, key.Pointer == TKey::WheelUp ? -3 : 3);
                     return;
                 }
+                const TFieldState& state = view->Fields[id];
                 const bool bordered = (control.Style & WS_BORDER) != 0;
                 if (bordered && x == cells.right - 1 && y == cells.top + 1 &&
-                    control.TopIndex > 0) {
-                    window.InputScroll(id, control.TopIndex - 1);
+                    FirstShownRow(control, state) > 0) {
+                    ScrollList(window, control, -1);
                     return;
                 }
-                if (bordered && x == cells.right - 1 && y == cells.top + control.VisibleRows()) {
-                    window.InputScroll(id, control.TopIndex + 1);
+                if (bordered && x == cells.right - 1 &&
+                    y == cells.top + ShownListRows(control, state)) {
+                    ScrollList(window, control, 1);
                     return;
                 }
-                const int row = ListRowAt(control, y);
+                const int row = ListRowAt(control, state, y);
                 if (row < 0 || row >= static_cast<int>(control.Rows.size())) {
                     window.InputClick(id);
                     return;
@@ -459,8 +601,7 @@ void TTerminalBackend::MouseKey(const TKey& key, TWindow& window) {
             case TControlKind::Edit:
                 if (key.Pointer == TKey::Click || key.Pointer == TKey::DoubleClick) {
                     window.InputClick(id);
-                    if (TView* view = ViewOf(&window);
-                        view != nullptr && !window.IsClosed() && window.FocusedControl() == id) {
+                    if (!window.IsClosed() && window.FocusedControl() == id) {
                         const std::size_t at = FieldOffsetAt(control, view->Fields[id], x);
                         window.InputSelect(id, at, at);
                     }
@@ -472,6 +613,19 @@ void TTerminalBackend::MouseKey(const TKey& key, TWindow& window) {
                 }
                 return;
         }
+    }
+}
+
+// A list that shows fewer rows than the host's scrolls those first, then the host's.
+void TTerminalBackend::ScrollList(TWindow& window, TControl& list, int rows) {
+    TFieldState& state = ViewOf(&window)->Fields[list.Id];
+    const int first = FirstShownRow(list, state) + rows;
+    const int id = list.Id;
+    window.InputScroll(id, first);
+    if (state.ListRows >= 0 && !window.IsClosed() && window.HasControl(id)) {
+        const TControl& now = window.Control(id);
+        state.ListSkip = std::clamp(first - now.TopIndex, 0,
+                                    std::max(0, now.VisibleRows() - ShownListRows(now, state)));
     }
 }
 

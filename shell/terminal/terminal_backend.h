@@ -32,6 +32,8 @@ class TTerminalBackend : public TDialogBackend {
     using TIdleHook = std::function<void(TWindow& waiting)>;
     void SetIdleHook(TIdleHook hook) { Hook = std::move(hook); }
     const TTerminalScreen& Screen() const { return *Terminal; }
+    // The signal that ended the run (Ctrl-C counts as SIGINT); 0: none did.
+    int EndingSignal() const { return EndSignal; }
     // The printer dialog's and the PDF output's proposal when the record names none.
     std::string DefaultPrintFile() const;
 
@@ -55,6 +57,11 @@ class TTerminalBackend : public TDialogBackend {
         TWindow* Window = nullptr;
         bool Shown = false;
         std::map<int, TFieldState> Fields;
+        // As last drawn: the window's outer rows shown, top to bottom, the cell where its
+        // top-left cell stands, and how far a window larger than the terminal is scrolled.
+        std::vector<int> Rows;
+        int OriginX = 0, OriginY = 0;
+        int ScrollX = 0, ScrollY = 0;
     };
     TView* ViewOf(const TWindow* window);
     bool IsClientOfFrame(const TWindow& window) const;
@@ -62,6 +69,9 @@ class TTerminalBackend : public TDialogBackend {
     TWindow* InputWindow();
     void RunLoop(TWindow& window);
     void Draw();
+    void DrawTooSmall();
+    void Place(TView& view, TView* client, const TDrawnWindow& drawn, bool active);
+    void ScrollList(TWindow& window, TControl& list, int rows);
     void Resized();
     void Dispatch(const TKey& key, TWindow& window);
     void EditKey(const TKey& key, TWindow& window, TControl& field);
@@ -74,4 +84,6 @@ class TTerminalBackend : public TDialogBackend {
     TIdleHook Hook;
     std::string StartDirectory;
     TDialogBackend* Previous = nullptr;
+    int EndSignal = 0;
+    bool TooSmall = false;
 };

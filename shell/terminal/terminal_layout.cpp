@@ -61,6 +61,58 @@ int ButtonWidth(const TControl& control, const TLabel& label) {
     }
 }
 
+int ClientWidthOf(const TWindow& client) {
+    return client.Template() != nullptr ? ClientCells(*client.Template()).cx : 0;
+}
+
+// A text's characters as shown, its prefix markers taken out ("&&" stays one '&').
+std::string ShownStaticText(const TControl& control) {
+    std::string shown;
+    const bool prefixes = (control.Style & SS_NOPREFIX) == 0;
+    for (std::size_t i = 0; i < control.Text.size(); ++i) {
+        if (prefixes && control.Text[i] == '&' && i + 1 < control.Text.size()) {
+            ++i;
+        }
+        shown += control.Text[i];
+    }
+    return shown;
+}
+
+// The cells a text may wrap in: a text of several rows within its own cells; a text of one row
+// runs on to the edge of the client area, and wraps there only when it is wider still.
+int TextWrapWidth(const TWindow& client, const TControl& control) {
+    const TRect cells = ControlCells(control);
+    if (MultiLine(control)) {
+        return std::max(1, cells.Width());
+    }
+    return std::max(1, std::max(cells.Width(), ClientWidthOf(client) - cells.left));
+}
+
+// The lines a text is drawn in.
+std::vector<std::vector<TGlyph>> TextLines(const TWindow& client, const TControl& control) {
+    return WrappedLines(ShownStaticText(control), TextWrapWidth(client, control));
+}
+
+// How many rows below `control`, from `from` on, no other control stands in the columns from
+// its left to the edge of the client area.
+int FreeRowsBelow(const TWindow& client, const TControl& control, int from) {
+    const TRect cells = ControlCells(control);
+    const int clientRows = client.Template() != nullptr ? ClientCells(*client.Template()).cy : 0;
+    int row = from;
+    for (; row < clientRows; ++row) {
+        for (const TControl& other : client.Controls()) {
+            if (&other == &control || !other.Visible) {
+                continue;
+            }
+            const TRect them = ControlCells(other);
+            if (them.top <= row && row < them.bottom && them.right > cells.left) {
+                return row - from;
+            }
+        }
+    }
+    return row - from;
+}
+
 void DrawBox(TCellGrid& grid, int left, int top, int right, int bottom, unsigned attributes) {
     for (int x = left + 1; x < right; ++x) {
         grid.PutLine(x, top, TLine::Horizontal, attributes);
@@ -180,14 +232,158 @@ TRect ControlCells(const TControl& control) {
     return cells;
 }
 
-int ListRowAt(const TControl& list, int y) {
+int ShownListRows(const TControl& list, const TFieldState& state) {
+    const int visible = list.VisibleRows();
+    return state.ListRows >= 0 ? std::min(state.ListRows, visible) : visible;
+}
+
+int FirstShownRow(const TControl& list, const TFieldState& state) {
+    return list.TopIndex + (state.ListRows >= 0 ? state.ListSkip : 0);
+}
+
+int ListRowAt(const TControl& list, const TFieldState& state, int y) {
     const TRect cells = ControlCells(list);
     const int first = cells.top + ((list.Style & WS_BORDER) != 0 ? 1 : 0);
     const int row = y - first;
-    if (row < 0 || row >= list.VisibleRows()) {
+    if (row < 0 || row >= ShownListRows(list, state)) {
         return -1;
     }
-    return list.TopIndex + row;
+    return FirstShownRow(list, state) + row;
+}
+
+std::pair<int, int> ControlRows(const TWindow& client, const TControl& control,
+                                const std::map<int, TFieldState>& fields) {
+    const TRect cells = ControlCells(control);
+    if (control.Kind == TControlKind::ListBox) {
+        const auto state = fields.find(control.Id);
+        const int shown =
+            ShownListRows(control, state != fields.end() ? state->second : TFieldState{});
+        return {cells.top, cells.top + shown + ((control.Style & WS_BORDER) != 0 ? 2 : 0)};
+    }
+    if (control.Kind == TControlKind::Static) {
+        const int lines = static_cast<int>(TextLines(client, control).size());
+        const int own = cells.Height();
+        if (lines <= own) {
+            return {cells.top, cells.top + std::max(1, MultiLine(control) ? lines : 1)};
+        }
+        const int more = std::min(lines - own, FreeRowsBelow(client, control, cells.bottom));
+        return {cells.top, cells.bottom + more};
+    }
+    return {cells.top, cells.bottom};
+}
+
+namespace {
+
+// The client rows that show something: a group box and a hot area on their top and bottom
+// rows (between them only their sides), every other control on all of its rows.
+std::vector<bool> UsedClientRows(const TWindow& client, const std::map<int, TFieldState>& fields) {
+    const int clientRows = client.Template() != nullptr ? ClientCells(*client.Template()).cy : 0;
+    std::vector<bool> used(static_cast<std::size_t>(std::max(0, clientRows)), false);
+    const auto mark = [&](int row) {
+        if (row >= 0 && row < clientRows) {
+            used[static_cast<std::size_t>(row)] = true;
+        }
+    };
+    for (const TControl& control : client.Controls()) {
+        if (!control.Visible) {
+            continue;
+        }
+        const auto [top, bottom] = ControlRows(client, control, fields);
+        const bool outline =
+            control.Kind == TControlKind::Button && (ButtonKind(control) == TButtonKind::GroupBox ||
+                                                     ButtonKind(control) == TButtonKind::OwnerDraw);
+        if (outline) {
+            mark(top);
+            mark(bottom - 1);
+            continue;
+        }
+        for (int row = top; row < bottom; ++row) {
+            mark(row);
+        }
+    }
+    return used;
+}
+
+// Takes `count` of the rows marked free out of `kept`: from the longest run of them first, one
+// at a time, so that a blank row still parts two groups as long as possible.
+void DropFreeRows(std::vector<int>& kept, const std::vector<bool>& freeRow, int count) {
+    while (count-- > 0) {
+        int bestEnd = -1, bestLength = 0;
+        for (std::size_t i = 0; i < kept.size();) {
+            if (!freeRow[static_cast<std::size_t>(kept[i])]) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < kept.size() && freeRow[static_cast<std::size_t>(kept[j])]) {
+                ++j;
+            }
+            // The lowest of equal runs goes first: the top of a dialog stays as it was.
+            if (static_cast<int>(j - i) >= bestLength) {
+                bestLength = static_cast<int>(j - i);
+                bestEnd = static_cast<int>(j) - 1;
+            }
+            i = j;
+        }
+        if (bestEnd < 0) {
+            return;
+        }
+        kept.erase(kept.begin() + bestEnd);
+    }
+}
+
+}  // namespace
+
+std::vector<int> FittedRows(const TWindow& window, int rows, std::map<int, TFieldState>& fields) {
+    const TFrameWindow* frame = AsFrame(window);
+    const TWindow* client = frame != nullptr ? frame->ClientWindow() : &window;
+    const int height = WindowCells(window).cy;
+    for (auto& [id, state] : fields) {
+        state.ListRows = -1;
+    }
+    const auto all = [&] {
+        std::vector<int> every(static_cast<std::size_t>(std::max(0, height)));
+        for (int row = 0; row < height; ++row) {
+            every[static_cast<std::size_t>(row)] = row;
+        }
+        return every;
+    };
+    if (height <= rows || client == nullptr || client->Template() == nullptr) {
+        return all();
+    }
+    const int top = ClientOffset(window).cy;
+    for (;;) {
+        const std::vector<bool> used = UsedClientRows(*client, fields);
+        std::vector<bool> freeRow(static_cast<std::size_t>(height), false);
+        int freeCount = 0;
+        for (std::size_t row = 0; row < used.size(); ++row) {
+            if (!used[row] && top + row < freeRow.size()) {
+                freeRow[top + row] = true;
+                ++freeCount;
+            }
+        }
+        std::vector<int> kept = all();
+        DropFreeRows(kept, freeRow, std::min(freeCount, height - rows));
+        if (static_cast<int>(kept.size()) <= rows) {
+            return kept;
+        }
+        // The longest list that can still give up a row gives one.
+        int longest = 0, longestRows = 3;
+        for (const TControl& control : client->Controls()) {
+            if (control.Kind != TControlKind::ListBox || !control.Visible) {
+                continue;
+            }
+            const int shown = ShownListRows(control, fields[control.Id]);
+            if (shown > longestRows) {
+                longest = control.Id;
+                longestRows = shown;
+            }
+        }
+        if (longest == 0) {
+            return kept;
+        }
+        fields[longest].ListRows = longestRows - 1;
+    }
 }
 
 namespace {
@@ -215,23 +411,16 @@ struct TPainter {
             const int x = X + cells.left + (centred ? (cells.Width() - width) / 2 : 0);
             Grid.PutText(std::max(X, x), Y + y, glyphs, Plain, X + ClientWidth, mnemonic);
         };
-        if (!MultiLine(control)) {
-            const TLabel label = LabelOfControl(control);
+        const TLabel label = LabelOfControl(control);
+        if (!MultiLine(control) && WidthOf(label.Text) <= TextWrapWidth(Window, control)) {
             line(cells.top, label.Text, label.Mnemonic);
             return;
         }
         // A wrapped text shows no mnemonic; the texts that wrap here have none.
-        std::string shown;
-        const bool prefixes = (control.Style & SS_NOPREFIX) == 0;
-        for (std::size_t i = 0; i < control.Text.size(); ++i) {
-            if (prefixes && control.Text[i] == '&' && i + 1 < control.Text.size()) {
-                ++i;
-            }
-            shown += control.Text[i];
-        }
-        int y = cells.top;
-        for (const auto& glyphs : WrappedLines(shown, cells.Width())) {
-            if (y >= cells.bottom) {
+        const auto [top, bottom] = ControlRows(Window, control, Fields);
+        int y = top;
+        for (const auto& glyphs : TextLines(Window, control)) {
+            if (y >= bottom) {
                 break;
             }
             line(y++, glyphs, -1);
@@ -240,10 +429,14 @@ struct TPainter {
 
     void GroupBox(const TControl& control) {
         const TRect cells = ControlCells(control);
+        const TLabel caption = LabelOfControl(control);
+        // At least as wide as its caption between two corners, within the client area.
+        const int width =
+            std::max(cells.Width(), std::min(WidthOf(caption.Text) + 2, ClientWidth - cells.left));
         const int left = X + cells.left, top = Y + cells.top;
-        const int right = X + cells.right - 1, bottom = Y + cells.bottom - 1;
+        const int right = left + width - 1, bottom = Y + cells.bottom - 1;
         DrawBox(Grid, left, top, right, std::max(top + 1, bottom), Plain);
-        DrawCaption(Grid, left, right, top, LabelOfControl(control), Plain);
+        DrawCaption(Grid, left, right, top, caption, Plain);
     }
 
     void PushButton(const TControl& control) {
@@ -344,21 +537,32 @@ struct TPainter {
     }
 
     void ListBox(const TControl& control) {
+        TFieldState& state = Fields[control.Id];
+        const int rows = ShownListRows(control, state);
+        const int count = static_cast<int>(control.Rows.size());
+        const int cursorRow = control.Selected >= 0 ? control.Selected : control.TopIndex;
+        if (state.ListRows >= 0) {
+            // Fewer rows than the host shows: the selection stays among those drawn.
+            const int visible = control.VisibleRows();
+            const int at = control.Selected - control.TopIndex;
+            if (control.Selected >= 0 && at >= 0 && at < visible) {
+                state.ListSkip = std::clamp(state.ListSkip, at - rows + 1, at);
+            }
+            state.ListSkip = std::clamp(state.ListSkip, 0, std::max(0, visible - rows));
+        }
+        const int first = FirstShownRow(control, state);
         const TRect cells = ControlCells(control);
         const bool bordered = (control.Style & WS_BORDER) != 0;
         const int inset = bordered ? 1 : 0;
         const int left = X + cells.left, top = Y + cells.top;
-        const int right = X + cells.right - 1, bottom = Y + cells.bottom - 1;
+        const int right = X + cells.right - 1, bottom = top + rows + 2 * inset - 1;
         const bool focused = Focused(control);
         Grid.Fill(left, top, right + 1, bottom + 1, Plain);
         if (bordered) {
             DrawBox(Grid, left, top, right, bottom, focused ? Bold : Plain);
         }
-        const int rows = control.VisibleRows();
-        const int count = static_cast<int>(control.Rows.size());
-        const int cursorRow = control.Selected >= 0 ? control.Selected : control.TopIndex;
         for (int i = 0; i < rows; ++i) {
-            const int row = control.TopIndex + i;
+            const int row = first + i;
             const int y = top + inset + i;
             if (row >= count) {
                 break;
@@ -382,10 +586,10 @@ struct TPainter {
             Grid.Put(left, top + inset, TGlyph{">", 1}, Bold);
         }
         if (bordered && rows > 0) {
-            if (control.TopIndex > 0) {
+            if (first > 0) {
                 Grid.PutLine(right, top + 1, TLine::Up, Plain);
             }
-            if (control.TopIndex + rows < count) {
+            if (first + rows < count) {
                 Grid.PutLine(right, top + rows, TLine::Down, Plain);
             }
         }

@@ -22,7 +22,14 @@ TSize ClientOffset(const TWindow& window);
 // selection are the host's.
 struct TFieldState {
     std::size_t Scroll = 0;  // the first glyph shown
+    // A list box that gave up rows to fit the terminal: how many of the host's visible rows it
+    // shows (-1: all), and how many of them it skips at the top to keep its cursor in view.
+    int ListRows = -1;
+    int ListSkip = 0;
 };
+// The rows a list box shows as drawn, and the host's row shown first.
+int ShownListRows(const TControl& list, const TFieldState& state);
+int FirstShownRow(const TControl& list, const TFieldState& state);
 // The glyph at or after byte `offset` of a field's text: where the host's caret stands.
 std::size_t GlyphAt(const std::vector<TGlyph>& glyphs, std::size_t offset);
 // How far in from the field's left the `shown` glyphs start (a right-aligned field's text
@@ -33,8 +40,14 @@ std::size_t FieldOffsetAt(const TControl& field, const TFieldState& state, int x
 
 // The cells a control covers as drawn, relative to its window's client area.
 TRect ControlCells(const TControl& control);
-// The list row at client cell `y` of a list box (-1: none), and whether `y` is a scroll arrow.
-int ListRowAt(const TControl& list, int y);
+// The list row at client cell `y` of a list box (-1: none).
+int ListRowAt(const TControl& list, const TFieldState& state, int y);
+
+// Which of a window's outer rows (0 at its top) are drawn when the terminal has `rows` rows:
+// all where they fit; else rows of the client that hold no control go (one of a longer run of
+// them before a row that stands alone), then the list boxes give up rows (the longest first,
+// down to three), as `fields` records. What is drawn may still be taller than `rows`.
+std::vector<int> FittedRows(const TWindow& window, int rows, std::map<int, TFieldState>& fields);
 
 struct TDrawnWindow {
     int CursorX = -1, CursorY = -1;  // where the focused field's caret stands
@@ -43,3 +56,7 @@ struct TDrawnWindow {
 // the window that takes input, which shows its focus and its default button.
 TDrawnWindow DrawWindow(TCellGrid& grid, const TWindow& window, TRect outer, bool active,
                         std::map<int, TFieldState>& fields);
+// The client rows a control covers as drawn: a text that does not fit takes the free rows
+// below it, a list box the rows it shows.
+std::pair<int, int> ControlRows(const TWindow& client, const TControl& control,
+                                const std::map<int, TFieldState>& fields);

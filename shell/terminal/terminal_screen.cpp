@@ -3,30 +3,122 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/ncurses.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
-#include <deque>
+
+#include "shell/base/text_bytes.h"
 
 namespace {
 
-// Set by SIGWINCH; the wait for a key ends with it. The handler is the backend's own, installed
-// before ncurses would install its, so that a resize that comes just before the wait is not lost.
-volatile std::sig_atomic_t SizeChanged = 0;
+// A lone Escape is told from the start of a key's sequence by what follows within this time;
+// terminals send a sequence in one piece.
+constexpr int EscapeDelayMs = 40;
+// Two presses of the button on one cell within this time are a double click.
+constexpr auto DoubleClickTime = std::chrono::milliseconds(400);
 
-void NoteSizeChange(int) {
-    SizeChanged = 1;
+// Mouse reports of presses (SGR form where the terminal has it) and bracketed paste.
+constexpr std::string_view ModesOn = "\x1b[?1000h\x1b[?1006h\x1b[?2004h";
+constexpr std::string_view ModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1000l";
+
+// Signals that end the process: each ends the run as Cancel, the terminal given back first.
+// One the process was started with ignored (nohup) stays ignored.
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+// Faults, and an abort: the process cannot go on, so the terminal is given back there in the
+// handler, and the signal then does what it did before.
+constexpr int FatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
+// Noted and acted on in the wait for a key.
+constexpr int NotedSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// The handlers only write the signal's number here; the wait for a key reads it. Made once.
+int SignalPipe[2] = {-1, -1};
+// What a fatal signal's handler writes, and the terminal modes it sets, to give the terminal
+// back; filled while a screen is up.
+int RestoreFd = -1;
+char RestoreBytes[256];
+std::size_t RestoreLength = 0;
+termios ShellModes{};
+bool HaveShellModes = false;
+struct sigaction Previous[NSIG];
+bool Installed[NSIG];
+
+void NoteSignal(int signal) {
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = write(SignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void GiveTerminalBack() {
+    if (RestoreFd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(RestoreFd, RestoreBytes, RestoreLength);
+        if (HaveShellModes) {
+            tcsetattr(RestoreFd, TCSANOW, &ShellModes);
+        }
+    }
+}
+
+void FatalSignal(int signal) {
+    GiveTerminalBack();
+    sigaction(signal, &Previous[signal], nullptr);
+    raise(signal);  // taken when this handler returns (a fault: when the instruction runs again)
+}
+
+void Install(int signal, void (*handler)(int), bool keepIgnored) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    struct sigaction old {};
+    sigaction(signal, nullptr, &old);
+    if (keepIgnored && old.sa_handler == SIG_IGN) {
+        return;
+    }
+    Previous[signal] = old;
+    Installed[signal] = true;
+    sigaction(signal, &action, nullptr);
+}
+
+void Uninstall() {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (Installed[signal]) {
+            sigaction(signal, &Previous[signal], nullptr);
+            Installed[signal] = false;
+        }
+    }
+}
+
+long Milliseconds(std::chrono::steady_clock::duration duration) {
+    return static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(duration).count());
+}
+
+void AppendCapability(std::string& bytes, const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    if (value != nullptr && value != reinterpret_cast<char*>(-1)) {
+        bytes += value;
+    }
 }
 
 }  // namespace
 
 struct TTerminalScreen::TScreenHandle {
     SCREEN* Screen = nullptr;
-    std::deque<TKey> Pending;  // mouse events that came together, oldest first
+    int In = -1;
+    TInputDecoder Decoder;
+    // The last press, for telling a double click.
+    std::chrono::steady_clock::time_point PressedAt{};
+    int PressedX = -1, PressedY = -1;
+    std::chrono::steady_clock::time_point FedAt{};
 };
 
 void TCellGrid::Resize(int columns, int rows) {
@@ -111,54 +203,105 @@ void TCellGrid::AddAttributes(int x, int y, unsigned attributes) {
     }
 }
 
+void TCellGrid::PutRow(const TCellGrid& from, int row, int x, int y) {
+    if (y < 0 || y >= Height || row < 0 || row >= from.Height) {
+        return;
+    }
+    const int start = std::max(0, -x), end = std::min(from.Width, Width - x);
+    for (int c = start; c < end; ++c) {
+        Cell(x + c, y) = from.At(c, row);
+    }
+    if (start < end) {
+        if (Cell(x + start, y).Width == 0) {
+            Cell(x + start, y) = TCell{" ", 1, Cell(x + start, y).Attributes};
+        }
+        if (Cell(x + end - 1, y).Width == 2) {
+            Cell(x + end - 1, y) = TCell{" ", 1, Cell(x + end - 1, y).Attributes};
+        }
+    }
+}
+
 TTerminalScreen::TTerminalScreen(FILE* out, FILE* in, const char* term)
     : Handle(new TScreenHandle) {
-    // A lone Escape is told from the start of a key's sequence by what follows within this
-    // time; terminals send a sequence in one piece.
-    set_escdelay(40);
-    struct sigaction action {};
-    action.sa_handler = NoteSizeChange;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGWINCH, &action, nullptr);
+    if (SignalPipe[0] < 0 && pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        SignalPipe[0] = SignalPipe[1] = -1;
+    }
+    for (const int signal : NotedSignals) {
+        Install(signal, NoteSignal, false);
+    }
+    // A size beyond the limit is never handed to ncurses, which would make a screen that large.
+    const int outFd = fileno(out);
+    winsize size{};
+    const bool huge =
+        ioctl(outFd, TIOCGWINSZ, &size) == 0 && (size.ws_col > MaxColumns || size.ws_row > MaxRows);
+    if (huge) {
+        setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, MaxColumns)).c_str(), 1);
+        setenv("LINES", std::to_string(std::min<int>(size.ws_row, MaxRows)).c_str(), 1);
+    }
+    HaveShellModes = tcgetattr(outFd, &ShellModes) == 0;
     Handle->Screen = newterm(term, out, in);
+    if (huge) {
+        unsetenv("COLUMNS");
+        unsetenv("LINES");
+    }
     Output = out;
     if (Handle->Screen == nullptr) {
+        Uninstall();
         std::fprintf(
             stderr, "hourvane: this terminal (%s) cannot be used\n",
             term != nullptr ? term : (std::getenv("TERM") ? std::getenv("TERM") : "no TERM"));
         std::exit(1);
     }
+    Handle->In = fileno(in);
     set_term(Handle->Screen);
     raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    // The keys are read here, never by ncurses: no look at the input in the middle of a screen.
+    typeahead(-1);
     if (has_colors()) {
         start_color();
         use_default_colors();
     }
-    // Clicks come as press and release; a double click is two of them close together, which
-    // ncurses reports itself.
-    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_PRESSED | BUTTON1_RELEASED |
-                  BUTTON4_PRESSED | BUTTON5_PRESSED,
-              nullptr);
-    mouseinterval(200);
+    std::string restore(ModesOff);
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+        AppendCapability(restore, name);
+    }
+    RestoreLength = std::min(restore.size(), sizeof RestoreBytes);
+    std::memcpy(RestoreBytes, restore.data(), RestoreLength);
+    RestoreFd = outFd;
+    for (const int signal : EndingSignals) {
+        Install(signal, NoteSignal, true);
+    }
+    for (const int signal : FatalSignals) {
+        Install(signal, FatalSignal, false);
+    }
+    SetModes(true);
 }
 
 TTerminalScreen::~TTerminalScreen() {
     set_term(Handle->Screen);
+    SetModes(false);
     endwin();
     delscreen(Handle->Screen);
     delete Handle;
-    signal(SIGWINCH, SIG_DFL);
+    RestoreFd = -1;
+    Uninstall();
+}
+
+void TTerminalScreen::SetModes(bool on) {
+    fflush(Output);
+    const std::string_view modes = on ? ModesOn : ModesOff;
+    [[maybe_unused]] const ssize_t written = write(fileno(Output), modes.data(), modes.size());
 }
 
 int TTerminalScreen::Columns() const {
-    return COLS;
+    return std::min(COLS, MaxColumns);
 }
 
 int TTerminalScreen::Rows() const {
-    return LINES;
+    return std::min(LINES, MaxRows);
 }
 
 namespace {
@@ -275,10 +418,20 @@ void TTerminalScreen::Show(const TCellGrid& grid, int cursorX, int cursorY) {
                 mvadd_wch(y, x, &shown);
                 continue;
             }
+            // What ncurses refuses (a character the locale or its tables cannot show) is drawn
+            // as the placeholder, never as the unset cell it leaves.
+            cchar_t shown{};
             const std::wstring wide = Wide(cell.Utf8);
-            cchar_t shown;
-            setcchar(&shown, wide.c_str(), attributes, 0, nullptr);
-            mvadd_wch(y, x, &shown);
+            if (setcchar(&shown, wide.c_str(), attributes, 0, nullptr) != OK &&
+                setcchar(&shown, L"\uFFFD", attributes, 0, nullptr) != OK &&
+                setcchar(&shown, L"?", attributes, 0, nullptr) != OK) {
+                continue;
+            }
+            // The last cell of the screen reports an error once drawn: the cursor cannot follow.
+            if (mvadd_wch(y, x, &shown) != OK && (y != LINES - 1 || x != COLS - 1)) {
+                setcchar(&shown, L"?", attributes, 0, nullptr);
+                mvadd_wch(y, x, &shown);
+            }
         }
     }
     if (cursorX >= 0 && cursorY >= 0 && cursorX < COLS && cursorY < LINES) {
@@ -288,156 +441,149 @@ void TTerminalScreen::Show(const TCellGrid& grid, int cursorX, int cursorY) {
         curs_set(0);
     }
     refresh();
+    // ncurses leaves the end of a screen in its buffer for the next read of a key, which is
+    // no longer its own.
+    fflush(Output);
 }
 
-// ncurses hands out the events of one burst newest first, one per call; a click followed at
-// once by another event would lose the click if only the newest were taken.
-TKey TTerminalScreen::MouseEvents() {
-    std::deque<TKey> events;
-    MEVENT event;
-    while (getmouse(&event) == OK) {
-        TKey key;
-        key.Kind = TKey::Mouse;
-        key.X = event.x;
-        key.Y = event.y;
-        if ((event.bstate & BUTTON1_DOUBLE_CLICKED) != 0) {
-            key.Pointer = TKey::DoubleClick;
-        } else if ((event.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED)) != 0) {
-            key.Pointer = TKey::Click;
-        } else if ((event.bstate & BUTTON4_PRESSED) != 0) {
-            key.Pointer = TKey::WheelUp;
-        } else if ((event.bstate & BUTTON5_PRESSED) != 0) {
-            key.Pointer = TKey::WheelDown;
-        } else {
-            continue;  // a release
-        }
-        events.push_front(key);
+void TTerminalScreen::TakeSize() {
+    winsize size{};
+    if (ioctl(fileno(Output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(std::min<int>(size.ws_row, MaxRows), std::min<int>(size.ws_col, MaxColumns));
     }
-    Handle->Pending.insert(Handle->Pending.end(), events.begin(), events.end());
-    if (Handle->Pending.empty()) {
-        return TKey{};
+}
+
+// The terminal as the shell had it while the program is stopped; after `fg` the whole screen is
+// drawn again, at the size the terminal has then.
+void TTerminalScreen::Suspend() {
+    SetModes(false);
+    endwin();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction mine {};
+    sigaction(SIGTSTP, &stop, &mine);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &mine, nullptr);
+    reset_prog_mode();
+    SetModes(true);
+    TakeSize();
+    clearok(curscr, TRUE);
+}
+
+TKey TTerminalScreen::Signalled(int signal) {
+    TKey key;
+    switch (signal) {
+        case SIGWINCH:
+            TakeSize();
+            key.Kind = TKey::Resize;
+            return key;
+        case SIGTSTP:
+            Suspend();
+            key.Kind = TKey::Resize;
+            return key;
+        case SIGCONT:
+            // Stopped and continued from outside: the terminal may show anything by now.
+            reset_prog_mode();
+            SetModes(true);
+            TakeSize();
+            clearok(curscr, TRUE);
+            key.Kind = TKey::Resize;
+            return key;
+        default:
+            key.Kind = TKey::Quit;
+            key.Signal = signal;
+            return key;
     }
-    TKey first = Handle->Pending.front();
-    Handle->Pending.pop_front();
-    return first;
+}
+
+TKey TTerminalScreen::Clicked(TKey key) {
+    if (key.Pointer != TKey::Click) {
+        return key;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (key.X == Handle->PressedX && key.Y == Handle->PressedY &&
+        now - Handle->PressedAt < DoubleClickTime) {
+        key.Pointer = TKey::DoubleClick;
+        Handle->PressedX = Handle->PressedY = -1;
+        return key;
+    }
+    Handle->PressedAt = now;
+    Handle->PressedX = key.X;
+    Handle->PressedY = key.Y;
+    return key;
 }
 
 TKey TTerminalScreen::ReadKey(int timeoutMs) {
     set_term(Handle->Screen);
-    if (!Handle->Pending.empty()) {
-        TKey pending = Handle->Pending.front();
-        Handle->Pending.pop_front();
-        return pending;
-    }
-    TKey key;
-    wint_t code = 0;
-    int kind = ERR;
-    if (SizeChanged == 0) {
-        timeout(timeoutMs);
-        kind = get_wch(&code);
-    }
-    if (SizeChanged != 0) {
-        SizeChanged = 0;
-        winsize size{};
-        if (ioctl(fileno(Output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-            resizeterm(size.ws_row, size.ws_col);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    for (;;) {
+        unsigned char signal = 0;
+        if (SignalPipe[0] >= 0 && read(SignalPipe[0], &signal, 1) == 1) {
+            return Signalled(signal);
         }
-        key.Kind = TKey::Resize;
-        return key;
-    }
-    if (kind == ERR) {
-        return key;
-    }
-    if (kind == KEY_CODE_YES) {
-        switch (code) {
-            case KEY_UP:
-                key.Kind = TKey::Up;
+        TKey key = Handle->Decoder.Next();
+        switch (key.Kind) {
+            case TKey::None:
                 break;
-            case KEY_DOWN:
-                key.Kind = TKey::Down;
-                break;
-            case KEY_LEFT:
-                key.Kind = TKey::Left;
-                break;
-            case KEY_RIGHT:
-                key.Kind = TKey::Right;
-                break;
-            case KEY_PPAGE:
-                key.Kind = TKey::PageUp;
-                break;
-            case KEY_NPAGE:
-                key.Kind = TKey::PageDown;
-                break;
-            case KEY_HOME:
-                key.Kind = TKey::Home;
-                break;
-            case KEY_END:
-                key.Kind = TKey::End;
-                break;
-            case KEY_BTAB:
-                key.Kind = TKey::BackTab;
-                break;
-            case KEY_ENTER:
-                key.Kind = TKey::Enter;
-                break;
-            case KEY_BACKSPACE:
-                key.Kind = TKey::Backspace;
-                break;
-            case KEY_DC:
-                key.Kind = TKey::Delete;
-                break;
-            case KEY_RESIZE:
-                key.Kind = TKey::Resize;
-                break;
-            case KEY_MOUSE:
-                return MouseEvents();
+            case TKey::Interrupt:
+                key.Kind = TKey::Quit;
+                key.Signal = SIGINT;
+                return key;
+            case TKey::Suspend:
+                return Signalled(SIGTSTP);
+            case TKey::Mouse:
+                return Clicked(key);
             default:
-                break;
+                return key;
         }
+        const auto now = std::chrono::steady_clock::now();
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            wait = static_cast<int>(std::max<long>(0, Milliseconds(deadline - now)));
+        }
+        if (Handle->Decoder.Waiting()) {
+            const long left =
+                Milliseconds(Handle->FedAt + std::chrono::milliseconds(EscapeDelayMs) - now);
+            if (left <= 0) {
+                Handle->Decoder.Expire();
+                continue;
+            }
+            wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+        }
+        pollfd watched[2] = {{Handle->In, POLLIN, 0}, {SignalPipe[0], POLLIN, 0}};
+        const int ready = poll(watched, SignalPipe[0] >= 0 ? 2 : 1, wait);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            key.Kind = TKey::Quit;
+            return key;
+        }
+        if (ready == 0) {
+            if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) {
+                return {};
+            }
+            continue;  // the time for the rest of a sequence is over
+        }
+        if (watched[0].revents == 0) {
+            continue;  // a signal
+        }
+        char bytes[4096];
+        const ssize_t count = read(Handle->In, bytes, sizeof bytes);
+        if (count > 0) {
+            Handle->Decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+            Handle->FedAt = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        // At its end, or gone with the terminal: no key will ever come.
+        key.Kind = TKey::Quit;
         return key;
     }
-    switch (code) {
-        case L'\t':
-            key.Kind = TKey::Tab;
-            return key;
-        case L'\r':
-        case L'\n':
-            key.Kind = TKey::Enter;
-            return key;
-        case 0x7F:
-        case 0x08:
-            key.Kind = TKey::Backspace;
-            return key;
-        case 0x0C:
-            key.Kind = TKey::Redraw;
-            return key;
-        case 0x1B: {
-            // Escape alone, or the terminal's Alt: Escape and the key at once.
-            timeout(0);
-            wint_t next = 0;
-            const int following = get_wch(&next);
-            if (following == OK && next > 0x20 && next != 0x7F) {
-                const wchar_t text[2] = {static_cast<wchar_t>(next), L'\0'};
-                key.Kind = TKey::Alt;
-                key.Text = Narrow(text);
-            } else {
-                if (following != ERR) {
-                    unget_wch(static_cast<wchar_t>(next));
-                }
-                key.Kind = TKey::Escape;
-            }
-            return key;
-        }
-        default:
-            break;
-    }
-    if (code < 0x20) {
-        return key;  // other control keys mean nothing here
-    }
-    const wchar_t text[2] = {static_cast<wchar_t>(code), L'\0'};
-    key.Kind = TKey::Character;
-    key.Text = Narrow(text);
-    return key;
 }
 
 void TTerminalScreen::Beep() {

@@ -1,13 +1,16 @@
 // The terminal itself, through ncursesw: a grid of cells the backend composes a whole screen
-// in, shown at once; the keys and mouse reports the terminal sends, read as they come; its
-// size, and what it shows now, read back as text (for tests and pictures). It knows nothing of
-// windows or controls.
+// in, shown at once; the keys, mouse reports and pastes the terminal sends, read as bytes and
+// decoded as they come; its size (at most MaxColumns x MaxRows); the signals that stop, resize or
+// end the program, with the terminal given back as it was whatever ends the process; and what it
+// shows now, read back as text (for tests and pictures). It knows nothing of windows or
+// controls.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "shell/terminal/terminal_input_decoder.h"
 #include "shell/terminal/terminal_text.h"
 
 // Attributes a monochrome terminal has too; colour terminals keep their default colours.
@@ -47,6 +50,9 @@ class TCellGrid {
                 int mnemonic = -1);
     void Fill(int left, int top, int right, int bottom, unsigned attributes);
     void AddAttributes(int x, int y, unsigned attributes);
+    // Copies row `row` of `from` to this grid with its first cell at (x, y), clipped; a wide
+    // character cut in half by an edge shows as a blank.
+    void PutRow(const TCellGrid& from, int row, int x, int y);
     const TCell& At(int x, int y) const { return Cells[static_cast<std::size_t>(y * Width + x)]; }
 
   private:
@@ -54,36 +60,6 @@ class TCellGrid {
     void Split(int x, int y);
     int Width = 0, Height = 0;
     std::vector<TCell> Cells;
-};
-
-// One key or event from the terminal.
-struct TKey {
-    enum TKind {
-        None,
-        Character,  // Text holds it, UTF-8
-        Alt,        // Escape then a character: Text
-        Tab,
-        BackTab,
-        Enter,
-        Escape,
-        Up,
-        Down,
-        Left,
-        Right,
-        PageUp,
-        PageDown,
-        Home,
-        End,
-        Backspace,
-        Delete,
-        Resize,
-        Redraw,
-        Mouse,
-    } Kind = None;
-    std::string Text;
-    // Mouse: the cell, and what happened there.
-    int X = 0, Y = 0;
-    enum TPointer { Click, DoubleClick, WheelUp, WheelDown } Pointer = Click;
 };
 
 class TTerminalScreen {
@@ -95,11 +71,17 @@ class TTerminalScreen {
     TTerminalScreen(const TTerminalScreen&) = delete;
     TTerminalScreen& operator=(const TTerminalScreen&) = delete;
 
+    // A larger terminal is used in its top-left part: a cell grid of its whole size could
+    // take gigabytes.
+    static constexpr int MaxColumns = 1000, MaxRows = 500;
     int Columns() const;
     int Rows() const;
     // Shows the grid; the cursor stands at (x, y) when x >= 0, else it is hidden.
     void Show(const TCellGrid& grid, int cursorX, int cursorY);
     // Waits for the next key; `timeoutMs` < 0 waits as long as it takes (None on a timeout).
+    // Ctrl-C, a signal that ends the process, and input at its end or unreadable come as Quit;
+    // Ctrl-Z (or a stop signal) suspends the program here, the terminal restored, and what
+    // follows `fg` comes as Resize, for a screen drawn anew.
     TKey ReadKey(int timeoutMs = -1);
     void Beep();
     // What the terminal shows now, one text line a row, and beside it one attribute letter a
@@ -109,7 +91,11 @@ class TTerminalScreen {
     std::vector<std::string> ShownAttributes() const;
 
   private:
-    TKey MouseEvents();
+    TKey Signalled(int signal);
+    TKey Clicked(TKey key);
+    void TakeSize();
+    void Suspend();
+    void SetModes(bool on);
     struct TScreenHandle;
     TScreenHandle* Handle;
     FILE* Output = nullptr;

@@ -38,7 +38,12 @@ std::vector<TGlyph> Glyphs(std::string_view bytes) {
             Decode(piece, 0, code);
             ++at;
         }
-        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
+        if (ShowsAsPlaceholder(code)) {
+            // Never sent to the terminal, and never taken for nothing or for another text.
+            glyphs.push_back({std::string(PlaceholderUtf8), 1, offset});
+            continue;
+        }
+        if (code < 0x20 || code == 0x7F) {
             continue;
         }
         // The columns the report and the desktop count, so a name lines up alike everywhere.

@@ -16,7 +16,8 @@ struct TGlyph {
     std::size_t Offset = 0;
 };
 
-// The characters of `bytes` as shown; control characters show as nothing.
+// The characters of `bytes` as shown; control characters show as nothing, the characters of
+// the placeholder rule (bidirectional and C1 controls, zero-width characters) as the placeholder.
 std::vector<TGlyph> Glyphs(std::string_view bytes);
 // The cells the characters of `bytes` take.
 int CellWidth(std::string_view bytes);

@@ -84,8 +84,9 @@ def run_without_display(s, displays):
     env = {"PATH": "/usr/bin:/bin", "HOME": s.runtime, "XDG_RUNTIME_DIR": s.runtime,
            "LANG": "C.UTF-8"}
     env.update(displays)
+    # A session of its own: no controlling terminal either, which it would draw on.
     return subprocess.run([s.binary], cwd=s.dir, env=env, capture_output=True, text=True,
-                          timeout=30)
+                          timeout=30, start_new_session=True)
 
 
 def case_no_display_says_so(s):

@@ -4,6 +4,7 @@ window under Xvfb; the files both leave are compared whole."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import time
 
@@ -84,26 +85,65 @@ class Tmux:
         self.s = s
         self.socket = os.path.join(s.root, "tmux.socket")
         self.status = os.path.join(s.root, "status")
+        self.pid_file = os.path.join(s.runtime, "pid")
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True,
                               text=True, timeout=30).stdout
 
-    def start(self, fake_time, env=()):
+    def start(self, fake_time, env=(), size=(100, 40), wrapper=(), linger=False, args=()):
+        """The program alone in the pane, at fake_time (frozen), in a terminal of `size`;
+        `wrapper` runs it (a command taking the program's command line as its arguments). The
+        program's pid goes to self.pid_file; with `linger` the pane stays after it ended, so
+        that what it left on the terminal can be looked at."""
         self.s.own_runtime()
-        if os.path.exists(self.status):
-            os.remove(self.status)
+        for path in (self.status, self.pid_file):
+            if os.path.exists(path):
+                os.remove(path)
         program = ["env", "-i", "PATH=/usr/bin:/bin", "HOME=" + self.s.runtime, "TZ=UTC",
                    "LANG=C.UTF-8", "TERM=tmux-256color", "FAKETIME=" + fake_time,
                    "FAKETIME_DONT_FAKE_MONOTONIC=1", "LD_PRELOAD=" + libfaketime()]
-        program += list(env) + [self.s.binary]
+        program += list(env) + ["sh", "-c", 'echo $$ > "$0"; exec "$@"', self.pid_file]
+        program += list(wrapper) + [self.s.binary] + list(args)
         inner = " ".join("'%s'" % part for part in self.s.as_user(program))
-        command = "cd '%s' && %s; echo $? > '%s'" % (self.s.dir, inner, self.status)
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "40", "sh", "-c",
-                  command)
+        command = "cd '%s' && ulimit -c 0 && %s; echo $? > '%s'" % (self.s.dir, inner,
+                                                                  self.status)
+        if linger:
+            command += "; sleep 120"
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]),
+                  "sh", "-c", command)
+
+    def pid(self, timeout=20):
+        """The program's process id (its wrapper's, which it replaces or runs under)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if os.path.exists(self.pid_file):
+                with open(self.pid_file) as f:
+                    text = f.read().strip()
+                if text:
+                    return int(text)
+            time.sleep(0.05)
+        raise Failure("the program never started:\n" + self.screen())
+
+    def flag(self, name):
+        """A tmux format flag of the pane, such as alternate_on or mouse_any_flag."""
+        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
 
     def screen(self):
         return self.tmux("capture-pane", "-p")
+
+    def settled_screen(self, timeout=5):
+        """The screen once it stays the same for a moment: a screen drawn in several writes is
+        not taken half drawn."""
+        deadline = time.time() + timeout
+        shown = self.screen()
+        while time.time() < deadline:
+            time.sleep(0.2)
+            again = self.screen()
+            if again == shown:
+                break
+            shown = again
+        return shown
 
     def wait_for(self, text, present=True, timeout=20):
         deadline = time.time() + timeout
@@ -136,16 +176,16 @@ class Tmux:
         self.tmux("kill-server")
 
 
-def terminal_day(s, shots=None):
+def terminal_day(s, shots=None, size=(100, 40)):
     terminal = Tmux(s)
     try:
         for when, steps in ((MORNING, MORNING_STEPS), (EVENING, EVENING_STEPS)):
-            terminal.start(when)
+            terminal.start(when, size=size)
             for step in steps:
                 if step[0] == "wait":
                     terminal.wait_for(step[2])
                     if shots is not None:
-                        shots.append(terminal.screen())
+                        shots.append(terminal.settled_screen())
                 elif step[0] == "gone":
                     terminal.wait_for(step[2], present=False)
                 elif step[0] == "keys":
@@ -155,6 +195,31 @@ def terminal_day(s, shots=None):
             expect(terminal.ended() == 0, "the terminal run's exit code")
     finally:
         terminal.close()
+
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "terminal", "fixtures")
+
+
+def expect_screen(s, name, shown):
+    """A screen as tmux shows it, against its golden copy (HOURVANE_WRITE_SCREENS=1 writes it
+    anew). A field that shows the data folder's name, which differs each run, shows as '#'
+    from the name's start to the frame beside it, whatever the name's length."""
+    lines = []
+    for line in shown.split("\n"):
+        at = line.find(s.dir[:8])
+        if at >= 0:
+            end = line.find("\u2502", at)
+            end = len(line) if end < 0 else end
+            line = line[:at] + "#" * (end - at) + line[end:]
+        lines.append(line)
+    shown = "\n".join(lines)
+    path = os.path.join(FIXTURES, name + ".txt")
+    if os.environ.get("HOURVANE_WRITE_SCREENS"):
+        with open(path, "w") as f:
+            f.write(shown)
+    with open(path) as f:
+        golden = f.read()
+    expect(shown == golden, "screen %s differs from %s:\n%s" % (name, path, shown))
 
 
 def reset(s):
@@ -171,10 +236,15 @@ def case_terminal_day(s):
     expect(windowed["hourvane.txt"] is not None, "the windowed day saved no report")
     expect(NAME_LINE_2.encode("utf-8").decode("latin-1") in windowed["hourvane.tsk"],
            "the CJK name was not typed: %r" % windowed["hourvane.tsk"])
-    reset(s)
-    terminal_day(s)
-    expect(files(s) == windowed,
-           "the terminal's files differ:\n%r\nfrom the window's:\n%r" % (files(s), windowed))
+    for size in ((100, 40), (80, 24)):
+        reset(s)
+        shots = []
+        terminal_day(s, shots, size)
+        expect(files(s) == windowed, "the terminal's files at %d x %d differ:\n%r\nfrom the "
+               "window's:\n%r" % (size + (files(s), windowed)))
+    # Every screen of the day at 80 x 24, as the user saw it.
+    for number, shot in enumerate(shots):
+        expect_screen(s, "day_80x24_%d" % number, shot)
 
 
 def case_terminal_print(s):
@@ -211,7 +281,246 @@ def case_terminal_print(s):
     expect_report_and_log_printed(s, "day.pdf", "day-2.pdf")
 
 
+SMALL = (80, 24)
+MANY_TASKS = [("Budget", 1, 250), ("Mail", 2, 95)] + [
+    ("Task %d" % n, n % 5, 7 * n) for n in range(1, 31)]
+
+
+def restored(terminal):
+    """What the program left the terminal in: the normal screen, no mouse reports, no
+    application keypad."""
+    return {flag: terminal.flag(flag)
+            for flag in ("alternate_on", "mouse_any_flag", "keypad_flag", "keypad_cursor_flag")}
+
+
+RESTORED = {"alternate_on": "0", "mouse_any_flag": "0", "keypad_flag": "0",
+            "keypad_cursor_flag": "0"}
+
+
+def case_terminal_dialogs_80x24(s):
+    """At 80 x 24 the dialogs the day does not show: the question about a long time and the
+    work time query, the report scrolled to its end, the printer dialog, the date and time
+    editor; each screen against its golden copy, and nothing written by the Escapes."""
+    s.write("hourvane.tsk", task_file(MANY_TASKS))
+    s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 1, 0))
+    before = s.snapshot()
+    terminal = Tmux(s)
+    try:
+        terminal.start("2026-12-22 11:30:00", size=SMALL,
+                       env=["CUPS_SERVER=" + os.path.join(s.root, "none")])
+        terminal.wait_for("REALLY work")
+        expect_screen(s, "long_time_80x24", terminal.settled_screen())
+        terminal.keys("M-n")
+        terminal.wait_for("HOURVANE WORK TIME QUERY")
+        expect_screen(s, "work_time_80x24", terminal.settled_screen())
+        terminal.keys("Escape")
+        terminal.wait_for("Shut Down System")
+        terminal.keys("M-r")
+        terminal.wait_for("HOURVANE REPORT")
+        terminal.keys("PageDown", "PageDown", "PageDown")
+        terminal.wait_for("=======")
+        expect_screen(s, "report_scrolled_80x24", terminal.settled_screen())
+        terminal.keys("Tab", "Enter")  # from Done to Print
+        terminal.wait_for("PDF file:")
+        expect_screen(s, "print_80x24", terminal.settled_screen())
+        terminal.keys("Escape")
+        terminal.wait_for("PDF file:", present=False)
+        terminal.keys("Escape")
+        terminal.wait_for("HOURVANE REPORT", present=False)
+        terminal.keys("Escape")
+        expect(terminal.ended() == 0, "the exit code after Cancel")
+        expect(s.snapshot() == before, "Cancel wrote: %r" % s.snapshot())
+        # A clock behind the stamp opens the date and time editor first.
+        s.write("hourvane.prv", stamp_file(1, 23, 12, 2026, 9, 0))
+        terminal.close()
+        terminal.start("2026-12-22 11:30:00", size=SMALL)
+        terminal.wait_for("HOURVANE DATE/TIME EDIT")
+        expect_screen(s, "date_time_80x24", terminal.settled_screen())
+    finally:
+        terminal.close()
+
+
+def started(s, terminal, size=SMALL, **options):
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
+    before = s.snapshot()
+    terminal.start(MORNING, size=size, **options)
+    terminal.wait_for("Shut Down System")
+    return before
+
+
+def case_terminal_ctrl_c_and_ctrl_z(s):
+    """Ctrl-Z gives the shell its terminal back (job control: the program stops, the lock kept),
+    `fg` draws the screen again where it was; Ctrl-C then ends the run as Cancel with status
+    130, writing nothing, the terminal restored."""
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
+    before = s.snapshot()
+    s.own_runtime()
+    terminal = Tmux(s)
+    try:
+        shell = ["env", "-i", "PATH=/usr/bin:/bin", "HOME=" + s.runtime, "PS1=$ ",
+                 "TERM=tmux-256color", "bash", "--norc", "--noprofile", "-i"]
+        inner = " ".join("'%s'" % part for part in s.as_user(shell))
+        terminal.tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24", "sh", "-c",
+                      "cd '%s' && %s" % (s.dir, inner))
+        terminal.wait_for("$")
+        line = ("env TZ=UTC LANG=C.UTF-8 FAKETIME='%s' LD_PRELOAD=%s %s --terminal"
+                % (MORNING, libfaketime(), s.binary))
+        terminal.type(line)
+        terminal.keys("Enter")
+        terminal.wait_for("Shut Down System")
+        terminal.keys("Down")  # the list's cursor on Mail, to be found again after fg
+        terminal.keys("C-z")
+        terminal.wait_for("Stopped")
+        expect(restored(terminal) == RESTORED,
+               "the terminal while stopped: %r\n%s" % (restored(terminal), terminal.screen()))
+        expect(s.snapshot() == before, "Ctrl-Z wrote: %r" % s.snapshot())
+        terminal.type("fg")
+        terminal.keys("Enter")
+        terminal.wait_for("Shut Down System")
+        expect(terminal.flag("alternate_on") == "1", "fg did not take the screen back")
+        screen = terminal.screen()
+        expect(re.search(r"Mail +\u2502", screen) is not None and "Stopped" not in screen,
+               "after fg:\n" + screen)
+        terminal.keys("C-c")
+        terminal.wait_for("Shut Down System", present=False)
+        terminal.type("echo status=$?")
+        terminal.keys("Enter")
+        terminal.wait_for("status=130")
+        expect(restored(terminal) == RESTORED, "the terminal after Ctrl-C: %r" % restored(terminal))
+    finally:
+        terminal.close()
+    expect(s.snapshot() == before, "Ctrl-C wrote: %r" % s.snapshot())
+
+
+def gone(pid, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if not os.path.exists("/proc/%d" % pid):
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def case_terminal_hang_up_and_input_end(s):
+    """A terminal that goes away while SIGHUP is ignored, and standard input at its end with no
+    terminal to read instead: each ends the run as Cancel at once, writing nothing."""
+    terminal = Tmux(s)
+    try:
+        before = started(s, terminal, wrapper=["sh", "-c", 'trap "" HUP; exec "$@"', "sh"])
+        pid = terminal.pid()
+        terminal.tmux("kill-server")  # the pane's terminal closes
+        expect(gone(pid), "the program outlived its terminal")
+        expect(s.snapshot() == before, "the hang-up wrote: %r" % s.snapshot())
+        # Without a controlling terminal (setsid), input from /dev/null is all there is.
+        terminal.start(MORNING, size=SMALL, args=["--terminal"],
+                       wrapper=["setsid", "-w", "sh", "-c", 'exec "$@" </dev/null', "sh"])
+        terminal.ended(timeout=10)
+        expect(s.snapshot() == before, "input at its end wrote: %r" % s.snapshot())
+    finally:
+        terminal.close()
+
+
+def case_terminal_typed_bytes_and_paste(s):
+    """A Latin-1 "é" and then Enter: the byte is dropped, the Enter commits. A bracketed paste
+    of "Mail⏎notes⏎" on the list commits nothing; in the task editor's field it is the text
+    "Mailnotes"."""
+    terminal = Tmux(s)
+    try:
+        started(s, terminal)
+        terminal.tmux("set-buffer", "Mail\nnotes\n")
+        terminal.tmux("paste-buffer", "-p")
+        time.sleep(0.5)
+        expect(not os.path.exists(terminal.status), "the paste on the list ended the run")
+        terminal.keys("M-e")
+        terminal.wait_for("Edit Task")
+        terminal.keys("M-a")
+        terminal.wait_for("HOURVANE TASK EDITOR")
+        terminal.tmux("paste-buffer", "-p")
+        terminal.wait_for("Mailnotes")
+        terminal.keys("Escape")
+        terminal.wait_for("HOURVANE TASK EDITOR", present=False)
+        terminal.keys("Escape")
+        terminal.wait_for("Edit Task", present=False)
+        terminal.keys("Escape")
+        expect(terminal.ended() == 0, "the exit code after Cancel")
+        terminal.close()
+        started(s, terminal)
+        terminal.keys("Down")  # Mail, in the list
+        terminal.tmux("send-keys", "-H", "e9", "0d")
+        expect(terminal.ended() == 0, "é then Enter did not commit")
+        expect(s.read("hourvane.prv").startswith("2\r\n"),
+               "é then Enter did not commit Mail: %r" % s.read("hourvane.prv"))
+    finally:
+        terminal.close()
+
+
+def case_terminal_huge_size(s):
+    """The terminal resized to 32767 x 32767: the program goes on in the top-left part of it,
+    without taking the memory such a screen would need, and is whole again back at 80 x 24."""
+    terminal = Tmux(s)
+    try:
+        before = started(s, terminal)
+        pid = terminal.pid()
+        tty = terminal.tmux("display-message", "-p", "#{pane_tty}").strip()
+        subprocess.run(["stty", "-F", tty, "rows", "32767", "cols", "32767"], check=True)
+        time.sleep(1)
+        expect(os.path.exists("/proc/%d" % pid), "the program died at 32767 x 32767")
+        with open("/proc/%d/status" % pid) as f:
+            resident = int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+        expect(resident < 300 * 1024, "%d kB resident at 32767 x 32767" % resident)
+        subprocess.run(["stty", "-F", tty, "rows", "24", "cols", "80"], check=True)
+        terminal.wait_for("Shut Down System")
+        terminal.keys("Escape")
+        expect(terminal.ended() == 0, "the exit code after Escape")
+        expect(s.snapshot() == before, "Escape wrote: %r" % s.snapshot())
+    finally:
+        terminal.close()
+
+
+def case_terminal_signals(s):
+    """Each signal that ends the process, SIGHUP with the terminal still there among them, ends
+    the run as Cancel with the terminal restored (normal screen, no mouse reports) and the
+    status a shell expects of that signal."""
+    terminal = Tmux(s)
+    try:
+        for name, number in (("HUP", 1), ("QUIT", 3), ("ABRT", 6), ("USR1", 10), ("TERM", 15)):
+            before = started(s, terminal, linger=True)
+            os.kill(terminal.pid(), getattr(signal, "SIG" + name))
+            status = terminal.ended()
+            expect(status == 128 + number, "SIG%s: status %d" % (name, status))
+            expect(restored(terminal) == RESTORED,
+                   "SIG%s left the terminal %r" % (name, restored(terminal)))
+            expect(s.snapshot() == before, "SIG%s wrote: %r" % (name, s.snapshot()))
+            terminal.close()
+    finally:
+        terminal.close()
+
+
+def case_terminal_output_to_a_file(s):
+    """`hourvane > file` in a terminal without a display draws on the controlling terminal and
+    writes nothing to the file."""
+    out = os.path.join(s.runtime, "out")
+    terminal = Tmux(s)
+    try:
+        before = started(s, terminal, wrapper=["sh", "-c", 'exec "$@" > "%s"' % out, "sh"])
+        terminal.keys("Escape")
+        expect(terminal.ended() == 0, "the exit code after Escape")
+        expect(os.path.getsize(out) == 0, "the program wrote to its output: %r" % open(out).read())
+        expect(s.snapshot() == before, "Escape wrote: %r" % s.snapshot())
+    finally:
+        terminal.close()
+
+
 CASES = {
     "terminal_day": case_terminal_day,
     "terminal_print": case_terminal_print,
+    "terminal_dialogs_80x24": case_terminal_dialogs_80x24,
+    "terminal_ctrl_c_and_ctrl_z": case_terminal_ctrl_c_and_ctrl_z,
+    "terminal_hang_up_and_input_end": case_terminal_hang_up_and_input_end,
+    "terminal_typed_bytes_and_paste": case_terminal_typed_bytes_and_paste,
+    "terminal_huge_size": case_terminal_huge_size,
+    "terminal_signals": case_terminal_signals,
+    "terminal_output_to_a_file": case_terminal_output_to_a_file,
 }

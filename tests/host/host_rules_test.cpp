@@ -101,6 +101,10 @@ TEST(TextBytes, DisplayWidthCountsColumnsAndCutsBetweenThem) {
         {"fullwidth Latin", fullA, 2, 2, 3},
         {"Hangul in parts", "\xE1\x84\x80" + hangulVowel, 2, 2, 6},
         {"Windows-1252 one a byte", "Caf\xE9 \x80", 6, 4, 4},
+        {"a bidirectional control or a zero-width space takes its placeholder's column",
+         "a\xE2\x80\xAE"
+         "b\xE2\x80\x8B",
+         4, 2, 4},
         {"empty", "", 0, 5, 0},
     };
     for (const TCase& c : cases) {
@@ -109,6 +113,49 @@ TEST(TextBytes, DisplayWidthCountsColumnsAndCutsBetweenThem) {
         EXPECT_EQ(DisplayColumnsBytes(c.Text, c.Columns), c.Bytes);
         EXPECT_EQ(DisplayWidth(PaddedToWidth(c.Text, 8)), std::max<std::size_t>(8, c.Width));
     }
+}
+
+// The one decoder: a character's length and code point, 0 where no valid character starts, -1
+// where the text ends inside one.
+TEST(TextBytes, TheDecoderTellsACharacterAnInvalidByteAndACutOne) {
+    struct TCase {
+        std::string Bytes;
+        int Length;
+        char32_t Code;
+    };
+    const std::vector<TCase> cases = {
+        {"A", 1, U'A'},
+        {"\xC3\xA9", 2, U'\u00E9'},
+        {"\xE4\xBC\x9A", 3, U'\u4F1A'},
+        {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+        {"\xE9\r", 0, 0},            // Latin-1
+        {"\x80", 0, 0},              // a stray continuation byte
+        {"\xC0\xAF", 0, 0},          // overlong
+        {"\xE0\x80\xAF", 0, 0},      // overlong
+        {"\xED\xA0\x80", 0, 0},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
+        {"\xE4\xBC", -1, 0},         // the rest may still come
+        {"\xF0", -1, 0},
+    };
+    for (const TCase& c : cases) {
+        char32_t code = 0;
+        EXPECT_EQ(Utf8CharacterAt(c.Bytes, 0, code), c.Length) << c.Bytes;
+        if (c.Length > 0) {
+            EXPECT_EQ(code, c.Code) << c.Bytes;
+        }
+    }
+}
+
+// What every view draws for a name: each character that would reorder or hide text as the
+// placeholder, the stored bytes untouched.
+TEST(TextBytes, ReorderingAndInvisibleCharactersShowAsThePlaceholder) {
+    const std::string p(PlaceholderUtf8);
+    EXPECT_EQ(ShownWithPlaceholders("a\u202Eb\u2066c\u200Bd\u200De\uFEFFf\u2028g"),
+              "a" + p + "b" + p + "c" + p + "d" + p + "e" + p + "f" + p + "g");
+    EXPECT_EQ(ShownWithPlaceholders("x\xC2\x85y"), "x" + p + "y");       // a C1 control
+    EXPECT_EQ(ShownWithPlaceholders("Caf\xE9\x81"), "Caf\xC3\xA9" + p);  // Windows-1252
+    EXPECT_EQ(ShownWithPlaceholders("Caf\xC3\xA9 \xE4\xBC\x9A\xCC\x81"),
+              "Caf\xC3\xA9 \xE4\xBC\x9A\xCC\x81");  // nothing to replace
 }
 
 TEST(TextBytes, Windows1252GoesBackToItsBytesOrSaysItCannot) {

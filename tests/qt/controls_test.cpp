@@ -149,6 +149,10 @@ TEST_F(ControlsTest, MainShowsEachKindOfButtonAndText) {
         EXPECT_EQ(time->Alignment(), Qt::AlignHCenter);
         dialog.SetDlgItemText(MainCurrentTimeText, "11:30:00A");
         EXPECT_EQ(time->Text().toStdString(), "11:30:00A");
+        // A text that would show reversed, or with a hidden character, shows the placeholder.
+        dialog.SetDlgItemText(MainTitleText, "Current Task=Mail\u202Eliam\u200B");
+        EXPECT_EQ(title->Text(), QStringLiteral("Current Task=Mail\uFFFDliam\uFFFD"));
+        EXPECT_EQ(dialog.GetDlgItemText(MainTitleText), "Current Task=Mail\u202Eliam\u200B");
 
         std::vector<std::string> titles;
         for (TControlView* control : dynamic_cast<TWindowView&>(window).ControlViews()) {

@@ -262,6 +262,10 @@ TEST_F(TerminalTest, FieldKeysEditAtTheHostsCaret) {
         {"a wide character taken whole", "東京", end + left + backspace + "x", "x京"},
         {"backspace takes the selection", "Ann", backspace + "Eve", "Eve"},
         {"a Windows-1252 text edited", "Caf\xE9", end + "!", "Café!"},
+        // Its placeholder shown for a byte Windows-1252 leaves unassigned keeps that character.
+        {"a placeholder in a Windows-1252 text edited", "Caf\xE9\x81", end + "!",
+         "Caf\xC3\xA9\xC2\x81!"},
+        {"a placeholder deleted whole", "a\u202Eb", home + right + del, "ab"},
         {"Tab round to the field selects it", "Ann", end + "\t\t\t\t\t\tZ", "Z"},
     };
     for (const TCase& row : cases) {
@@ -293,8 +297,7 @@ TEST_F(TerminalTest, TheMouseClicksButtonsRowsFieldsAndHotAreas) {
     const auto heard = [&](int id, int notification) {
         return std::count(dialog.Heard.begin(), dialog.Heard.end(), std::pair{id, notification});
     };
-    // Clicks within the double-click time count as one double click, wherever they fall, so
-    // each click here is a step of its own.
+    // Two clicks on one cell within the double-click time count as one double click.
     Then([&] { Keys(ClickAt(CellOf("Sound"))); });
     Then([&] {
         EXPECT_TRUE(dialog.IsDlgButtonChecked(SoundCheck));
@@ -346,21 +349,160 @@ TEST_F(TerminalTest, MessageBoxesShowTheirSignAndTheHostsButtons) {
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
 }
 
-TEST_F(TerminalTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
+// Down to 40 x 12 a dialog larger than the terminal shows the part around the focus; below
+// that the terminal says what it lacks, and Escape ends the run.
+TEST_F(TerminalTest, ADialogLargerThanTheTerminalFollowsTheFocusAndATooSmallOneSaysSo) {
     TCentredDialog dialog;
     Then([&] {
         ExpectScreen("controls_open");
         Resize(40, 12);
     });
     Then([&] {
-        ExpectScreen("too_small");
-        Resize(80, 24);
+        // Rows without a control gave way; the field with the focus is in view.
+        ExpectScreen("scrolled_to_name");
+        Keys("\t\t");  // to Sound, beyond the right edge
     });
     Then([&] {
-        ExpectScreen("controls_open");  // back in its place
+        EXPECT_EQ(dialog.FocusedControl(), SoundCheck);
+        ExpectScreen("scrolled_to_sound");
+        Resize(39, 11);
+    });
+    Then([&] {
+        ExpectScreen("too_small");  // the size that works on one line, and what Escape does
+        Keys("\r");                 // nothing but Escape counts here
+    });
+    Then([&] {
+        EXPECT_FALSE(RunHasEnded());
         Keys("\x1b");
     });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_TRUE(RunHasEnded());
+}
+
+// A terminal of any size: one of 32768 x 32768 is used in its top-left 1000 x 500 cells.
+TEST_F(TerminalTest, AHugeTerminalIsUsedInItsTopLeftPart) {
+    TCentredDialog dialog;
+    Then([&] { Resize(32768, 32768); });
+    Then([&] {
+        EXPECT_EQ(Backend->Screen().Columns(), TTerminalScreen::MaxColumns);
+        EXPECT_EQ(Backend->Screen().Rows(), TTerminalScreen::MaxRows);
+        CellOf("ALL CONTROLS");  // drawn, in the middle of what is used
+        Keys("\x1b");
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
+// A paste goes into the focused field as text, without its line breaks, and into nothing else:
+// its Enter commits nothing. A byte that is no UTF-8 is dropped alone, the key after it kept.
+TEST_F(TerminalTest, APasteIsTextForAFieldAndAnInvalidByteEatsNoKey) {
+    TCentredDialog dialog;
+    Then([&] { Keys("\x1b[200~Mail\rnotes\r\x1b[201~"); });
+    Then([&] {
+        EXPECT_EQ(dialog.GetDlgItemText(NameEdit), "Mailnotes");
+        Keys("\t\x1b[200~Phone\r\x1b[201~");  // on the list: nothing
+    });
+    Then([&] {
+        EXPECT_EQ(dialog.FocusedControl(), KindList);
+        EXPECT_EQ(dialog.SendDlgItemMessage(KindList, LB_GETCURSEL), -1);
+        Keys("\xE9\r");  // a Latin-1 "é", then Enter: the default button
+    });
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    EXPECT_FALSE(RunHasEnded());
+}
+
+// Ctrl-C, a signal that ends the process, a terminal that hangs up: the run ends as Cancel at
+// once, from inside a nested box too, and the backend names the signal for the exit status.
+TEST_F(TerminalTest, CtrlCSignalsAndAHangUpEndTheRunAsCancel) {
+    struct TCase {
+        const char* What;
+        std::function<void()> Act;
+        int Signal;
+    };
+    const std::vector<TCase> cases = {
+        {"Ctrl-C", [this] { Keys("\x03"); }, SIGINT},
+        {"SIGTERM", [] { std::raise(SIGTERM); }, SIGTERM},
+        {"SIGQUIT", [] { std::raise(SIGQUIT); }, SIGQUIT},
+        {"SIGUSR1", [] { std::raise(SIGUSR1); }, SIGUSR1},
+        {"SIGHUP", [] { std::raise(SIGHUP); }, SIGHUP},
+        {"the terminal gone",
+         [this] {
+             close(Master);
+             Master = -1;
+         },
+         0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        // A signal this process was started with ignored (nohup) stays ignored, as it should.
+        struct sigaction inherited {};
+        if (c.Signal != 0 && c.Signal != SIGINT && sigaction(c.Signal, nullptr, &inherited) == 0 &&
+            inherited.sa_handler == SIG_IGN) {
+            continue;
+        }
+        TearDown();
+        SetUp();
+        TApplication run;  // each case a run of its own
+        TCentredDialog dialog;
+        int answer = -1;
+        Then([&] { answer = dialog.MessageBox("Go on?", "", MB_YESNO); });
+        Then([&] { c.Act(); });
+        EXPECT_EQ(dialog.Execute(), IDCANCEL);
+        EXPECT_EQ(answer, IDNO);  // the box's unanswered answer
+        EXPECT_TRUE(RunHasEnded());
+        EXPECT_EQ(Backend->EndingSignal(), c.Signal);
+    }
+}
+
+// Standard input at its end (a terminal program started with </dev/null and no terminal to
+// read): the run ends as Cancel at once rather than waiting for keys that never come.
+TEST_F(TerminalTest, InputAtItsEndEndsTheRunAtOnce) {
+    Backend.reset();
+    FILE* nothing = std::fopen("/dev/null", "r");
+    ASSERT_NE(nothing, nullptr);
+    Backend = std::make_unique<TTerminalBackend>(Out, nothing, "xterm-256color");
+    TCentredDialog dialog;
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_TRUE(RunHasEnded());
+    Backend.reset();
+    std::fclose(nothing);
+}
+
+// Characters that would make a name show as another, or show nothing, each drawn as one
+// placeholder cell: bidirectional controls, zero-width characters, a line separator, C1
+// controls of a Windows-1252 name; and an unassigned code point with a combining mark, which
+// ncurses refuses, drawn as the placeholder rather than as an unset cell.
+TEST_F(TerminalTest, InvisibleAndReorderingCharactersShowAsPlaceholders) {
+    TCentredDialog dialog("A\u202Eb\u2067c\u200Bd\uFEFFe\u2028f\u0378\u0301g");
+    Then([&] {
+        dialog.SendDlgItemMessage(KindList, LB_ADDSTRING, 0, "Caf\xE9 \x81\x9D!");
+        dialog.SendDlgItemMessage(KindList, LB_ADDSTRING, 0, "x\u200Dy\u202Az\u0085.");
+        dialog.SendDlgItemMessage(KindList, LB_SETTOPINDEX, 4);
+        Keys("\x0c");  // Ctrl-L: drawn anew
+    });
+    Then([&] {
+        ExpectScreen("placeholders");
+        EXPECT_EQ(dialog.GetDlgItemText(NameEdit),
+                  "A\u202Eb\u2067c\u200Bd\uFEFFe\u2028f\u0378\u0301g");  // kept as it is
+        Keys("\x1b");
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
+// Under LANG=C the frames are the terminal's line drawing still, and each character the locale
+// cannot show is one placeholder.
+TEST_F(TerminalTest, TheCLocaleShowsFramesAndOnePlaceholderACharacter) {
+    Backend.reset();
+    std::setlocale(LC_CTYPE, "C");
+    Backend = std::make_unique<TTerminalBackend>(Out, In, "xterm-256color");
+    Backend->SetIdleHook([this](TWindow&) { NextStep(); });
+    TCentredDialog dialog("Café 会議");
+    Then([&] {
+        ExpectScreen("c_locale");
+        Keys("\x1b");
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    Backend.reset();
+    std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 TEST_F(TerminalTest, SaveAsTakesAFolderANameAndAType) {
