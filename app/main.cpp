@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/display_probe.h"
+#include "app/run_folder.h"
 #include "resources/module.h"
 #include "shell/files/file_store.h"
 #include "shell/host/application.h"
@@ -22,8 +23,6 @@
 #include "shell/terminal/terminal_backend.h"
 
 namespace {
-constexpr const char* AlreadyRunning =
-    "Hourvane is already running in this directory.\rFinish that copy first.";
 constexpr const char* NoDataFolder = "Hourvane can't use its data folder.\r";
 
 // The exit status of printing `text`: a full disk or a closed pipe is no success.
@@ -34,37 +33,30 @@ int Printed(const std::string& text) {
 
 // The run once the backend is up: the data folder, the lock, the application. The lock and the
 // files are released when it returns.
-int RunInFolder(int argc, char* argv[], const std::string& folderFailure) {
+int RunInFolder(int argc, char* argv[], const std::string& folderFailure,
+                TSystemDosServices& services) {
     if (!folderFailure.empty()) {
         std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
         DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
                                        MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
-    TSystemDosServices services;
     SetDosServices(&services);
     SetRunEndListener(StopDataWrites);
     SetResourceModule(&ProgramModule());
 
-    // The lock is held until the process ends, so a second copy never touches the files. A
-    // folder that cannot be locked at all (a file system without locks) still works as it
-    // always did, without the guard; its leftovers are then not touched either.
-    const std::string directory = services.CurrentDirectory();
-    // From here on every file call goes through the folder as it is now, whatever is later
-    // renamed or linked in its place.
-    HoldRunFolder(directory);
-    TDirectoryLock lock;
-    switch (lock.Acquire(directory)) {
-        case TLockResult::HeldElsewhere:
-            DialogBackend().ShowMessageBox(nullptr, AlreadyRunning, "", MB_OK | MB_ICONEXCLAMATION);
-            return 1;
-        case TLockResult::Acquired:
-            RemoveStaleTemporaries(directory);
-            break;
-        case TLockResult::Unavailable:
-            break;
+    // The lock is held until the run ends, so a second copy never touches the files. A
+    // folder that cannot be locked at all (a file system without locks, a folder this user may
+    // only read) still works as it always did, without the guard; its leftovers are then not
+    // touched either.
+    const std::string refusal = TakeFolderLock();
+    if (!refusal.empty()) {
+        DialogBackend().ShowMessageBox(nullptr, refusal, "", MB_OK | MB_ICONEXCLAMATION);
+        return 1;
     }
-    return OwlMain(argc, argv);
+    const int status = OwlMain(argc, argv);
+    UnlockRunFolder();
+    return status;
 }
 }  // namespace
 
@@ -96,6 +88,13 @@ int main(int argc, char* argv[]) {
     if (request == TStartRequest::RunInDataFolder) {
         folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
     }
+    // Before anything else looks at a file: from here on every file call goes through the
+    // working folder as the process holds it, whatever is renamed or linked in its place; the
+    // folder's name is only what the run shows and names its files by.
+    TSystemDosServices services;
+    if (folderFailure.empty()) {
+        HoldWorkingFolder(services.CurrentDirectory());
+    }
     std::unique_ptr<TDialogBackend> backend;
     if (start.Terminal) {
         // The terminal shows the characters of the user's locale, UTF-8 as a rule.
@@ -105,7 +104,7 @@ int main(int argc, char* argv[]) {
         backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
         fonts->Wait();
     }
-    const int status = RunInFolder(argc, argv, folderFailure);
+    const int status = RunInFolder(argc, argv, folderFailure, services);
     // The lock, the files and the windows are released by now; what is left is Qt's own
     // teardown, skipped where it can hang.
     if (!start.Terminal && QtTeardownMayHang()) {

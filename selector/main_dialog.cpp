@@ -246,12 +246,12 @@ void TMainDialog::CmShutDown() {
     CommitTaskChange();
 }
 
-// Each writer shows its own failure and the commit goes on: the dialog closes in every case.
-// The stamp and the task file are both written and synced before either is put in place,
-// then renamed back to back (a run killed between the two renames is completed at the next
-// start), and the log line follows once they are in place, so that a crash never leaves a
-// new stamp beside the old minutes nor a line for a change that did not happen. The messages
-// come in the order of the steps.
+// Each writer shows its own failure and the dialog closes in every case. The stamp and the
+// task file are both written and synced before either is put in place, and neither moves
+// unless both were written whole (a new stamp beside the old minutes would lose this run's
+// time); they are renamed back to back (a run killed between the two renames is completed at
+// the next start), and the log line follows only once both are in place, so that the log never
+// records a change that did not happen. The messages come in the order of the steps.
 void TMainDialog::CommitTaskChange() {
     TReplacement stamp;
     PrepareStampFile(stamp, SelectedTask);
@@ -259,8 +259,13 @@ void TMainDialog::CommitTaskChange() {
     TReplacement tasks;
     PrepareTaskFile(tasks);
     CommitReplacements({&stamp, &tasks});
+    // A failed sync of the folder after the renames leaves both files in place all the same.
+    auto inPlace = [](TFileResult result) {
+        return result == TFileResult::Ok || result == TFileResult::CloseFailed;
+    };
     TFileResult logged = TFileResult::Ok;
-    if (TaskTable.LoggingEnabled && !RunCredit.RewriteStamp()) {
+    if (TaskTable.LoggingEnabled && !RunCredit.RewriteStamp() && inPlace(stamp.Result()) &&
+        inPlace(tasks.Result())) {
         logged = WriteTaskChange(SelectedTask);
     }
     ReportStampFile(*this, stamp.Result());

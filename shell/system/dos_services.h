@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct TDosDate {
@@ -48,7 +49,9 @@ TDosServices& DosServices();
 
 // The system's readings: the local date and time of the system clock, and the working
 // directory (getcwd, or $PWD when it names the same folder, so a path through a symbolic link
-// keeps its spelling). Setting is refused: these services never change the clock.
+// keeps its spelling), read once: every later answer is the first, so that a run names its
+// folder one way however the names around it change. Setting is refused: these services never
+// change the clock.
 class TSystemReadings : public TDosServices {
   public:
     TDosDate GetDate() override;
@@ -56,6 +59,9 @@ class TSystemReadings : public TDosServices {
     bool SetDate(const TDosDate& date) override;
     bool SetTime(const TDosTime& time) override;
     std::string CurrentDirectory() override;
+
+  private:
+    std::optional<std::string> Directory;
 };
 
 // The system's own services: the readings, and clock_settime. A date or time that does not

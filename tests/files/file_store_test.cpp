@@ -460,7 +460,10 @@ TEST_F(FileStoreTest, TheNextStartCompletesOnlyTheUsersOwnWaitingFile) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
         ASSERT_EQ(Dir.Read("hourvane.prv"), "new stamp");
-        const std::vector<std::string> waiting = TemporariesIn(Dir.Path());
+        std::vector<std::string> waiting = TemporariesIn(Dir.Path());
+        std::erase_if(waiting, [](const std::string& name) {
+            return !name.starts_with(".hourvane.next.");  // the old stamp, swapped out
+        });
         ASSERT_EQ(waiting.size(), 1u);
         if (c.GiveAway) {
             ASSERT_EQ(chown(Dir.File(waiting.front()).c_str(), OtherUser, OtherUser), 0);
@@ -502,12 +505,17 @@ TEST_F(FileStoreTest, TruncateFileEmptiesOrCreates) {
     EXPECT_EQ(TruncateFile(Dir.File("pipe.log")), TFileResult::OpenFailed);  // and no wait
 }
 
+// The lock is a file in the folder itself, there only while it is held: a second holder is
+// refused until the first lets go.
 TEST_F(FileStoreTest, ADirectoryLockRefusesASecondHolderUntilReleased) {
+    const std::string lockFile = Dir.File(LockFileName);
     TDirectoryLock first;
     TDirectoryLock second;
     ASSERT_EQ(first.Acquire(Dir.Path()), TLockResult::Acquired);
-    EXPECT_EQ(second.Acquire(Dir.Path()), TLockResult::HeldElsewhere);
+    EXPECT_EQ(second.Acquire(Dir.Path()), TLockResult::HeldByUser);
+    EXPECT_TRUE(FileExists(lockFile));
     first.Release();
+    EXPECT_FALSE(FileExists(lockFile));
     EXPECT_EQ(second.Acquire(Dir.Path()), TLockResult::Acquired);
     {
         TDirectoryLock scoped;
@@ -518,6 +526,31 @@ TEST_F(FileStoreTest, ADirectoryLockRefusesASecondHolderUntilReleased) {
               TLockResult::Acquired);  // the scoped holder let go when it ended
     EXPECT_EQ(second.Acquire(Dir.File("missing")), TLockResult::Unavailable);
     EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
+    first.Release();
+    EXPECT_FALSE(FileExists(lockFile));
+}
+
+// A copy killed while it held the lock leaves its lock file: the next copy takes the lock on
+// that same file, and removes it when it ends. Something else under the lock's name is in the
+// way and is not opened as a lock.
+TEST_F(FileStoreTest, AKilledHoldersLockFileIsTakenOverNotAddedTo) {
+    const pid_t child = fork();
+    if (child == 0) {
+        TDirectoryLock held;
+        _exit(held.Acquire(Dir.Path()) == TLockResult::Acquired ? 0 : 1);  // no Release
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(FileExists(Dir.File(LockFileName)));
+    TDirectoryLock next;
+    EXPECT_EQ(next.Acquire(Dir.Path()), TLockResult::Acquired);
+    next.Release();
+    EXPECT_FALSE(FileExists(Dir.File(LockFileName)));
+
+    ASSERT_EQ(mkfifo(Dir.File(LockFileName).c_str(), 0600), 0);
+    EXPECT_EQ(next.Acquire(Dir.Path()), TLockResult::Blocked);  // and no wait on the pipe
+    ASSERT_EQ(unlink(Dir.File(LockFileName).c_str()), 0);
 }
 
 TEST_F(FileStoreTest, RemoveStaleTemporariesRemovesOnlyLeftoverTemporaryFiles) {
