@@ -243,6 +243,8 @@ void TDirectoryLock::Release() {
     }
 }
 
+namespace {
+
 // A data file that is a link into another folder has its temporaries there (a run killed while
 // it wrote one leaves it): that folder is tidied too, under its own lock, so that another copy
 // working in it is never disturbed.
@@ -265,6 +267,15 @@ void TidyLinkedFolder(int folder, std::string_view name) {
     }
 }
 
+void TidyWithLinkedFolders(int folder, std::initializer_list<std::string_view> dataFiles) {
+    TidyFolder(folder);
+    for (const std::string_view name : dataFiles) {
+        TidyLinkedFolder(folder, name);
+    }
+}
+
+}  // namespace
+
 TLockResult LockRunFolder(std::initializer_list<std::string_view> dataFiles) {
     RunLock.Release();
     const TFd folder = RunFolder();
@@ -273,10 +284,7 @@ TLockResult LockRunFolder(std::initializer_list<std::string_view> dataFiles) {
     }
     const TLockResult result = RunLock.AcquireFolder(folder.Get());
     if (result == TLockResult::Acquired) {
-        TidyFolder(folder.Get());
-        for (const std::string_view name : dataFiles) {
-            TidyLinkedFolder(folder.Get(), name);
-        }
+        TidyWithLinkedFolders(folder.Get(), dataFiles);
     }
     return result;
 }
@@ -285,9 +293,10 @@ void UnlockRunFolder() {
     RunLock.Release();
 }
 
-void RemoveStaleTemporaries(const std::string& directory) {
+void RemoveStaleTemporaries(const std::string& directory,
+                            std::initializer_list<std::string_view> dataFiles) {
     const TFd folder = OpenFolder(directory);
     if (folder.Valid()) {
-        TidyFolder(folder.Get());
+        TidyWithLinkedFolders(folder.Get(), dataFiles);
     }
 }

@@ -49,5 +49,8 @@ void UnlockRunFolder();
 
 // Removes the ".hourvane.*" temporary files that a killed run left in `directory`, after
 // putting in place the files of a commit that was killed after its first rename (see
-// CommitReplacements). Called at the start, while the folder's lock is held.
-void RemoveStaleTemporaries(const std::string& directory);
+// CommitReplacements); the same in the folder each of `dataFiles` leads to where it is a link
+// into another one, while that folder's lock can be taken. Called at the start, while the
+// folder's lock is held.
+void RemoveStaleTemporaries(const std::string& directory,
+                            std::initializer_list<std::string_view> dataFiles = {});

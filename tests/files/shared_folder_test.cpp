@@ -80,7 +80,7 @@ TEST_F(SharedFolderTest, AFolderSwappedForALinkNeverRedirectsAWrite) {
 }
 
 // A second name of a data file could be another user's way onto a file of the user's: in a
-// folder others may write such a file is neither appended to, emptied nor replaced.
+// folder others may write such a file is neither appended to, emptied, replaced nor printed.
 TEST_F(SharedFolderTest, AFileWithASecondNameInASharedFolderIsNotWritten) {
     struct TCase {
         mode_t FolderMode;
@@ -102,10 +102,15 @@ TEST_F(SharedFolderTest, AFileWithASecondNameInASharedFolderIsNotWritten) {
         ASSERT_EQ(chmod(Dir.File(folder).c_str(), c.FolderMode), 0);
         const TFileResult append = AppendLine(Dir.File(folder + "/hourvane.log"), "line\r\n");
         const std::string afterAppend = Dir.Read(folder + "/notes");
+        std::string shown;
+        const TShownRead read = ReadFileToShow(Dir.File(folder + "/hourvane.log"), shown);
         const TFileResult truncate = TruncateFile(Dir.File(folder + "/hourvane.log"));
         const std::string afterTruncate = Dir.Read(folder + "/notes");
         const TFileResult replace = ReplaceFile(Dir.File(folder + "/hourvane.tsk"), "table\r\n");
         const TFileResult expected = c.Written ? TFileResult::Ok : TFileResult::OpenFailed;
+        // Nor is its text read to be printed into a document others may read.
+        EXPECT_EQ(read, c.Written ? TShownRead::Read : TShownRead::SecondName);
+        EXPECT_EQ(shown.empty(), !c.Written);
         EXPECT_EQ(append, expected);
         EXPECT_EQ(truncate, expected);
         EXPECT_EQ(replace, expected);
