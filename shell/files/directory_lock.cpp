@@ -56,7 +56,7 @@ TFd OpenLockFile(int folder) {
 
 // Gives a file of the user's own the mode and the group that let the folder's writers in.
 void LetWritersIn(int fd, const struct stat& file, const struct stat& folder) {
-    if (file.st_uid != ::geteuid() || file.st_nlink != 1) {
+    if (file.st_nlink != 1) {
         return;
     }
     if ((folder.st_mode & S_IWGRP) != 0 && file.st_gid != folder.st_gid) {
@@ -73,33 +73,12 @@ bool StillNamed(int folder, int fd) {
            ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
-// The holder writes its user id into the file; only into a file with no other name, which
-// could be a file of the user's.
-void WriteHolder(int fd, const struct stat& file) {
-    if (file.st_nlink != 1) {
-        return;
-    }
-    char text[24];
-    const int length =
-        std::snprintf(text, sizeof text, "%lu\n", static_cast<unsigned long>(::geteuid()));
-    if (::pwrite(fd, text, static_cast<std::size_t>(length), 0) == length) {
-        ::ftruncate(fd, length);
-    }
-}
-
-// Who holds the lock on the file open as `fd`: the user id its holder wrote, else its owner.
+// Who holds the lock on the file open as `fd`: its owner, since the holder keeps only a lock
+// file of its own (see TakeOver).
 TLockResult HolderOf(int fd) {
-    char text[24] = {};
-    unsigned long holder = 0;
-    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
-    if (got <= 0 || std::sscanf(text, "%lu", &holder) != 1) {
-        struct stat info {};
-        if (::fstat(fd, &info) != 0) {
-            return TLockResult::HeldByUser;
-        }
-        holder = info.st_uid;
-    }
-    return holder == ::geteuid() ? TLockResult::HeldByUser : TLockResult::HeldByOtherUser;
+    struct stat info {};
+    return ::fstat(fd, &info) != 0 || info.st_uid == ::geteuid() ? TLockResult::HeldByUser
+                                                                 : TLockResult::HeldByOtherUser;
 }
 
 bool WriteLock(int fd, int command, struct flock& lock) {
@@ -171,6 +150,32 @@ void TidyFolder(int held) {
     ::closedir(folder);
 }
 
+// A lock file left by another user's copy that was killed, now locked by this one: a file of
+// this user's, locked before it is renamed over it, takes its place, so that the owner of the
+// lock file is always its holder. A copy that opened the old file meanwhile finds it locked,
+// or, once this one lets go of it, no longer named. Where the rename is refused (a sticky
+// folder) the old file stays locked as it is. The descriptor of the lock now held.
+TFd TakeOver(int folder, TFd held, const struct stat& folderInfo) {
+    // A temporary's name, so that a copy killed right here leaves nothing the tidying keeps.
+    const std::string name =
+        std::string(TemporaryPrefix) + "lock." + std::to_string(static_cast<long>(::getpid()));
+    TFd own(
+        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat info {};
+    struct flock lock {};
+    if (!own.Valid()) {
+        return held;
+    }
+    if (::fstat(own.Get(), &info) == 0 && WriteLock(own.Get(), F_OFD_SETLK, lock)) {
+        LetWritersIn(own.Get(), info, folderInfo);
+        if (::renameat(folder, name.c_str(), folder, LockFileName) == 0) {
+            return own;
+        }
+    }
+    ::unlinkat(folder, name.c_str(), 0);
+    return held;
+}
+
 // The run's own lock.
 TDirectoryLock RunLock;
 
@@ -218,8 +223,11 @@ TLockResult TDirectoryLock::AcquireFolder(int folder) {
         if (!StillNamed(folder, fd.Get())) {
             continue;  // locked a file that an ending copy had just removed: open the new one
         }
-        LetWritersIn(fd.Get(), file, folderInfo);
-        WriteHolder(fd.Get(), file);
+        if (file.st_uid == ::geteuid()) {
+            LetWritersIn(fd.Get(), file, folderInfo);
+        } else {
+            fd = TakeOver(folder, std::move(fd), folderInfo);
+        }
         Folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
         Fd = fd.Release();
         return TLockResult::Acquired;

@@ -11,8 +11,9 @@
 // takes the same lock, whatever its environment. Only a user who may write the folder takes it,
 // and the file is writable only by those who may write the folder (its mode follows the
 // folder's write bits): a user who may only read the folder can never keep the others out. The
-// holder writes its user id into the file for the message of a copy that is kept out, and the
-// file is removed again when the lock is released, so lock files do not pile up.
+// holder keeps a lock file of its own (it replaces one another user's killed copy left), so the
+// file's owner tells a copy that is kept out whose copy holds it; the file is removed again when
+// the lock is released, so lock files do not pile up.
 enum class TLockResult {
     Acquired,
     HeldByUser,       // another copy of this user holds it

@@ -235,8 +235,9 @@ TEST_F(SharedFolderTest, EveryWriterOfTheFolderTakesTheOneLockAndNoReaderCan) {
     }
 }
 
-// The user's copy kept out by another user's copy is told so; another user's file in the way
-// (one the user may not open) keeps the user out without claiming that a copy runs.
+// A copy kept out by another user's copy is told so, even where that copy took over the lock
+// file a killed copy of the first user left; another user's file in the way (one the user may
+// not open) keeps the user out without claiming that a copy runs.
 TEST_F(SharedFolderTest, AnotherUsersHoldIsToldApart) {
     if (!CanGiveAway()) {
         GTEST_SKIP() << "needs root to run copies of two users";
@@ -250,7 +251,31 @@ TEST_F(SharedFolderTest, AnotherUsersHoldIsToldApart) {
         ASSERT_EQ(holder.Result, TLockResult::Acquired);
         EXPECT_EQ(TryAs(TestUser(), folder), TLockResult::HeldByOtherUser);
     }
+    // Another user's copy killed while it held the lock leaves its file: the user's copy takes
+    // the lock on a file of its own, and the other user is then told that the user's copy runs.
     const std::string lockFile = folder + "/" + LockFileName;
+    const pid_t killed = fork();
+    if (killed == 0) {
+        TDirectoryLock lock;
+        _exit(setresuid(OtherUser, OtherUser, OtherUser) == 0 &&
+                      lock.Acquire(folder) == TLockResult::Acquired
+                  ? 0
+                  : 1);  // without releasing it
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(FileExists(lockFile));
+    {
+        THolder holder(TestUser(), folder);
+        ASSERT_EQ(holder.Result, TLockResult::Acquired);
+        struct stat info {};
+        ASSERT_EQ(stat(lockFile.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, TestUser());
+        EXPECT_EQ(TryAs(OtherUser, folder), TLockResult::HeldByOtherUser);
+    }
+    EXPECT_FALSE(FileExists(lockFile));
+    EXPECT_TRUE(TemporariesIn(folder).empty());
+
     Dir.Write("shared/" + std::string(LockFileName), "");
     ASSERT_EQ(chown(lockFile.c_str(), OtherUser, OtherUser), 0);
     ASSERT_EQ(chmod(lockFile.c_str(), 0600), 0);
