@@ -89,14 +89,19 @@ def run_without_display(s, displays):
 
 
 def case_no_display_says_so(s):
-    """Without DISPLAY and WAYLAND_DISPLAY, or with displays that refuse the connection: one
-    line, status 1, no file."""
+    """Without DISPLAY and WAYLAND_DISPLAY, with displays that refuse the connection, or with
+    an X display that accepts it and never answers: one line, status 1, no file."""
     s.write("hourvane.tsk", task_file(THREE_TASKS))
     s.write(".hourvane.abc123", "a leftover temporary file")
     # A socket file nobody listens on, as a compositor that ended leaves it.
     stale = socket.socket(socket.AF_UNIX)
     stale.bind(os.path.join(s.runtime, "wayland-ended"))
     stale.close()
+    # An X server's socket (the abstract one, which X clients try first) that takes the
+    # connection and never replies.
+    silent = socket.socket(socket.AF_UNIX)
+    number = next(n for n in range(4700, 4800) if try_bind(silent, "\0/tmp/.X11-unix/X%d" % n))
+    silent.listen(8)
     before = sorted(os.listdir(s.dir)), s.snapshot()
     lead = "hourvane: no graphical display "
     rows = [({}, lead + "(DISPLAY and WAYLAND_DISPLAY are not set)\n"),
@@ -106,7 +111,9 @@ def case_no_display_says_so(s):
              lead + "(DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-ended)\n"),
             ({"DISPLAY": ":77777", "WAYLAND_DISPLAY": "wayland-ended"},
              lead + "(cannot connect to DISPLAY=:77777; "
-             "cannot connect to WAYLAND_DISPLAY=wayland-ended)\n")]
+             "cannot connect to WAYLAND_DISPLAY=wayland-ended)\n"),
+            ({"DISPLAY": ":%d" % number},
+             lead + "(cannot connect to DISPLAY=:%d; WAYLAND_DISPLAY is not set)\n" % number)]
     for displays, line in rows:
         done = run_without_display(s, displays)
         expect(done.returncode == 1, "status %d for %r" % (done.returncode, displays))
@@ -114,6 +121,15 @@ def case_no_display_says_so(s):
                "printed %r %r for %r" % (done.stdout, done.stderr, displays))
         expect((sorted(os.listdir(s.dir)), s.snapshot()) == before,
                "files changed for %r" % displays)
+    silent.close()
+
+
+def try_bind(sock, address):
+    try:
+        sock.bind(address)
+        return True
+    except OSError:
+        return False
 
 
 CASES = {
