@@ -30,7 +30,7 @@ constexpr const char* EraseLogQuestion = "Do you want to erase the log file?";
 constexpr const char* CantEraseLog = "Error erasing log file.";
 constexpr const char* CantCloseErasedLog = "Error closing erased log file.";
 constexpr const char* LogHasSecondName =
-    "The log file has a second name in a folder that others may write; it is not printed.";
+    "HOURVANE.LOG has a second name in a folder others may write.\rIt is not printed.";
 
 constexpr unsigned PrintSetupFlags =
     PD_RETURNDC | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
