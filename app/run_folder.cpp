@@ -11,8 +11,8 @@ constexpr const char* RunningForOtherUser =
     "Hourvane is already running in this directory for another user.\r"
     "Try again when that copy has finished.";
 constexpr const char* LockInTheWay =
-    "Hourvane can't lock this directory: its .hourvane-lock is another user's or no file.\r"
-    "Remove it, or ask its owner to.";
+    "Hourvane can't lock this directory.\r"
+    "Its .hourvane-lock is another user's, or no file: remove it, or ask its owner to.";
 }  // namespace
 
 void HoldWorkingFolder(const std::string& directory) {

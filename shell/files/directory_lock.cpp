@@ -68,7 +68,8 @@ void LetWritersIn(int fd, const struct stat& file, const struct stat& folder) {
 // Whether the name still leads to the file open as `fd`: a copy that was ending may have
 // removed it between the open and the lock.
 bool StillNamed(int folder, int fd) {
-    struct stat named {}, held{};
+    struct stat named {};
+    struct stat held {};
     return ::fstatat(folder, LockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
@@ -264,7 +265,8 @@ void TidyLinkedFolder(int folder, std::string_view name) {
         !target.Followed) {
         return;
     }
-    struct stat here {}, there{};
+    struct stat here {};
+    struct stat there {};
     if (::fstat(folder, &here) != 0 || ::fstat(target.Folder.Get(), &there) != 0 ||
         (here.st_dev == there.st_dev && here.st_ino == there.st_ino)) {
         return;

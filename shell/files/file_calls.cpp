@@ -1,8 +1,8 @@
 #include "shell/files/file_calls.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -107,8 +107,7 @@ int SysFsync(int fd) {
     return result;
 }
 
-int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to,
-                unsigned flags) {
+int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     if (Fires(ArmedFor(TFileCall::Rename))) {
         return -1;
     }

@@ -70,8 +70,7 @@ int SysMakeTemporaryAt(int folder, std::string_view prefix, std::string& name);
 ssize_t SysWrite(int fd, const char* data, std::size_t size);
 int SysFsync(int fd);  // retried after EINTR
 // `flags` as renameat2's (RENAME_EXCHANGE swaps the two names).
-int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to,
-                unsigned flags = 0);
+int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags = 0);
 int SysClose(int fd);
 
 // A descriptor closed when it goes; -1 holds none.

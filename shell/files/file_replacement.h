@@ -50,7 +50,7 @@ class TReplacement {
 
   private:
     friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
-    void Abandon();  // removes the temporary, if any
+    void Abandon();                                              // removes the temporary, if any
     void Settle(TFileResult result, TFileStep step, int error);  // abandoned with this outcome
     file_detail::TFd Named;       // the folder the path names, held from Prepare to the commit
     std::string NamedName;        // the path's own name in Named (a link, or the file itself)

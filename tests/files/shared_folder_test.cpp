@@ -184,8 +184,9 @@ TLockResult TryAs(uid_t uid, const std::string& folder) {
     return copy.Result;
 }
 
-// One lock for every copy of every user who may write the folder; a user who may only read the folder neither takes it nor keeps anyone out, and cannot
-// open the lock file for writing. The lock file's mode lets in exactly the folder's writers.
+// One lock for every copy of every user who may write the folder; a user who may only read the
+// folder neither takes it nor keeps anyone out, and cannot open the lock file for writing. The lock
+// file's mode lets in exactly the folder's writers.
 TEST_F(SharedFolderTest, EveryWriterOfTheFolderTakesTheOneLockAndNoReaderCan) {
     if (!CanGiveAway()) {
         GTEST_SKIP() << "needs root to run copies of two users";

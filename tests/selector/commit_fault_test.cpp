@@ -48,9 +48,9 @@ void ExpectWholeCommitOrNone(const TProgramRun& run, const std::vector<TFile>& f
     const TFile& log = files[1];
     const TFile& tasks = files[2];
     auto shown = [&](const TFile& file) {
-        return static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [&](const std::string& box) {
-            return box.find(file.Upper) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            boxes.begin(), boxes.end(),
+            [&](const std::string& box) { return box.find(file.Upper) != std::string::npos; }));
     };
     for (const TFile& file : files) {
         const std::string now = run.Dir.Read(file.Name);
