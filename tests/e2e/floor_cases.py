@@ -45,24 +45,33 @@ def expect_drawn(s, window, what):
 
 
 def case_commit_error_box_is_drawn(s):
-    """In a folder the user may not write, each of the commit's error boxes is drawn."""
+    """Each of the commit's error boxes is drawn: the stamp file's and the task file's in a
+    folder the user may not write (where the log gains no line), then the log's alone for a
+    read-only log beside a commit that succeeds."""
     s.write("hourvane.tsk", task_file(THREE_TASKS, logging=True))
     s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
+    s.write("hourvane.log", "")
     before = s.snapshot()
-    proc = s.start("2026-12-22 11:30:00")
-    main = s.window("^Hourvane$")
-    os.chmod(s.dir, 0o555)
-    try:
-        s.keys(main, "Down", "Return")
-        for what in ("the stamp file's box", "the log's box", "the task file's box"):
-            box = box_of(s, proc, main)
-            expect_drawn(s, box, what)
-            s.keys(box, "Return")
-            time.sleep(0.3)
-        expect(s.wait(proc) == 0, "exit code")
-    finally:
-        os.chmod(s.dir, 0o755)
-    expect(s.snapshot() == before, "files changed: %r" % s.snapshot())
+    for folder_mode, log_mode, boxes in (
+            (0o555, 0o644, ("the stamp file's box", "the task file's box")),
+            (0o755, 0o444, ("the log's box",))):
+        proc = s.start("2026-12-22 11:30:00")
+        main = s.window("^Hourvane$")
+        os.chmod(os.path.join(s.dir, "hourvane.log"), log_mode)
+        os.chmod(s.dir, folder_mode)
+        try:
+            s.keys(main, "Down", "Return")
+            for what in boxes:
+                box = box_of(s, proc, main)
+                expect_drawn(s, box, what)
+                s.keys(box, "Return")
+                time.sleep(0.3)
+            expect(s.wait(proc) == 0, "exit code")
+        finally:
+            os.chmod(s.dir, 0o755)
+        if folder_mode == 0o555:
+            expect(s.snapshot() == before, "files changed: %r" % s.snapshot())
+    expect(s.read("hourvane.log") == "", "the read-only log changed")
 
 
 def case_start_box_is_drawn(s):
