@@ -2,13 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,9 +31,20 @@ mode_t LockModeFor(const struct stat& folder) {
     return mode;
 }
 
+// Gives a file of the user's own the mode and the group that let the folder's writers in.
+void LetWritersIn(int fd, const struct stat& file, const struct stat& folder) {
+    if (file.st_nlink != 1) {
+        return;
+    }
+    if ((folder.st_mode & S_IWGRP) != 0 && file.st_gid != folder.st_gid) {
+        ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);  // only a member may; else as it is
+    }
+    ::fchmod(fd, LockModeFor(folder));
+}
+
 // The lock file opened for writing, created when missing with the mode and group that let
 // every writer of the folder open it. Invalid with errno set when it cannot be opened.
-TFd OpenLockFile(int folder) {
+TFd OpenLockFile(int folder, const struct stat& folderInfo) {
     constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     for (int attempt = 0; attempt < 100; ++attempt) {
         TFd fd(::openat(folder, LockFileName, flags));
@@ -42,6 +52,10 @@ TFd OpenLockFile(int folder) {
             return fd;
         }
         fd = TFd(::openat(folder, LockFileName, flags | O_CREAT | O_EXCL, 0600));
+        struct stat file {};
+        if (fd.Valid() && ::fstat(fd.Get(), &file) == 0) {
+            LetWritersIn(fd.Get(), file, folderInfo);  // at once, so no writer finds it closed
+        }
         if (fd.Valid()) {
             return fd;
         }
@@ -52,17 +66,6 @@ TFd OpenLockFile(int folder) {
     }
     errno = EAGAIN;
     return TFd();
-}
-
-// Gives a file of the user's own the mode and the group that let the folder's writers in.
-void LetWritersIn(int fd, const struct stat& file, const struct stat& folder) {
-    if (file.st_nlink != 1) {
-        return;
-    }
-    if ((folder.st_mode & S_IWGRP) != 0 && file.st_gid != folder.st_gid) {
-        ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);  // only a member may; else as it is
-    }
-    ::fchmod(fd, LockModeFor(folder));
 }
 
 // Whether the name still leads to the file open as `fd`: a copy that was ending may have
@@ -202,7 +205,7 @@ TLockResult TDirectoryLock::AcquireFolder(int folder) {
         return TLockResult::Unavailable;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        TFd fd = OpenLockFile(folder);
+        TFd fd = OpenLockFile(folder, folderInfo);
         if (!fd.Valid()) {
             if (errno == EACCES || errno == EPERM || errno == ELOOP || errno == ENXIO ||
                 errno == EISDIR || errno == ETXTBSY) {

@@ -256,7 +256,7 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
     // Nothing moves unless every file was written whole.
     for (TReplacement* r : set) {
         if (r->Outcome != TFileResult::Ok || r->Temporary.empty()) {
-            holdBack(nullptr, TFileResult::Ok, TFileStep::None, 0);
+            holdBack(r, r->Outcome, r->Failed.Step, r->Failed.Error);  // its own failure stays
             return;
         }
     }
