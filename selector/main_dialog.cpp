@@ -20,6 +20,9 @@ constexpr const char* CurrentTaskTitle = "Current Task=";
 constexpr const char* ReallyThatLong = "?  Did you REALLY work that long?";
 constexpr const char* ReallyCaption = "Hourvane";
 constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
+constexpr const char* PairApart =
+    "Error: HOURVANE.PRV and HOURVANE.TSK both lead into other folders;\r"
+    "neither is saved, as a crash could leave one old beside the other new.";
 
 const TTaskName& NameOf(int task) {
     return TaskTable.Names[static_cast<std::size_t>(task - 1)];
@@ -270,7 +273,11 @@ void TMainDialog::CommitTaskChange() {
     }
     ReportStampFile(*this, stamp.Result());
     ReportLogResult(*this, logged);
-    ReportTaskFile(*this, tasks.Result());
+    if (tasks.Failure().Step == TFileStep::Apart) {
+        MessageBox(PairApart);
+    } else {
+        ReportTaskFile(*this, tasks.Result());
+    }
     CmCancel();
 }
 

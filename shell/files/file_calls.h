@@ -31,6 +31,7 @@ enum class TFileStep {
     Rename,       // rename of the temporary over the old file
     SyncFolder,   // fsync of the folder after the rename: the new file is in place
     CutBack,      // a short append could not be cut back off the file
+    Apart,        // files committed together lie in more than one other folder
 };
 struct TFileFailure {
     TFileStep Step = TFileStep::None;

@@ -283,7 +283,7 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
         }
         if (!oneFolder || elsewhere.size() > 1) {
             holdBack(elsewhere.size() > 1 ? elsewhere[1] : set[1], TFileResult::OpenFailed,
-                     TFileStep::Resolve, EXDEV);
+                     TFileStep::Apart, EXDEV);
             return;
         }
         if (!elsewhere.empty()) {

@@ -35,7 +35,7 @@ TFileResult ReplaceFile(const std::string& path, std::string_view contents,
 // RemoveStaleTemporaries at the next start, so that a crash never leaves a mixed set. The files
 // are named in one folder; at most one of them may be the end of a link into another folder
 // (it is then renamed first, and the next start reads it through its link). A set that breaks
-// these rules is refused (OpenFailed, step Resolve, EXDEV) and nothing moves.
+// these rules is refused (OpenFailed, step Apart) and nothing moves.
 class TReplacement {
   public:
     TReplacement() = default;

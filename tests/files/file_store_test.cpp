@@ -489,6 +489,7 @@ TEST_F(FileStoreTest, ASetOfFilesMovesWholeOrNotAtAll) {
         DisarmFileFailures();
         EXPECT_EQ(a.Result(), c.First);
         EXPECT_EQ(b.Result(), c.Second);
+        EXPECT_EQ(b.Failure().Step == TFileStep::Apart, c.LinkBoth);
         EXPECT_EQ(Dir.Read(stamp), "old stamp");
         EXPECT_EQ(Dir.Read(tasks), "old tasks");
         for (const char* folder : {"", "a", "b"}) {

@@ -1,6 +1,8 @@
 // The end of a run: what each way of leaving the main dialog leaves in the task file, the stamp
 // file and the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -217,6 +219,27 @@ TEST(SelectorCommit, AFileThatCannotBeWrittenKeepsThePairAndTheLogAsTheyWere) {
         EXPECT_EQ(run.Log(), "<missing>");
         EXPECT_TRUE(TemporariesIn(run.Dir.Path()).empty());
     }
+}
+
+// Both files links into other folders: a kill between their renames could not be completed at
+// the next start, so neither is saved, and the box says why.
+TEST(SelectorCommit, AStampAndATaskFileThatBothLeadElsewhereAreNotSaved) {
+    TProgramRun run;
+    ASSERT_EQ(mkdir(run.Dir.File("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(run.Dir.File("b").c_str(), 0700), 0);
+    run.Dir.Write("a/tasks", OriginalTasks(true));
+    run.Dir.Write("b/stamp", OriginalStamp);
+    ASSERT_EQ(symlink("a/tasks", run.Dir.File("hourvane.tsk").c_str()), 0);
+    ASSERT_EQ(symlink("b/stamp", run.Dir.File("hourvane.prv").c_str()), 0);
+    run.Clock.Set(1997, 11, 5, 11, 30, 0);
+    run.Backend.AnswerBox(IDOK);
+    run.Run([](TUser& u) { u.DoubleClick(MainTaskList, 0); });
+    const std::vector<TBox> boxes = BoxesOf(run.Backend);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.rfind("Error: HOURVANE.PRV and HOURVANE.TSK both lead", 0), 0u);
+    EXPECT_EQ(run.Dir.Read("b/stamp"), OriginalStamp);
+    EXPECT_EQ(run.Dir.Read("a/tasks"), OriginalTasks(true));
+    EXPECT_EQ(run.Log(), "<missing>");
 }
 
 struct TTopCase {
