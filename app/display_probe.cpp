@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -17,7 +18,9 @@ namespace {
 
 // How long a display may take to answer the connection before the start goes on without it:
 // a server that accepts and then never replies would otherwise hold the start for good.
-constexpr std::chrono::milliseconds AnswerDeadline{1500};
+constexpr std::chrono::milliseconds AnswerDeadline{2000};
+
+std::atomic<xcb_connection_t*> HeldConnection{nullptr};
 
 // An X display that accepts the connection, tried the way Qt's xcb platform will, within
 // AnswerDeadline. An accepted connection stays open for the rest of the process: were it the
@@ -37,10 +40,11 @@ bool AcceptsConnection(const std::string& display) {
     std::thread([probe, display] {
         xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
         const bool accepted = xcb_connection_has_error(connection) == 0;
-        if (!accepted) {
+        if (accepted) {
+            HeldConnection = connection;  // held, not closed (see above)
+        } else {
             xcb_disconnect(connection);
         }
-        // Held, not closed (see above); the thread has no way to hand it over, nor need to.
         const std::lock_guard<std::mutex> guard(probe->Lock);
         probe->Accepted = accepted;
         probe->Done.notify_all();
