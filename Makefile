@@ -50,6 +50,7 @@ package: configure
 KILL_ROUNDS ?= 2000
 kill: build
 	@$(BUILD)/tests/kill/commit_kill --rounds $(KILL_ROUNDS)
+	@$(BUILD)/tests/kill/commit_kill --rounds $(KILL_ROUNDS) --linked
 	@$(BUILD)/tests/kill/commit_kill --rounds $(KILL_ROUNDS) --in-place
 
 # Every fuzzer for FUZZ_SECONDS each (make test runs a short pass), in the sanitized build.

@@ -4,28 +4,55 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <thread>
 
 #include "app/platform_choice.h"
 
 namespace {
 
-// An X display that accepts the connection, tried the way Qt's xcb platform will. An accepted
-// connection stays open for the rest of the process: were it the server's only client, closing
-// it would make the server reset, and Qt's own connection a moment later could meet the reset
-// and be refused.
+// How long a display may take to answer the connection before the start goes on without it:
+// a server that accepts and then never replies would otherwise hold the start for good.
+constexpr std::chrono::milliseconds AnswerDeadline{2000};
+
+std::atomic<xcb_connection_t*> HeldConnection{nullptr};
+
+// An X display that accepts the connection, tried the way Qt's xcb platform will, within
+// AnswerDeadline. An accepted connection stays open for the rest of the process: were it the
+// server's only client, closing it would make the server reset, and Qt's own connection a
+// moment later could meet the reset and be refused. A display that does not answer in time is
+// left to its own thread, which the end of the process ends.
 bool AcceptsConnection(const std::string& display) {
     if (display.empty()) {
         return false;
     }
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    static xcb_connection_t* const held = connection;
-    (void)held;
-    return true;
+    struct TProbe {
+        std::mutex Lock;
+        std::condition_variable Done;
+        std::optional<bool> Accepted;
+    };
+    const auto probe = std::make_shared<TProbe>();
+    std::thread([probe, display] {
+        xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+        const bool accepted = xcb_connection_has_error(connection) == 0;
+        if (accepted) {
+            HeldConnection = connection;  // held, not closed (see above)
+        } else {
+            xcb_disconnect(connection);
+        }
+        const std::lock_guard<std::mutex> guard(probe->Lock);
+        probe->Accepted = accepted;
+        probe->Done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(probe->Lock);
+    probe->Done.wait_for(guard, AnswerDeadline, [&] { return probe->Accepted.has_value(); });
+    return probe->Accepted.value_or(false);
 }
 
 bool ControllingTerminalOpens() {

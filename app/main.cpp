@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/console_messages.h"
 #include "app/display_probe.h"
+#include "app/run_folder.h"
 #include "resources/module.h"
 #include "selector/windowless_run.h"
 #include "shell/files/file_store.h"
@@ -27,8 +28,6 @@
 #include "shell/terminal/terminal_backend.h"
 
 namespace {
-constexpr const char* AlreadyRunning =
-    "Hourvane is already running in this directory.\rFinish that copy first.";
 constexpr const char* NoDataFolder = "Hourvane can't use its data folder.\r";
 
 // The exit status of printing `text`: a full disk or a closed pipe is no success.
@@ -41,9 +40,24 @@ int Printed(const std::string& text) {
 // windowless run that only reads (a status bar's, every second) takes none.
 enum class TFolderUse { Window, Reading, Writing };
 
-// The run once the backend is up: the data folder, the lock, then `run`. The lock and the
-// files are released when it returns.
-int RunInFolder(const std::string& folderFailure, TFolderUse use, const std::function<int()>& run) {
+// The data folder `--data-folder` names is entered, then the working folder is held before
+// anything else looks at a file: from here on every file call goes through the folder as the
+// process holds it, whatever is renamed or linked in its place; its name is only what the run
+// shows and names its files by. The failure to enter it, empty when there is none.
+std::string HoldFolder(const TCommandLine& line, TSystemDosServices& services) {
+    const std::string failure =
+        line.DataFolder ? EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()))
+                        : std::string();
+    if (failure.empty()) {
+        HoldWorkingFolder(services.CurrentDirectory());
+    }
+    return failure;
+}
+
+// The run once the backend is up: the lock, then `run`. The lock and the files are released
+// when it returns.
+int RunInFolder(const std::string& folderFailure, TFolderUse use, TSystemDosServices& services,
+                const std::function<int()>& run) {
     if (!folderFailure.empty()) {
         // Without a window the box is that line already.
         if (use == TFolderUse::Window) {
@@ -53,52 +67,39 @@ int RunInFolder(const std::string& folderFailure, TFolderUse use, const std::fun
                                        MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
-    TSystemDosServices services;
     SetDosServices(&services);
     SetRunEndListener(StopDataWrites);
     SetResourceModule(&ProgramModule());
-
-    // The lock is held until the process ends, so a second copy never touches the files. A
-    // folder that cannot be locked at all (a file system without locks) still works as it
-    // always did, without the guard; its leftovers are then not touched either.
-    const std::string directory = services.CurrentDirectory();
-    // From here on every file call goes through the folder as it is now, whatever is later
-    // renamed or linked in its place.
-    HoldRunFolder(directory);
     if (use == TFolderUse::Reading) {
         return run();
     }
-    TDirectoryLock lock;
-    switch (lock.Acquire(directory)) {
-        case TLockResult::HeldElsewhere:
-            DialogBackend().ShowMessageBox(nullptr, AlreadyRunning, "", MB_OK | MB_ICONEXCLAMATION);
-            return 1;
-        case TLockResult::Acquired:
-            RemoveStaleTemporaries(directory);
-            break;
-        case TLockResult::Unavailable:
-            break;
+    // The lock is held until the run ends, so a second copy never touches the files. A
+    // folder that cannot be locked at all (a file system without locks, a folder this user may
+    // only read) still works as it always did, without the guard; its leftovers are then not
+    // touched either.
+    const std::string refusal = TakeFolderLock();
+    if (!refusal.empty()) {
+        DialogBackend().ShowMessageBox(nullptr, refusal, "", MB_OK | MB_ICONEXCLAMATION);
+        return 1;
     }
-    return run();
-}
-
-std::string FolderFailure(const TCommandLine& line) {
-    return line.DataFolder
-               ? EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()))
-               : std::string();
+    const int status = run();
+    UnlockRunFolder();
+    return status;
 }
 
 // A run for a script: no display is looked for and no backend started; its boxes are lines on
 // standard error, what it prints goes to standard output.
 int RunWithoutWindow(const TCommandLine& line) {
+    TSystemDosServices services;
+    const std::string folderFailure = HoldFolder(line, services);
     TConsoleMessages messages;
     SetDialogBackend(&messages);
     const TWindowlessCommand command = line.Command;
     const bool writes =
         command == TWindowlessCommand::Switch || command == TWindowlessCommand::ShutDown;
     std::string output;
-    const int status =
-        RunInFolder(FolderFailure(line), writes ? TFolderUse::Writing : TFolderUse::Reading, [&] {
+    const int status = RunInFolder(
+        folderFailure, writes ? TFolderUse::Writing : TFolderUse::Reading, services, [&] {
             TWindow owner(nullptr);
             return RunWithoutWindow(command, line.TaskName, owner, output);
         });
@@ -106,6 +107,7 @@ int RunWithoutWindow(const TCommandLine& line) {
     const int printed = Printed(output);
     return status != 0 ? status : printed;
 }
+
 // A run ended by a signal ends the process as that signal would, so that a shell sees it
 // (Ctrl-C: 130): by the signal itself, or by its number where it would leave a core file in
 // the data folder.
@@ -150,7 +152,8 @@ int main(int argc, char* argv[]) {
     if (!start.Terminal && !start.QtPlatform.empty()) {
         setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
     }
-    const std::string folderFailure = FolderFailure(line);
+    TSystemDosServices services;
+    const std::string folderFailure = HoldFolder(line, services);
     std::unique_ptr<TDialogBackend> backend;
     TTerminalBackend* terminal = nullptr;
     if (start.Terminal) {
@@ -164,8 +167,8 @@ int main(int argc, char* argv[]) {
         backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
         fonts->Wait();
     }
-    const int status =
-        RunInFolder(folderFailure, TFolderUse::Window, [&] { return OwlMain(argc, argv); });
+    const int status = RunInFolder(folderFailure, TFolderUse::Window, services,
+                                   [&] { return OwlMain(argc, argv); });
     if (terminal != nullptr && terminal->EndingSignal() != 0) {
         const int signal = terminal->EndingSignal();
         backend.reset();  // the terminal as it was

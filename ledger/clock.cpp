@@ -185,7 +185,6 @@ TStamp ParseStamp(std::string_view bytes, int taskCount) {
 }
 
 namespace {
-constexpr const char* StampFileName = "hourvane.prv";
 constexpr TFileMessages StampFileMessages = {"Error: Can't open HOURVANE.PRV for output",
                                              "Error: Couldn't write to HOURVANE.PRV correctly",
                                              "Error: HOURVANE.PRV didn't close correctly"};

@@ -62,6 +62,9 @@ struct TStamp {
     // this text and ends the run writing nothing.
     const char* Refusal = nullptr;
 };
+// The stamp file's name in ProgramDirectory.
+constexpr const char* StampFileName = "hourvane.prv";
+
 // Reads ProgramDirectory + "hourvane.prv". A task number outside 0..taskCount yields task 0
 // and keeps the rest of the stamp.
 TStamp LoadStampFile(int taskCount);

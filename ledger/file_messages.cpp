@@ -6,6 +6,7 @@ void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& m
                       TFileStep step) {
     switch (result) {
         case TFileResult::Ok:
+        case TFileResult::HeldBack:  // the box of the file that failed says it
             break;
         case TFileResult::OpenFailed:
             owner.MessageBox(messages.CantOpen, messages.Caption);

@@ -22,7 +22,6 @@ std::string ProgramDirectory;
 
 namespace {
 
-constexpr const char* TaskFileName = "hourvane.tsk";
 constexpr std::size_t HeaderLineLimit = 79;  // characters read of line 1, line end included
 constexpr std::size_t HeaderNumberWidth = 40;
 constexpr std::size_t NameLineLimit = 63;  // characters kept of a name line, line end included

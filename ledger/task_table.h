@@ -40,6 +40,9 @@ struct TTaskTable {
     uint8_t LoggingEnabled = 0;
 };
 
+// The task file's name in ProgramDirectory.
+constexpr const char* TaskFileName = "hourvane.tsk";
+
 // The one table of the run, and the folder of its data files (ending in '/').
 extern TTaskTable TaskTable;
 extern std::string ProgramDirectory;

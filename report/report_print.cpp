@@ -30,6 +30,8 @@ constexpr const char* PrintLogQuestion = "Do you want to print the log file?";
 constexpr const char* EraseLogQuestion = "Do you want to erase the log file?";
 constexpr const char* CantEraseLog = "Error erasing log file.";
 constexpr const char* CantCloseErasedLog = "Error closing erased log file.";
+constexpr const char* LogHasSecondName =
+    "HOURVANE.LOG has a second name in a folder others may write.\rIt is not printed.";
 
 constexpr unsigned PrintSetupFlags =
     PD_RETURNDC | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
@@ -197,11 +199,19 @@ void EraseLog(TWindow& owner, const std::string& path) {
 // waits for the user.
 void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout) {
     const std::string path = ProgramDirectory + LogFileName;
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes) {
-        return;
+    std::string bytes;
+    switch (ReadFileToShow(path, bytes)) {
+        case TShownRead::Read:
+            break;
+        case TShownRead::SecondName:
+            // Its text could be another file's that the document would hand on.
+            owner.MessageBox(LogHasSecondName, ReportCaption);
+            return;
+        case TShownRead::Missing:
+        case TShownRead::Unreadable:
+            return;
     }
-    const TLogPrintout printout = LogPrintout(*bytes);
+    const TLogPrintout printout = LogPrintout(bytes);
     if (printout.Pieces.empty()) {
         return;
     }

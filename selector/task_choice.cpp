@@ -7,6 +7,13 @@
 #include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
+#include "shell/host/window.h"
+
+namespace {
+constexpr const char* PairApart =
+    "Error: HOURVANE.PRV and HOURVANE.TSK both lead into other folders;\r"
+    "neither is saved, as a crash could leave one old beside the other new.";
+}  // namespace
 
 std::string ElapsedText(int32_t minutes) {
     const int64_t magnitude = minutes < 0 ? -int64_t{minutes} : minutes;
@@ -57,19 +64,34 @@ void ChooseShutDown() {
     RunCredit.CommitChange();
 }
 
+// The stamp and the task file are both written and synced before either is put in place, and
+// neither moves unless both were written whole (a new stamp beside the old minutes would lose
+// this run's time); they are renamed back to back (a run killed between the two renames is
+// completed at the next start), and the log line follows only once both are in place, so that
+// the log never records a change that did not happen. Each writer shows its own failure, in
+// the order of the steps.
 bool CommitTaskChange(TWindow& owner, int16_t selected) {
     TReplacement stamp;
     PrepareStampFile(stamp, selected);
     TReplacement tasks;
     PrepareTaskFile(tasks);
     CommitReplacements({&stamp, &tasks});
+    // A failed sync of the folder after the renames leaves both files in place all the same.
+    auto inPlace = [](TFileResult result) {
+        return result == TFileResult::Ok || result == TFileResult::CloseFailed;
+    };
     TFileResult logged = TFileResult::Ok;
-    if (TaskTable.LoggingEnabled && !RunCredit.RewriteStamp()) {
+    if (TaskTable.LoggingEnabled && !RunCredit.RewriteStamp() && inPlace(stamp.Result()) &&
+        inPlace(tasks.Result())) {
         logged = WriteTaskChange(selected);
     }
     ReportStampFile(owner, stamp.Result());
     ReportLogResult(owner, logged);
-    ReportTaskFile(owner, tasks.Result());
+    if (tasks.Failure().Step == TFileStep::Apart) {
+        owner.MessageBox(PairApart);
+    } else {
+        ReportTaskFile(owner, tasks.Result());
+    }
     return stamp.Result() == TFileResult::Ok && logged == TFileResult::Ok &&
            tasks.Result() == TFileResult::Ok;
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "shell/files/file_calls.h"
 #include "shell/files/file_paths.h"
@@ -35,11 +36,18 @@ TFd OpenRegular(const TTarget& target, int flags, struct stat& info) {
     return fd;
 }
 
-TReadResult ReadTarget(const TTarget& target, std::string& bytes) {
+// With `secondName`, a file with a second name in a folder others may write is not read, and
+// *secondName says so.
+TReadResult ReadTarget(const TTarget& target, std::string& bytes, bool* secondName = nullptr) {
     struct stat info {};
     const TFd fd = OpenRegular(target, O_RDONLY, info);
     if (!fd.Valid()) {
         return errno == ENOENT ? TReadResult::Missing : TReadResult::Unreadable;
+    }
+    int error = 0;
+    if (secondName != nullptr && !MayWriteThrough(target.Folder.Get(), info, error)) {
+        *secondName = true;
+        return TReadResult::Unreadable;
     }
     std::size_t room = 64 * 1024;
     if (info.st_size > 0) {
@@ -114,10 +122,10 @@ namespace file_detail {
 
 TReadResult ReadFileAt(int folder, const std::string& name, std::string& bytes) {
     bytes.clear();
+    TFd held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     TTarget target;
-    target.Folder = TFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    target.Name = name;
-    if (!target.Folder.Valid()) {
+    int error = 0;
+    if (!held.Valid() || !ResolveTargetIn(std::move(held), name, target, error)) {
         return TReadResult::Unreadable;
     }
     return ReadTarget(target, bytes);
@@ -195,6 +203,25 @@ TReadResult ReadDataFile(const std::string& path, std::string& bytes) {
     // The link was judged above; the file itself is opened as the target it leads to, and a
     // link put there since is not followed.
     return ReadTarget(target, bytes);
+}
+
+TShownRead ReadFileToShow(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    TTarget target;
+    int error = 0;
+    if (!ResolveTarget(path, target, error)) {
+        return error == ENOENT ? TShownRead::Missing : TShownRead::Unreadable;
+    }
+    bool secondName = false;
+    switch (ReadTarget(target, bytes, &secondName)) {
+        case TReadResult::Read:
+            return TShownRead::Read;
+        case TReadResult::Missing:
+            return TShownRead::Missing;
+        case TReadResult::Unreadable:
+            break;
+    }
+    return secondName ? TShownRead::SecondName : TShownRead::Unreadable;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

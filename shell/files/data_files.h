@@ -26,10 +26,16 @@ TReadResult ReadDataFile(const std::string& path, std::string& bytes);
 // ReadDataFile's bytes; nullopt when it is Missing or Unreadable.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// ReadDataFile for text that leaves the folder (printed into a document others may read): in a
+// folder that others may write, a file with a second name (a hard link) could be any other file
+// of the user's, and is not read (SecondName), as it is neither appended to nor emptied there.
+enum class TShownRead { Read, Missing, Unreadable, SecondName };
+TShownRead ReadFileToShow(const std::string& path, std::string& bytes);
+
 // Empties a file, creating it when missing; what is no regular file is OpenFailed.
 TFileResult TruncateFile(const std::string& path);
 
-// For the tidying at the start: a file named directly in `folder`, no link followed.
+// For the tidying at the start: a file named in `folder`, its links followed by the path rules.
 namespace file_detail {
 TReadResult ReadFileAt(int folder, const std::string& name, std::string& bytes);
 }

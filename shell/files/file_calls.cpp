@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -106,11 +107,12 @@ int SysFsync(int fd) {
     return result;
 }
 
-int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
+int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     if (Fires(ArmedFor(TFileCall::Rename))) {
         return -1;
     }
-    return ::renameat(fromFolder, from, toFolder, to);
+    return flags == 0 ? ::renameat(fromFolder, from, toFolder, to)
+                      : ::renameat2(fromFolder, from, toFolder, to, flags);
 }
 
 void TFd::Reset(int fd) {

@@ -14,6 +14,7 @@ enum class TFileResult {
     OpenFailed,   // the file (or its temporary) could not be created or opened
     WriteFailed,  // a write, fsync, fchmod or the rename failed; the old file is intact
     CloseFailed,  // closing reported an error (ReplaceFile says which file is then in place)
+    HeldBack,     // written whole but not put in place: another file of its commit failed
 };
 
 // The step at which an operation failed, with its errno, for callers and tests that need more
@@ -30,6 +31,7 @@ enum class TFileStep {
     Rename,       // rename of the temporary over the old file
     SyncFolder,   // fsync of the folder after the rename: the new file is in place
     CutBack,      // a short append could not be cut back off the file
+    Apart,        // files committed together lie in more than one other folder
 };
 struct TFileFailure {
     TFileStep Step = TFileStep::None;
@@ -68,7 +70,8 @@ int SysOpenAt(int folder, const char* name, int flags, mode_t mode = 0);
 int SysMakeTemporaryAt(int folder, std::string_view prefix, std::string& name);
 ssize_t SysWrite(int fd, const char* data, std::size_t size);
 int SysFsync(int fd);  // retried after EINTR
-int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to);
+// `flags` as renameat2's (RENAME_EXCHANGE swaps the two names).
+int SysRenameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags = 0);
 int SysClose(int fd);
 
 // A descriptor closed when it goes; -1 holds none.

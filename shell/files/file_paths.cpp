@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,7 +43,7 @@ bool MayFollowLink(int folder, const struct stat& linkInfo) {
 
 bool HoldRunFolder(const std::string& directory) {
     ReleaseRunFolder();
-    file_detail::TFd fd(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    file_detail::TFd fd(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) {
         return false;
     }
@@ -78,6 +79,10 @@ TFd OpenFolder(const std::string& directory) {
     return TFd(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+TFd RunFolder() {
+    return TFd(RunFolderFd.Valid() ? ::fcntl(RunFolderFd.Get(), F_DUPFD_CLOEXEC, 0) : -1);
+}
+
 TFd OpenFolderOf(const std::string& path) {
     return OpenFolder(FolderOf(path));
 }
@@ -88,7 +93,10 @@ bool ResolveTarget(const std::string& path, TTarget& target, int& error) {
         error = errno;
         return false;
     }
-    std::string name = NameOf(path);
+    return ResolveTargetIn(std::move(folder), NameOf(path), target, error);
+}
+
+bool ResolveTargetIn(TFd folder, std::string name, TTarget& target, int& error) {
     bool followed = false;
     for (int hops = 0;; ++hops) {
         if (IsNoFileName(name)) {
@@ -181,6 +189,17 @@ bool MayReplaceTarget(const TTarget& target, struct stat& old, int& error) {
         return false;
     }
     return MayWriteThrough(target.Folder.Get(), old, error);
+}
+
+bool MayRenameOver(const TTarget& target, const struct stat& old, int& error) {
+    struct stat folder {};
+    if (old.st_nlink > 0 && ::fstat(target.Folder.Get(), &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) != 0 && ::geteuid() != 0 && old.st_uid != ::geteuid() &&
+        folder.st_uid != ::geteuid()) {
+        error = EPERM;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace file_detail

@@ -9,9 +9,11 @@
 
 #include "shell/files/file_calls.h"
 
-// Holds `directory` open for the rest of the run: every later file call on a path in it goes
-// through this descriptor, so a folder renamed or replaced by a link meanwhile never redirects
-// a read or a write. False when it cannot be opened; the paths are then opened as named.
+// Holds the working folder open for the rest of the run, opened as "." (the folder the process
+// already holds, not a name that could be swapped meanwhile): every later file call on a path
+// in `directory`, the name by which the run shows that folder, goes through this descriptor, so
+// a folder renamed or replaced by a link never redirects a read or a write. False when it
+// cannot be opened; the paths are then opened as named.
 bool HoldRunFolder(const std::string& directory);
 void ReleaseRunFolder();
 
@@ -33,6 +35,8 @@ std::string NameOf(const std::string& path);
 TFd OpenFolderOf(const std::string& path);
 // `directory` itself, in the same way.
 TFd OpenFolder(const std::string& directory);
+// The folder HoldRunFolder holds (a descriptor of its own); invalid when none is held.
+TFd RunFolder();
 
 // The entry that is really meant: a folder and a name in it that is no symbolic link (or
 // nothing yet).
@@ -46,6 +50,8 @@ struct TTarget {
 // checked and its text read on the same inode. False with `error` set when the chain cannot be
 // followed; a missing end is no error.
 bool ResolveTarget(const std::string& path, TTarget& target, int& error);
+// The same for `name` in the folder open as `folder`.
+bool ResolveTargetIn(TFd folder, std::string name, TTarget& target, int& error);
 // Whether the folder may be written by others than its owner.
 bool SharedFolder(int folder);
 // Whether a regular file with `info` may be written in place or replaced in `folder`: not
@@ -54,4 +60,8 @@ bool MayWriteThrough(int folder, const struct stat& info, int& error);
 // Whether the target may be replaced: absent, or a regular file the user may write; `old`
 // gets its status when it is there (st_nlink 0 when absent).
 bool MayReplaceTarget(const TTarget& target, struct stat& old, int& error);
+// The kernel's rule for renaming over `old` in a sticky folder (only over the user's own file,
+// or in a folder of the user's), asked before anything is written: a commit of several files
+// must not find out at its second rename that a file cannot be replaced.
+bool MayRenameOver(const TTarget& target, const struct stat& old, int& error);
 }  // namespace file_detail

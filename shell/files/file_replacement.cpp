@@ -1,6 +1,7 @@
 #include "shell/files/file_replacement.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,10 +181,18 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
     if (!MayReplaceTarget(target, old, error)) {
         return fail(TFileResult::OpenFailed, TFileStep::Access, error);
     }
+    if (!MayRenameOver(target, old, error)) {
+        return fail(TFileResult::WriteFailed, TFileStep::Rename, error);  // as the rename would
+    }
+    Named = OpenFolderOf(path);
+    if (!Named.Valid()) {
+        return fail(TFileResult::OpenFailed, TFileStep::Resolve, errno);
+    }
+    NamedName = NameOf(path);
     Folder = std::move(target.Folder);
     Target = std::move(target.Name);
-    Followed = target.Followed;
     const bool hadOld = old.st_nlink > 0;
+    HadOld = hadOld;
 
     std::string temporary;
     const int fd = SysMakeTemporaryAt(Folder.Get(), TemporaryPrefix, temporary);
@@ -223,60 +232,124 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
         return abandon(TFileResult::WriteFailed, TFileStep::Close, errno, false);
     }
     Temporary = temporary;
-    Seal = SealOf(Target, contents);
+    Seal = SealOf(NamedName, contents);
     return fail(TFileResult::Ok, TFileStep::None, 0);
 }
 
+void TReplacement::Settle(TFileResult result, TFileStep step, int error) {
+    Abandon();
+    Outcome = Fail(&Failed, result, step, error);
+}
+
 void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
-    std::vector<TReplacement*> prepared;
-    for (TReplacement* replacement : replacements) {
-        if (replacement->Temporary.empty()) {
-            continue;
-        }
-        if (DataWritesStopped()) {  // since the replacement was prepared
-            replacement->Abandon();
-            replacement->Outcome =
-                Fail(&replacement->Failed, TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
-            continue;
-        }
-        prepared.push_back(replacement);
-    }
-    // The files after the first wait under names that the next start can complete them from
-    // once the first is in place; only files named directly in one folder, which that start
-    // tidies.
-    if (prepared.size() > 1) {
-        const TReplacement& first = *prepared.front();
-        const bool oneFolder =
-            std::all_of(prepared.begin(), prepared.end(), [&](const TReplacement* r) {
-                return !r->Followed && SameFolder(r->Folder.Get(), first.Folder.Get());
-            });
-        for (std::size_t i = 1; oneFolder && i < prepared.size(); ++i) {
-            TReplacement& later = *prepared[i];
-            const std::string waiting = WaitingName(first.Target, first.Seal, later.Target);
-            if (SysRenameAt(later.Folder.Get(), later.Temporary.c_str(), later.Folder.Get(),
-                            waiting.c_str()) == 0) {
-                later.Temporary = waiting;
+    const std::vector<TReplacement*> set(replacements);
+    // `failed` gets its own failure; every other file that was ready stays as it was.
+    auto holdBack = [&](TReplacement* failed, TFileResult result, TFileStep step, int error) {
+        for (TReplacement* r : set) {
+            if (r == failed) {
+                r->Settle(result, step, error);
+            } else if (r->Outcome == TFileResult::Ok) {
+                r->Settle(TFileResult::HeldBack, TFileStep::None, 0);
             }
         }
-    }
-    // Nothing but the renames between the first and the last.
-    std::vector<TReplacement*> renamed;
-    for (TReplacement* replacement : prepared) {
-        if (SysRenameAt(replacement->Folder.Get(), replacement->Temporary.c_str(),
-                        replacement->Folder.Get(), replacement->Target.c_str()) == 0) {
-            replacement->Temporary.clear();
-            renamed.push_back(replacement);
-        } else {
-            const int error = errno;
-            replacement->Abandon();
-            replacement->Outcome =
-                Fail(&replacement->Failed, TFileResult::WriteFailed, TFileStep::Rename, error);
+    };
+    // Nothing moves unless every file was written whole.
+    for (TReplacement* r : set) {
+        if (r->Outcome != TFileResult::Ok || r->Temporary.empty()) {
+            holdBack(r, r->Outcome, r->Failed.Step, r->Failed.Error);  // its own failure stays
+            return;
         }
+    }
+    if (DataWritesStopped()) {  // since the files were prepared
+        for (TReplacement* r : set) {
+            r->Settle(TFileResult::OpenFailed, TFileStep::Create, ECANCELED);
+        }
+        return;
+    }
+    std::vector<TReplacement*> order = set;
+    if (set.size() > 1) {
+        // The rename of the first file is the moment the whole set is in place; the others wait
+        // beside their files in the folder the paths name, which the next start tidies. So at
+        // most one file may lie elsewhere (the end of a link into another folder): it goes
+        // first, and the next start reads it through its link.
+        const int home = set.front()->Named.Get();
+        std::vector<TReplacement*> elsewhere;
+        bool oneFolder = true;
+        for (TReplacement* r : set) {
+            oneFolder = oneFolder && SameFolder(r->Named.Get(), home);
+            if (!SameFolder(r->Folder.Get(), home)) {
+                elsewhere.push_back(r);
+            }
+        }
+        if (!oneFolder || elsewhere.size() > 1) {
+            holdBack(elsewhere.size() > 1 ? elsewhere[1] : set[1], TFileResult::OpenFailed,
+                     TFileStep::Apart, EXDEV);
+            return;
+        }
+        if (!elsewhere.empty()) {
+            std::stable_partition(order.begin(), order.end(),
+                                  [&](const TReplacement* r) { return r == elsewhere.front(); });
+        }
+        const TReplacement& first = *order.front();
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            TReplacement& later = *order[i];
+            const std::string waiting = WaitingName(first.NamedName, first.Seal, later.Target);
+            if (SysRenameAt(later.Folder.Get(), later.Temporary.c_str(), later.Folder.Get(),
+                            waiting.c_str()) != 0) {
+                holdBack(&later, TFileResult::WriteFailed, TFileStep::Rename, errno);
+                return;
+            }
+            later.Temporary = waiting;
+        }
+    }
+    // Nothing but the renames between the first and the last. The first swaps names with its
+    // old file, which then waits under the temporary's name until the last rename is done: a
+    // later rename that fails swaps it back, and neither file has moved.
+    TReplacement& first = *order.front();
+    bool exchanged = false;
+    if (first.HadOld) {
+        exchanged = SysRenameAt(first.Folder.Get(), first.Temporary.c_str(), first.Folder.Get(),
+                                first.Target.c_str(), RENAME_EXCHANGE) == 0;
+        if (!exchanged && errno != EINVAL && errno != ENOSYS) {
+            holdBack(&first, TFileResult::WriteFailed, TFileStep::Rename, errno);
+            return;
+        }
+    }
+    if (!exchanged && SysRenameAt(first.Folder.Get(), first.Temporary.c_str(), first.Folder.Get(),
+                                  first.Target.c_str()) != 0) {
+        holdBack(&first, TFileResult::WriteFailed, TFileStep::Rename, errno);
+        return;
+    }
+    const std::string firstOld = exchanged ? first.Temporary : std::string();
+    first.Temporary.clear();
+    if (order.size() > 1 && !SameFolder(first.Folder.Get(), order[1]->Folder.Get())) {
+        SyncFolder(first.Folder.Get());  // in place for good before the others follow it
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        TReplacement& later = *order[i];
+        if (SysRenameAt(later.Folder.Get(), later.Temporary.c_str(), later.Folder.Get(),
+                        later.Target.c_str()) == 0) {
+            later.Temporary.clear();
+            continue;
+        }
+        const int error = errno;
+        if (exchanged) {
+            ::renameat2(first.Folder.Get(), firstOld.c_str(), first.Folder.Get(),
+                        first.Target.c_str(), RENAME_EXCHANGE);
+            first.Temporary = firstOld;  // now the new contents, removed with the others
+        } else if (!first.HadOld) {
+            ::unlinkat(first.Folder.Get(), first.Target.c_str(), 0);
+        }
+        holdBack(&later, TFileResult::WriteFailed, TFileStep::Rename, error);
+        return;
+    }
+    if (exchanged) {
+        ::unlinkat(first.Folder.Get(), firstOld.c_str(), 0);
     }
     // The new files are in place and stay whatever happens now. A folder shared by several
     // files is synced once.
     std::vector<std::pair<const TReplacement*, int>> folders;  // first of a folder, its errno
-    for (TReplacement* replacement : renamed) {
+    for (TReplacement* replacement : order) {
         auto seen = std::find_if(folders.begin(), folders.end(), [&](const auto& entry) {
             return SameFolder(entry.first->Folder.Get(), replacement->Folder.Get());
         });

@@ -24,13 +24,18 @@ TFileResult ReplaceFile(const std::string& path, std::string_view contents,
 
 // ReplaceFile in two steps, so that several files can be prepared first and then put in
 // place together: Prepare does everything up to the rename (a failure there is final and
-// leaves the old file); CommitReplacements renames each prepared replacement over its file,
-// one right after the other, and then syncs their folders. A replacement dropped before its
-// commit removes its temporary.
-// When several files of one folder are committed, the rename of the first is the moment the
-// whole set is in place: the others wait under names bound to the first file's new contents,
-// and a run killed between the renames is completed by RemoveStaleTemporaries at the next
-// start, so that a crash never leaves a mixed set.
+// leaves the old file); CommitReplacements renames the prepared replacements over their
+// files, one right after the other, and then syncs their folders. A replacement dropped before
+// its commit removes its temporary.
+// A set moves whole or not at all: when one file was not prepared, or its rename fails, every
+// other file of the set stays as it was (HeldBack), the first one renamed back where the file
+// system can swap two names (a set of two is always undone whole). The rename of the first
+// file is the moment the whole set is in place: the others wait beside their files under names
+// bound to the first file's new contents, and a run killed between the renames is completed by
+// RemoveStaleTemporaries at the next start, so that a crash never leaves a mixed set. The files
+// are named in one folder; at most one of them may be the end of a link into another folder
+// (it is then renamed first, and the next start reads it through its link). A set that breaks
+// these rules is refused (OpenFailed, step Apart) and nothing moves.
 class TReplacement {
   public:
     TReplacement() = default;
@@ -45,16 +50,18 @@ class TReplacement {
 
   private:
     friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
-    void Abandon();               // removes the temporary, if any
+    void Abandon();                                              // removes the temporary, if any
+    void Settle(TFileResult result, TFileStep step, int error);  // abandoned with this outcome
+    file_detail::TFd Named;       // the folder the path names, held from Prepare to the commit
+    std::string NamedName;        // the path's own name in Named (a link, or the file itself)
     file_detail::TFd Folder;      // of the target, held from Prepare to the commit
     std::string Temporary;        // its name in Folder; empty unless prepared and not yet committed
     std::string Target;           // its name in Folder
-    bool Followed = false;        // Target is the end of a symbolic link
-    unsigned long long Seal = 0;  // of the name and the contents, for a commit of several
+    bool HadOld = false;          // a file was there to be replaced
+    unsigned long long Seal = 0;  // of NamedName and the contents, for a commit of several
     TFileResult Outcome = TFileResult::OpenFailed;
     TFileFailure Failed;
 };
-// Replacements that are not prepared (Result not Ok) are left alone.
 void CommitReplacements(std::initializer_list<TReplacement*> replacements);
 
 // For the tidying at the start (directory_lock): the names of the temporaries and of the
@@ -72,6 +79,7 @@ struct TWaiting {
 // The parts of a waiting file's name; nullopt when `name` is none.
 std::optional<TWaiting> ParseWaitingName(std::string_view name);
 // Puts the waiting file in place over its own file in the folder open as `folderFd` when the
-// first file of its commit holds what it was given; whether it did. Does not sync the folder.
+// first file of its commit (read through its link where it is one) holds what it was given;
+// whether it did. Does not sync the folder.
 bool CompleteWaiting(int folderFd, const TWaiting& waiting);
 }  // namespace file_detail

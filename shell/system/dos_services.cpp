@@ -191,7 +191,10 @@ TDosTime TSystemReadings::GetTime() {
 }
 
 std::string TSystemReadings::CurrentDirectory() {
-    return SystemCurrentDirectory();
+    if (!Directory) {
+        Directory = SystemCurrentDirectory();
+    }
+    return *Directory;
 }
 
 bool TSystemReadings::SetDate(const TDosDate&) {

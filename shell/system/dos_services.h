@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct TDosDate {
@@ -63,7 +64,9 @@ TDosServices& DosServices();
 
 // The system's readings: the local date and time of the system clock, and the working
 // directory (getcwd, or $PWD when it names the same folder, so a path through a symbolic link
-// keeps its spelling). Setting is refused: these services never change the clock.
+// keeps its spelling), read once: every later answer is the first, so that a run names its
+// folder one way however the names around it change. Setting is refused: these services never
+// change the clock.
 class TSystemReadings : public TDosServices {
   public:
     TDosDate GetDate() override;
@@ -74,6 +77,9 @@ class TSystemReadings : public TDosServices {
     TLocalOffsets LocalOffsets(const TDosDate& date, const TDosTime& time) override {
         return LocalZoneOffsets(date, time);
     }
+
+  private:
+    std::optional<std::string> Directory;
 };
 
 // The system's own services: the readings, and clock_settime. A date or time that does not

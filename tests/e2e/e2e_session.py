@@ -105,11 +105,11 @@ class Session:
     def snapshot(self):
         return {n: self.read(n) for n in ("hourvane.tsk", "hourvane.prv", "hourvane.log")}
 
-    def as_user(self, command):
-        """The command as it runs for the user the program runs as."""
+    def as_user(self, command, uid=NOBODY):
+        """The command as it runs for the user the program runs as (or `uid`)."""
         if not self.as_nobody:
             return command
-        return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
+        return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid,
                 "--clear-groups", "--"] + command
 
     def own_runtime(self):
@@ -121,12 +121,15 @@ class Session:
                     for entry in [base] + [os.path.join(base, x) for x in files + dirs]:
                         os.lchown(entry, NOBODY, NOBODY)
 
-    def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None, own_files=True):
+    def start(self, fake_time, frozen=False, args=(), env_changes=None, cwd=None, own_files=True,
+              uid=NOBODY, cwd_fd=None):
         """Starts the program at fake_time; frozen stops its clock there, so that the seconds
         the program reads are known exactly. `args` go to the program, which runs in `cwd`
-        (the data folder when None); `env_changes` sets variables of its environment, or
-        removes those given as None. As root it first gives the folder and its files to the
-        user it runs as, unless the case has set their owners itself (own_files=False)."""
+        (the data folder when None), or in the folder open as `cwd_fd` (entered by its
+        descriptor, whatever its name leads to meanwhile); `env_changes` sets variables of its
+        environment, or removes those given as None. As root it first gives the folder and its
+        files to the user it runs as, unless the case has set their owners itself
+        (own_files=False), and runs it as `uid`."""
         if own_files:
             self.own_runtime()
         env = {
@@ -147,8 +150,12 @@ class Session:
         clock = ("" if frozen else "@") + fake_time
         command = ["env", "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1",
                    "LD_PRELOAD=" + libfaketime(), self.binary] + list(args)
-        proc = subprocess.Popen(self.as_user(command), cwd=cwd or self.dir, env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        entered = {}
+        if cwd_fd is not None:
+            entered = {"preexec_fn": lambda: os.fchdir(cwd_fd), "pass_fds": (cwd_fd,)}
+        proc = subprocess.Popen(self.as_user(command, uid),
+                                cwd=None if cwd_fd is not None else cwd or self.dir, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, **entered)
         self.procs.append(proc)
         return proc
 

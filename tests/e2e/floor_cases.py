@@ -45,24 +45,33 @@ def expect_drawn(s, window, what):
 
 
 def case_commit_error_box_is_drawn(s):
-    """In a folder the user may not write, each of the commit's error boxes is drawn."""
+    """Each of the commit's error boxes is drawn: the stamp file's and the task file's in a
+    folder the user may not write (where the log gains no line), then the log's alone for a
+    read-only log beside a commit that succeeds."""
     s.write("hourvane.tsk", task_file(THREE_TASKS, logging=True))
     s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
+    s.write("hourvane.log", "")
     before = s.snapshot()
-    proc = s.start("2026-12-22 11:30:00")
-    main = s.window("^Hourvane$")
-    os.chmod(s.dir, 0o555)
-    try:
-        s.keys(main, "Down", "Return")
-        for what in ("the stamp file's box", "the log's box", "the task file's box"):
-            box = box_of(s, proc, main)
-            expect_drawn(s, box, what)
-            s.keys(box, "Return")
-            time.sleep(0.3)
-        expect(s.wait(proc) == 0, "exit code")
-    finally:
-        os.chmod(s.dir, 0o755)
-    expect(s.snapshot() == before, "files changed: %r" % s.snapshot())
+    for folder_mode, log_mode, boxes in (
+            (0o555, 0o644, ("the stamp file's box", "the task file's box")),
+            (0o755, 0o444, ("the log's box",))):
+        proc = s.start("2026-12-22 11:30:00")
+        main = s.window("^Hourvane$")
+        os.chmod(os.path.join(s.dir, "hourvane.log"), log_mode)
+        os.chmod(s.dir, folder_mode)
+        try:
+            s.keys(main, "Down", "Return")
+            for what in boxes:
+                box = box_of(s, proc, main)
+                expect_drawn(s, box, what)
+                s.keys(box, "Return")
+                time.sleep(0.3)
+            expect(s.wait(proc) == 0, "exit code")
+        finally:
+            os.chmod(s.dir, 0o755)
+        if folder_mode == 0o555:
+            expect(s.snapshot() == before, "files changed: %r" % s.snapshot())
+    expect(s.read("hourvane.log") == "", "the read-only log changed")
 
 
 def case_start_box_is_drawn(s):
@@ -90,14 +99,19 @@ def run_without_display(s, displays):
 
 
 def case_no_display_says_so(s):
-    """Without DISPLAY and WAYLAND_DISPLAY, or with displays that refuse the connection: one
-    line, status 1, no file."""
+    """Without DISPLAY and WAYLAND_DISPLAY, with displays that refuse the connection, or with
+    an X display that accepts it and never answers: one line, status 1, no file."""
     s.write("hourvane.tsk", task_file(THREE_TASKS))
     s.write(".hourvane.abc123", "a leftover temporary file")
     # A socket file nobody listens on, as a compositor that ended leaves it.
     stale = socket.socket(socket.AF_UNIX)
     stale.bind(os.path.join(s.runtime, "wayland-ended"))
     stale.close()
+    # An X server's socket (the abstract one, which X clients try first) that takes the
+    # connection and never replies.
+    silent = socket.socket(socket.AF_UNIX)
+    number = next(n for n in range(4700, 4800) if try_bind(silent, "\0/tmp/.X11-unix/X%d" % n))
+    silent.listen(8)
     before = sorted(os.listdir(s.dir)), s.snapshot()
     lead = "hourvane: no graphical display "
     rows = [({}, lead + "(DISPLAY and WAYLAND_DISPLAY are not set)\n"),
@@ -107,7 +121,9 @@ def case_no_display_says_so(s):
              lead + "(DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-ended)\n"),
             ({"DISPLAY": ":77777", "WAYLAND_DISPLAY": "wayland-ended"},
              lead + "(cannot connect to DISPLAY=:77777; "
-             "cannot connect to WAYLAND_DISPLAY=wayland-ended)\n")]
+             "cannot connect to WAYLAND_DISPLAY=wayland-ended)\n"),
+            ({"DISPLAY": ":%d" % number},
+             lead + "(cannot connect to DISPLAY=:%d; WAYLAND_DISPLAY is not set)\n" % number)]
     for displays, line in rows:
         done = run_without_display(s, displays)
         expect(done.returncode == 1, "status %d for %r" % (done.returncode, displays))
@@ -115,6 +131,15 @@ def case_no_display_says_so(s):
                "printed %r %r for %r" % (done.stdout, done.stderr, displays))
         expect((sorted(os.listdir(s.dir)), s.snapshot()) == before,
                "files changed for %r" % displays)
+    silent.close()
+
+
+def try_bind(sock, address):
+    try:
+        sock.bind(address)
+        return True
+    except OSError:
+        return False
 
 
 CASES = {

@@ -113,7 +113,8 @@ CREDITED = task_file([("Budget", 1, 250), ("Mail", 2, 50), ("Phone", 3, 0)])
 
 
 def case_read_only_task_file(s):
-    """Item 1: a read-only task file in a writable folder is not replaced."""
+    """Item 1: a read-only task file in a writable folder is not replaced, and the stamp stays
+    with it: a new stamp beside the old minutes would lose the run's time."""
     s.write("hourvane.tsk", task_file(TASKS))
     s.write("hourvane.prv", STAMP)
     s.own_runtime()
@@ -121,7 +122,7 @@ def case_read_only_task_file(s):
     commit_with_failure(s, ["Error: Can't open HOURVANE.TSK for output"])
     expect(describe(s, "hourvane.tsk") == task_file(TASKS), "task file replaced")
     expect(stat.S_IMODE(os.stat(path(s, "hourvane.tsk")).st_mode) == 0o444, "mode changed")
-    expect(new_stamp(s), "the stamp is still written: %r" % describe(s, "hourvane.prv"))
+    expect(describe(s, "hourvane.prv") == STAMP, "the stamp moved alone")
 
 
 def case_another_users_task_file(s):
@@ -139,20 +140,40 @@ def case_another_users_task_file(s):
 
 
 def case_read_only_stamp_and_log(s):
-    """Item 1: a read-only stamp file and a read-only log stay as they are."""
+    """Item 1: a read-only stamp file stays as it is, and so do the task file beside it and the
+    log (no line for a change that did not happen); a read-only log alone gets its message."""
     s.write("hourvane.tsk", task_file(TASKS, logging=True))
     s.write("hourvane.prv", STAMP)
     s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
     s.own_runtime()
     os.chmod(path(s, "hourvane.prv"), 0o444)
     os.chmod(path(s, "hourvane.log"), 0o444)
-    commit_with_failure(s, ["Error: Can't open HOURVANE.PRV for output",
-                            "Error:  Can't open HOURVANE.LOG for output"])
+    commit_with_failure(s, ["Error: Can't open HOURVANE.PRV for output"])
     expect(describe(s, "hourvane.prv") == STAMP, "stamp replaced")
     expect(describe(s, "hourvane.log") == "22.12.2026 09:00:00 Budget\r\n", "log appended to")
-    expect(describe(s, "hourvane.tsk") == task_file(
-        [("Budget", 1, 250), ("Mail", 2, 50), ("Phone", 3, 0)], logging=True),
-        "the task file is still written: %r" % describe(s, "hourvane.tsk"))
+    expect(describe(s, "hourvane.tsk") == task_file(TASKS, logging=True),
+           "the task file moved alone: %r" % describe(s, "hourvane.tsk"))
+    os.chmod(path(s, "hourvane.prv"), 0o644)
+    commit_with_failure(s, ["Error:  Can't open HOURVANE.LOG for output"])
+    expect(new_stamp(s), "stamp: %r" % describe(s, "hourvane.prv"))
+    expect(describe(s, "hourvane.log") == "22.12.2026 09:00:00 Budget\r\n", "log appended to")
+
+
+def case_read_only_folder(s):
+    """Item 4: a folder the user may not write, with a log the user may: the commit moves
+    neither file, each says so, and the log gains no line for the change."""
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    s.write("hourvane.prv", STAMP)
+    s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
+    s.own_runtime()
+    before = snapshot(s)
+    os.chmod(s.dir, 0o555)
+    try:
+        commit_with_failure(s, ["Error: Can't open HOURVANE.PRV for output",
+                                "Error: Can't open HOURVANE.TSK for output"])
+    finally:
+        os.chmod(s.dir, 0o755)
+    expect(snapshot(s) == before, "files changed: %r" % snapshot(s))
 
 
 def case_unreadable_stamp_file(s):
@@ -242,10 +263,41 @@ def case_full_disk_first_append(s):
         fill_up(s)
         before = snapshot(s)
         commit_with_failure(s, ["Error: Couldn't write to HOURVANE.PRV correctly",
-                                "Error: Couldn't write to HOURVANE.LOG correctly",
                                 "Error: Couldn't write to HOURVANE.TSK correctly"])
         expect(snapshot(s) == before, "files changed on a full disk: %r" % snapshot(s))
         expect(describe(s, "hourvane.log") is None, "an empty log was left behind")
+        expect(sorted(os.listdir(s.dir)) == ["filler", "hourvane.prv", "hourvane.tsk"],
+               "left in the folder: %r" % os.listdir(s.dir))
+    finally:
+        subprocess.run(["umount", "-l", s.dir])
+
+
+def case_full_disk_one_page_left(s):
+    """Item 3: with room for one more page the new stamp could be written but the task file
+    not: neither moves (the next start credits the run's time from the old stamp), the box says
+    which failed, and the log gains no line."""
+    mount_small_tmpfs(s)
+    try:
+        log = "22.12.2026 09:00:00 Budget\r\n"
+        s.write("hourvane.tsk", task_file(TASKS, logging=True))
+        s.write("hourvane.prv", STAMP)
+        s.write("hourvane.log", log)
+        s.own_runtime()
+        fill_up(s)
+        filler = path(s, "filler")
+        os.truncate(filler, max(0, os.path.getsize(filler) - 4096))
+        before = snapshot(s)
+        commit_with_failure(s, ["Error: Couldn't write to HOURVANE.TSK correctly"])
+        expect(snapshot(s) == before, "files changed: %r" % snapshot(s))
+        # Once there is room again, the next start credits the run's time.
+        os.unlink(filler)
+        commit_with_failure(s, [])
+        expect(new_stamp(s), "stamp: %r" % describe(s, "hourvane.prv"))
+        expect(describe(s, "hourvane.tsk") == task_file(
+            [("Budget", 1, 250), ("Mail", 2, 50), ("Phone", 3, 0)], logging=True),
+            "tasks: %r" % describe(s, "hourvane.tsk"))
+        expect(describe(s, "hourvane.log").startswith(log + "22.12.2026 11:30:0"),
+               "log: %r" % describe(s, "hourvane.log"))
     finally:
         subprocess.run(["umount", "-l", s.dir])
 
@@ -355,6 +407,8 @@ CASES = {
     "long_name_line": case_long_name_line,
     "random_bytes_task_file": case_random_bytes_task_file,
     "full_disk_first_append": case_full_disk_first_append,
+    "full_disk_one_page_left": case_full_disk_one_page_left,
+    "read_only_folder": case_read_only_folder,
     "planted_links": case_planted_links,
     "planted_link_save_as": case_planted_link_save_as,
 }
@@ -376,17 +430,17 @@ def victims_files(s):
 
 def outside(s):
     """What lies outside the data folder that the run could have touched: the home (the
-    runtime folder, but for the lock files the program keeps there) and the root of the test."""
+    runtime folder, where the program keeps nothing, not even a lock file) and the root of the
+    test."""
     home = {n: open(os.path.join(s.runtime, n), "rb").read()
-            for n in os.listdir(s.runtime)
-            if not n.endswith(".lock") and os.path.isfile(os.path.join(s.runtime, n))}
+            for n in os.listdir(s.runtime) if os.path.isfile(os.path.join(s.runtime, n))}
     return home, sorted(os.listdir(s.root)), sorted(runtime_entries(s))
 
 
 def runtime_entries(s):
-    """The home's entries but for the lock files the program keeps there and what Qt keeps
-    there of its own (its cache, the file dialog's settings)."""
-    return [n for n in os.listdir(s.runtime) if not n.endswith(".lock") and n not in (".cache", ".config")]
+    """The home's entries but for what Qt keeps there of its own (its cache, the file dialog's
+    settings)."""
+    return [n for n in os.listdir(s.runtime) if n not in (".cache", ".config")]
 
 
 def expect_outside_unchanged(s, before):
@@ -424,6 +478,9 @@ def open_report_window(s, main):
     return open_report(s, main)
 
 
+# Its first line, as the box shows it.
+RUNNING_FOR_OTHER_USER = "Hourvane is already running in this directory for another user."
+
 # The question's first line holds the path and wraps where it will; its last line is whole.
 OVERWRITE = "overwrite it"
 
@@ -458,6 +515,16 @@ def attack_pdf_pipe(s):
             "boxes": [OVERWRITE, "Error starting printed document"]}
 
 
+def attack_print_log_hard_link(s):
+    """6: the log a hard link to the user's notes in a shared folder: not read into a PDF that
+    others may read."""
+    s.write("hourvane.tsk", task_file(TASKS, logging=True))
+    shared_folder(s)
+    victims_files(s)
+    os.link(os.path.join(s.runtime, "notes"), path(s, "hourvane.log"))
+    return {"print": {}, "boxes": ["has a second name"]}
+
+
 def attack_log_hard_link(s):
     """7: the log a hard link to the user's notes in a shared folder: refused."""
     s.write("hourvane.tsk", task_file(TASKS, logging=True))
@@ -473,8 +540,39 @@ def as_other(command):
         command
 
 
+def other_home(s):
+    home = os.path.join(s.root, "other-home")
+    if not os.path.isdir(home):
+        os.mkdir(home, 0o700)
+        os.chown(home, OTHER, OTHER)
+    return {"HOME": home, "XDG_RUNTIME_DIR": home}
+
+
+def start_other_copy(s):
+    """The other user's own copy of the program in the user's folder, once its window shows."""
+    proc = s.start(NOW, own_files=False, uid=OTHER, env_changes=other_home(s))
+    deadline = time.time() + 20
+    while not s.windows_of(proc):
+        if time.time() > deadline or proc.poll() is not None:
+            raise Failure("the other user's copy showed no window")
+        time.sleep(0.1)
+    return proc
+
+
+def window_of(s, proc, timeout=20):
+    """The main window of the copy `proc`, once it shows."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        mine = set(s.windows_of(proc)) & s.visible("^Hourvane$")
+        if mine:
+            return mine.pop()
+        time.sleep(0.1)
+    raise Failure("the user's copy showed no window")
+
+
 def attack_lock(s):
-    """5: another user holds a lock on the user's 1755 folder: the user is not kept out."""
+    """5: another user who may only read the user's 1755 folder holds a lock on it and runs a
+    copy of the program there: the user is not kept out."""
     s.write("hourvane.tsk", task_file(TASKS))
     s.own_runtime()
     os.chmod(s.dir, 0o1755)
@@ -482,7 +580,18 @@ def attack_lock(s):
     holder = subprocess.Popen(as_other(["flock", "--no-fork", s.dir, "sleep", "30"]))
     time.sleep(0.5)
     expect(holder.poll() is None, "the other user's flock did not start")
-    return {"holder": holder, "escape": True}
+    return {"holder": holder, "escape": True, "other copy": start_other_copy(s)}
+
+
+def attack_lock_other_writer(s):
+    """2: a copy of another user who may write the shared folder runs: the user's copy says that
+    another user's copy holds the folder, and ends touching nothing."""
+    s.write("hourvane.tsk", task_file(TASKS))
+    s.write("hourvane.prv", STAMP)
+    shared_folder(s)
+    victims_files(s)
+    other = start_other_copy(s)
+    return {"kept out": other}
 
 
 def attack_folder_swap(s):
@@ -533,7 +642,20 @@ def run_attack(s, attack):
     before = outside(s)
     started = time.time()
     proc = s.start(NOW, own_files=False, cwd=plan.get("cwd"))
-    main = s.window("^Hourvane$")
+    if "kept out" in plan:
+        files = snapshot(s)
+        texts = answer_boxes(s, proc)
+        expect(len(texts) == 1 and RUNNING_FOR_OTHER_USER in texts[0],
+               "boxes shown: %r" % texts)
+        expect(s.wait(proc) == 1, "the kept-out copy's exit code")
+        expect(snapshot(s) == files, "the kept-out copy changed files")
+        other = plan["kept out"]
+        s.keys(s.windows_of(other)[-1], "Escape")
+        expect(s.wait(other) == 0, "the other user's exit code")
+        expect(not os.path.exists(path(s, ".hourvane-lock")), "the lock file was left")
+        expect_outside_unchanged(s, before)
+        return
+    main = window_of(s, proc) if "other copy" in plan else s.window("^Hourvane$")
     if "print" in plan:
         texts = print_report(s, proc, main, plan["print"])
         expect_box_pieces(texts, plan["boxes"])
@@ -547,6 +669,9 @@ def run_attack(s, attack):
         expect(s.wait(proc) == 0, "exit code")
         plan["holder"].kill()
         plan["holder"].wait()
+        other = plan["other copy"]
+        s.keys(s.windows_of(other)[-1], "Escape")
+        expect(s.wait(other) == 0, "the other user's exit code")
     elif "swap" in plan:
         expect(subprocess.run(plan["swap"]).returncode == 0, "the swap failed")
         s.keys(main, "Down", "Return")
@@ -631,6 +756,8 @@ ATTACKS = {
     "attack_pdf_pipe": attack_pdf_pipe,
     "attack_folder_swap": attack_folder_swap,
     "attack_lock": attack_lock,
+    "attack_lock_other_writer": attack_lock_other_writer,
+    "attack_print_log_hard_link": attack_print_log_hard_link,
     "attack_log_hard_link": attack_log_hard_link,
     "attack_save_as_over_planted_file": lambda s: attack_save_as_planted_file(s, False),
     "attack_save_as_sticky_folder": lambda s: attack_save_as_planted_file(s, True),
@@ -638,6 +765,74 @@ ATTACKS = {
 for _name, _attack in ATTACKS.items():
     _attack.__name__ = _name
     CASES[_name] = (lambda a: lambda s: run_attack(s, a))(_attack)
+
+
+def case_folder_swapped_at_start(s):
+    """1: another user who may write the folder's parent swaps the folder for a link to a folder
+    of their own, and back, as fast as they can, while the user's copy starts in it, 40 times:
+    the copy always works in the folder it was started in, and never writes through the links."""
+    needs_root(s)
+    parent = os.path.join(s.root, "group")
+    os.mkdir(parent)
+    os.chown(parent, 0, OTHER)
+    os.chmod(parent, 0o775)
+    folder = os.path.join(parent, "ledger")
+    os.mkdir(folder)
+    theirs = os.path.join(s.root, "theirs")
+    os.mkdir(theirs)
+    s.own_runtime()
+    os.chown(folder, NOBODY, NOBODY)
+    victims_files(s)
+    for name, target in (("hourvane.tsk", ".bashrc"), ("hourvane.prv", ".profile"),
+                         ("hourvane.log", "notes")):
+        os.symlink(os.path.join(s.runtime, target), os.path.join(theirs, name))
+        os.lchown(os.path.join(theirs, name), OTHER, OTHER)
+    os.chown(theirs, OTHER, OTHER)
+    held = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    before = outside(s)
+    swapper = subprocess.Popen(as_other(
+        ["sh", "-c", 'while :; do mv "$1" "$1.away"; ln -s "$2" "$1"; rm "$1"; '
+         'mv "$1.away" "$1"; done', "swap", folder, theirs]),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    rounds, wins = 40, []
+    started = time.time()
+    try:
+        for round in range(rounds):
+            for name, text in (("hourvane.tsk", task_file(TASKS, logging=True)),
+                               ("hourvane.prv", STAMP), ("hourvane.log", "")):
+                fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644, dir_fd=held)
+                os.write(fd, text.encode("latin-1"))
+                os.fchown(fd, NOBODY, NOBODY)
+                os.close(fd)
+            proc = s.start(NOW, own_files=False, cwd_fd=held, env_changes={"PWD": folder})
+            main = window_of(s, proc)
+            s.keys(main, "Down", "Return")
+            texts = answer_boxes(s, proc, main)
+            s.wait(proc)
+            with os.fdopen(os.open("hourvane.prv", os.O_RDONLY, dir_fd=held), "rb") as f:
+                stamp = f.read()
+            committed = texts == [] and re.fullmatch(
+                rb"2\r\n22\.12\.2026\r\n11:30:0\d\r\n690\r\n", stamp)
+            if not committed or outside(s)[0] != before[0] or \
+                    sorted(os.listdir(theirs)) != ["hourvane.log", "hourvane.prv", "hourvane.tsk"]:
+                wins.append((round, texts))
+    finally:
+        swapper.kill()
+        swapper.wait()
+        if os.path.islink(folder):
+            os.unlink(folder)
+        if os.path.isdir(folder + ".away"):
+            os.rename(folder + ".away", folder)
+    leftovers = [n for n in os.listdir(held) if n.startswith(".hourvane")]
+    os.close(held)
+    print("folder_swapped_at_start: %d starts, %d won by the swap, %.0f s" %
+          (rounds, len(wins), time.time() - started))
+    expect(not wins, "the swap won: %r" % wins)
+    expect(not leftovers, "left in the folder: %r" % leftovers)
+    expect_outside_unchanged(s, (before[0], sorted(os.listdir(s.root)), before[2]))
+
+
+CASES["folder_swapped_at_start"] = case_folder_swapped_at_start
 
 
 def case_full_disk_print(s):

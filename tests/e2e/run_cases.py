@@ -58,13 +58,14 @@ def case_escape_keeps_files(s):
 
 
 def case_second_copy_refused(s):
-    """A second copy in the same folder says so and touches nothing."""
+    """A second copy in the same folder says so and touches nothing, though it started without
+    the first one's runtime folder (from cron, su or another login)."""
     s.write("hourvane.tsk", task_file(THREE_TASKS))
     s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
     before = s.snapshot()
     first = s.start("2026-12-22 11:30:00")
     main = s.window("^Hourvane$")
-    second = s.start("2026-12-22 11:31:00")
+    second = s.start("2026-12-22 11:31:00", env_changes={"XDG_RUNTIME_DIR": None})
     # The box is the second copy's only window (setpriv and env exec, so the PID stays).
     deadline = time.time() + 20
     box = None
@@ -79,6 +80,8 @@ def case_second_copy_refused(s):
     s.keys(main, "Escape")
     expect(s.wait(first) == 0, "first copy exit code")
     expect(s.snapshot() == before, "files changed")
+    left = [n for n in os.listdir(s.dir) + os.listdir(s.runtime) if n.endswith("lock")]
+    expect(not left, "lock files left: %r" % left)
 
 
 

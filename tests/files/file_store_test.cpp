@@ -385,45 +385,117 @@ TEST_F(FileStoreTest, ALinkOthersCouldHavePlantedIsNotFollowed) {
 
 // Two files committed together, the process killed at each call of the commit in turn: after
 // the next start has tidied the folder both are old or both are new, and no temporary is left.
+// The same when the task file is a link into another folder, where its temporaries are tidied
+// as well.
 TEST_F(FileStoreTest, AKilledCommitOfTwoFilesLeavesThemBothOldOrBothNew) {
-    const std::string first = Dir.File("hourvane.prv");
-    const std::string second = Dir.File("hourvane.tsk");
-    int crashes = 0;
-    int seenNew = 0;
-    for (const TFileCall call : {TFileCall::Open, TFileCall::Write, TFileCall::Fsync,
-                                 TFileCall::Rename, TFileCall::Close}) {
-        for (int nth = 1;; ++nth) {
-            SCOPED_TRACE("killed at call " + std::to_string(nth) + " of kind " +
-                         std::to_string(static_cast<int>(call)));
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "the task file a link into another folder" : "plain files");
+        const std::string first = Dir.File("hourvane.prv");
+        const std::string second = Dir.File("hourvane.tsk");
+        const std::string tasksFile = linked ? "elsewhere/tasks" : "hourvane.tsk";
+        if (linked) {
+            ASSERT_EQ(unlink(second.c_str()), 0);
+            ASSERT_EQ(mkdir(Dir.File("elsewhere").c_str(), 0700), 0);
+            ASSERT_EQ(symlink(tasksFile.c_str(), second.c_str()), 0);
+        }
+        int crashes = 0;
+        int seenNew = 0;
+        for (const TFileCall call : {TFileCall::Open, TFileCall::Write, TFileCall::Fsync,
+                                     TFileCall::Rename, TFileCall::Close}) {
+            for (int nth = 1;; ++nth) {
+                SCOPED_TRACE("killed at call " + std::to_string(nth) + " of kind " +
+                             std::to_string(static_cast<int>(call)));
+                Dir.Write("hourvane.prv", "old stamp");
+                Dir.Write(tasksFile, "old tasks");
+                const pid_t child = fork();
+                if (child == 0) {
+                    ArmFileCrash(call, nth);
+                    TReplacement a, b;
+                    a.Prepare(first, "new stamp");
+                    b.Prepare(second, "new tasks");
+                    CommitReplacements({&a, &b});
+                    _exit(a.Result() == TFileResult::Ok && b.Result() == TFileResult::Ok ? 0 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                RemoveStaleTemporaries(Dir.Path(), {"hourvane.tsk", "hourvane.prv"});
+                const std::string pair = Dir.Read("hourvane.prv") + " + " + Dir.Read(tasksFile);
+                const bool crashed = WIFSIGNALED(status);
+                if (!crashed) {
+                    EXPECT_EQ(WEXITSTATUS(status), 0);
+                    EXPECT_EQ(pair, "new stamp + new tasks");
+                    break;  // no more calls of this kind
+                }
+                ++crashes;
+                EXPECT_TRUE(pair == "old stamp + old tasks" || pair == "new stamp + new tasks")
+                    << pair;
+                seenNew += pair == "new stamp + new tasks" ? 1 : 0;
+                EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
+                if (linked) {
+                    EXPECT_TRUE(TemporariesIn(Dir.File("elsewhere")).empty());
+                    EXPECT_FALSE(FileExists(Dir.File("elsewhere/") + LockFileName));
+                }
+            }
+        }
+        EXPECT_GE(crashes, 10);
+        EXPECT_GE(seenNew, 2);  // killed after the first rename, completed at the next start
+    }
+}
+
+// A set moves whole or not at all: a file not prepared holds the other back, and one that cannot
+// be renamed has the other renamed back. Two files that both lead out of the folder could not be
+// completed after a kill, and are refused.
+TEST_F(FileStoreTest, ASetOfFilesMovesWholeOrNotAtAll) {
+    ASSERT_EQ(mkdir(Dir.File("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Dir.File("b").c_str(), 0700), 0);
+    struct TCase {
+        const char* Name;
+        bool LinkBoth;
+        TFileCall Call;
+        int Nth;
+        TFileResult First, Second;
+    };
+    const TCase cases[] = {
+        {"the second cannot be created", false, TFileCall::Open, 2, TFileResult::HeldBack,
+         TFileResult::OpenFailed},
+        {"the first's disk is full", false, TFileCall::Write, 1, TFileResult::WriteFailed,
+         TFileResult::HeldBack},
+        {"the second's rename fails", false, TFileCall::Rename, 3, TFileResult::HeldBack,
+         TFileResult::WriteFailed},
+        {"both lead out of the folder", true, TFileCall::Open, 0, TFileResult::HeldBack,
+         TFileResult::OpenFailed},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char* name : {"hourvane.prv", "hourvane.tsk"}) {
+            unlink(Dir.File(name).c_str());
+        }
+        Dir.Write("a/stamp", "old stamp");
+        Dir.Write("b/tasks", "old tasks");
+        const std::string stamp = c.LinkBoth ? "a/stamp" : "hourvane.prv";
+        const std::string tasks = c.LinkBoth ? "b/tasks" : "hourvane.tsk";
+        if (c.LinkBoth) {
+            ASSERT_EQ(symlink("a/stamp", Dir.File("hourvane.prv").c_str()), 0);
+            ASSERT_EQ(symlink("b/tasks", Dir.File("hourvane.tsk").c_str()), 0);
+        } else {
             Dir.Write("hourvane.prv", "old stamp");
             Dir.Write("hourvane.tsk", "old tasks");
-            const pid_t child = fork();
-            if (child == 0) {
-                ArmFileCrash(call, nth);
-                TReplacement a, b;
-                a.Prepare(first, "new stamp");
-                b.Prepare(second, "new tasks");
-                CommitReplacements({&a, &b});
-                _exit(a.Result() == TFileResult::Ok && b.Result() == TFileResult::Ok ? 0 : 1);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            RemoveStaleTemporaries(Dir.Path());
-            const std::string pair = Dir.Read("hourvane.prv") + " + " + Dir.Read("hourvane.tsk");
-            const bool crashed = WIFSIGNALED(status);
-            if (!crashed) {
-                EXPECT_EQ(WEXITSTATUS(status), 0);
-                EXPECT_EQ(pair, "new stamp + new tasks");
-                break;  // no more calls of this kind
-            }
-            ++crashes;
-            EXPECT_TRUE(pair == "old stamp + old tasks" || pair == "new stamp + new tasks") << pair;
-            seenNew += pair == "new stamp + new tasks" ? 1 : 0;
-            EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
+        }
+        ArmFileFailure(c.Call, c.Nth, c.Call == TFileCall::Write ? ENOSPC : EIO);
+        TReplacement a, b;
+        a.Prepare(Dir.File("hourvane.prv"), "new stamp");
+        b.Prepare(Dir.File("hourvane.tsk"), "new tasks");
+        CommitReplacements({&a, &b});
+        DisarmFileFailures();
+        EXPECT_EQ(a.Result(), c.First);
+        EXPECT_EQ(b.Result(), c.Second);
+        EXPECT_EQ(b.Failure().Step == TFileStep::Apart, c.LinkBoth);
+        EXPECT_EQ(Dir.Read(stamp), "old stamp");
+        EXPECT_EQ(Dir.Read(tasks), "old tasks");
+        for (const char* folder : {"", "a", "b"}) {
+            EXPECT_TRUE(TemporariesIn(Dir.File(folder)).empty()) << folder;
         }
     }
-    EXPECT_GE(crashes, 10);
-    EXPECT_GE(seenNew, 2);  // killed after the first rename, completed at the next start
 }
 
 // The next start completes only a waiting file that is the user's own and that belongs to
@@ -460,7 +532,10 @@ TEST_F(FileStoreTest, TheNextStartCompletesOnlyTheUsersOwnWaitingFile) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
         ASSERT_EQ(Dir.Read("hourvane.prv"), "new stamp");
-        const std::vector<std::string> waiting = TemporariesIn(Dir.Path());
+        std::vector<std::string> waiting = TemporariesIn(Dir.Path());
+        std::erase_if(waiting, [](const std::string& name) {
+            return !name.starts_with(".hourvane.next.");  // the old stamp, swapped out
+        });
         ASSERT_EQ(waiting.size(), 1u);
         if (c.GiveAway) {
             ASSERT_EQ(chown(Dir.File(waiting.front()).c_str(), OtherUser, OtherUser), 0);
@@ -502,12 +577,17 @@ TEST_F(FileStoreTest, TruncateFileEmptiesOrCreates) {
     EXPECT_EQ(TruncateFile(Dir.File("pipe.log")), TFileResult::OpenFailed);  // and no wait
 }
 
+// The lock is a file in the folder itself, there only while it is held: a second holder is
+// refused until the first lets go.
 TEST_F(FileStoreTest, ADirectoryLockRefusesASecondHolderUntilReleased) {
+    const std::string lockFile = Dir.File(LockFileName);
     TDirectoryLock first;
     TDirectoryLock second;
     ASSERT_EQ(first.Acquire(Dir.Path()), TLockResult::Acquired);
-    EXPECT_EQ(second.Acquire(Dir.Path()), TLockResult::HeldElsewhere);
+    EXPECT_EQ(second.Acquire(Dir.Path()), TLockResult::HeldByUser);
+    EXPECT_TRUE(FileExists(lockFile));
     first.Release();
+    EXPECT_FALSE(FileExists(lockFile));
     EXPECT_EQ(second.Acquire(Dir.Path()), TLockResult::Acquired);
     {
         TDirectoryLock scoped;
@@ -518,6 +598,31 @@ TEST_F(FileStoreTest, ADirectoryLockRefusesASecondHolderUntilReleased) {
               TLockResult::Acquired);  // the scoped holder let go when it ended
     EXPECT_EQ(second.Acquire(Dir.File("missing")), TLockResult::Unavailable);
     EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
+    first.Release();
+    EXPECT_FALSE(FileExists(lockFile));
+}
+
+// A copy killed while it held the lock leaves its lock file: the next copy takes the lock on
+// that same file, and removes it when it ends. Something else under the lock's name is in the
+// way and is not opened as a lock.
+TEST_F(FileStoreTest, AKilledHoldersLockFileIsTakenOverNotAddedTo) {
+    const pid_t child = fork();
+    if (child == 0) {
+        TDirectoryLock held;
+        _exit(held.Acquire(Dir.Path()) == TLockResult::Acquired ? 0 : 1);  // no Release
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(FileExists(Dir.File(LockFileName)));
+    TDirectoryLock next;
+    EXPECT_EQ(next.Acquire(Dir.Path()), TLockResult::Acquired);
+    next.Release();
+    EXPECT_FALSE(FileExists(Dir.File(LockFileName)));
+
+    ASSERT_EQ(mkfifo(Dir.File(LockFileName).c_str(), 0600), 0);
+    EXPECT_EQ(next.Acquire(Dir.Path()), TLockResult::Blocked);  // and no wait on the pipe
+    ASSERT_EQ(unlink(Dir.File(LockFileName).c_str()), 0);
 }
 
 TEST_F(FileStoreTest, RemoveStaleTemporariesRemovesOnlyLeftoverTemporaryFiles) {

@@ -4,12 +4,13 @@
 // tidied the folder. The kill moments are spread evenly over the time an undisturbed commit
 // takes, measured first.
 //
-//   commit_kill [--rounds N] [--in-place] [--quiet]
+//   commit_kill [--rounds N] [--in-place] [--linked] [--quiet]
 //
 // --in-place commits with the truncate-in-place writer the file layer replaced (a negative
-// control: the check must find its torn files or mixed pairs). The exit code is 0 when every
-// round kept its files whole, no temporary was left and at most one round in a thousand left
-// a mixed pair; with --in-place, 0 when that check failed.
+// control: the check must find its torn files or mixed pairs). --linked makes the task file a
+// symbolic link to a file in another folder. The exit code is 0 when every round kept its files
+// whole, no temporary was left (in either folder) and no round left a mixed pair; with
+// --in-place, 0 when that check failed.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -162,14 +163,30 @@ std::string MakeFolder(const std::string& base) {
     return pattern;
 }
 
+// The folder a linked task file leads to.
+std::string Elsewhere(const std::string& folder) {
+    return folder + "/elsewhere";
+}
+
+// The task file a link to a file of another folder.
+void LinkTaskFile(const std::string& folder) {
+    if (::mkdir(Elsewhere(folder).c_str(), 0700) != 0 ||
+        ::symlink("elsewhere/tasks", (folder + "/hourvane.tsk").c_str()) != 0) {
+        std::perror("linking the task file");
+        std::exit(2);
+    }
+}
+
 void RemoveFolder(const std::string& folder) {
-    for (const char* name : {"hourvane.tsk", "hourvane.prv", "hourvane.log"}) {
-        ::unlink((folder + "/" + name).c_str());
+    for (const std::string& inner : {Elsewhere(folder), folder}) {
+        for (const char* name : {"hourvane.tsk", "hourvane.prv", "hourvane.log", "tasks"}) {
+            ::unlink((inner + "/" + name).c_str());
+        }
+        for (const std::string& name : TemporariesIn(inner)) {
+            ::unlink((inner + "/" + name).c_str());
+        }
+        ::rmdir(inner.c_str());
     }
-    for (const std::string& name : TemporariesIn(folder)) {
-        ::unlink((folder + "/" + name).c_str());
-    }
-    ::rmdir(folder.c_str());
 }
 
 }  // namespace
@@ -177,6 +194,7 @@ void RemoveFolder(const std::string& folder) {
 int main(int argc, char* argv[]) {
     int rounds = 300;
     bool inPlace = false;
+    bool linked = false;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -184,10 +202,13 @@ int main(int argc, char* argv[]) {
             rounds = std::atoi(argv[++i]);
         } else if (arg == "--in-place") {
             inPlace = true;
+        } else if (arg == "--linked") {
+            linked = true;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
-            std::fprintf(stderr, "usage: commit_kill [--rounds N] [--in-place] [--quiet]\n");
+            std::fprintf(stderr,
+                         "usage: commit_kill [--rounds N] [--in-place] [--linked] [--quiet]\n");
             return 2;
         }
     }
@@ -196,6 +217,9 @@ int main(int argc, char* argv[]) {
 
     // What an undisturbed commit leaves, and how long it takes.
     const std::string folder = MakeFolder(base);
+    if (linked) {
+        LinkTaskFile(folder);
+    }
     std::vector<double> durations;
     TFiles fresh;
     for (int i = 0; i < 15; ++i) {
@@ -220,8 +244,11 @@ int main(int argc, char* argv[]) {
         WriteOld(folder);
         const TRound round = Round(folder, inPlace, moment(random));
         killed += round.Killed ? 1 : 0;
-        RemoveStaleTemporaries(folder);
-        leftovers += TemporariesIn(folder).empty() ? 0 : 1;
+        RemoveStaleTemporaries(folder, {"hourvane.tsk", "hourvane.prv"});
+        leftovers +=
+            TemporariesIn(folder).empty() && (!linked || TemporariesIn(Elsewhere(folder)).empty())
+                ? 0
+                : 1;
         const TFiles now = FilesIn(folder);
         const bool tasksWhole = now.Tasks == old.Tasks || now.Tasks == fresh.Tasks;
         const bool stampWhole = now.Stamp == old.Stamp || now.Stamp == fresh.Stamp;
@@ -242,13 +269,13 @@ int main(int argc, char* argv[]) {
     }
     RemoveFolder(folder);
 
-    const bool kept = torn == 0 && leftovers == 0 && mixed * 1000 <= rounds;
+    const bool kept = torn == 0 && leftovers == 0 && mixed == 0;
     if (!quiet || kept == inPlace) {
         std::printf(
-            "%s writer, commit of %.0f us: %d rounds, %d killed; old %d, new %d, "
+            "%s writer%s, commit of %.0f us: %d rounds, %d killed; old %d, new %d, "
             "mixed pair %d, torn file %d, temporaries left %d\n",
-            inPlace ? "in-place" : "replacing", span, rounds, killed, allOld, allNew, mixed, torn,
-            leftovers);
+            inPlace ? "in-place" : "replacing", linked ? " (task file linked)" : "", span, rounds,
+            killed, allOld, allNew, mixed, torn, leftovers);
     }
     return kept != inPlace ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The commit with each call of the file layer made to fail in turn, once or from then on: every
-// data file is afterwards exactly as it was or exactly as the commit writes it, a file left as
-// it was always shows its writer's message for that call, and no temporary stays behind.
+// data file is afterwards exactly as it was or exactly as the commit writes it, the stamp and the
+// task file both old or both new, the log's line there only beside a new pair, the failure
+// always shown by its writer's message, and no temporary left behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,27 +38,49 @@ std::string MessageFor(const TFile& file, TFileCall call) {
     }
 }
 
-void ExpectEachFileOldWithItsMessageOrNew(const TProgramRun& run, const std::vector<TFile>& files,
-                                          TFileCall call, const std::vector<std::string>& boxes) {
-    std::vector<std::string> expected;
+// The stamp and the task file move together or not at all, and the log gains its line only
+// when they moved. Of a pair that stayed as it was, a file whose call failed shows its writer's
+// message for that call and one held back for the other's failure none; a replacement whose
+// temporary did not close was never written.
+void ExpectWholeCommitOrNone(const TProgramRun& run, const std::vector<TFile>& files,
+                             TFileCall call, const std::vector<std::string>& boxes) {
+    const TFile& stamp = files[0];
+    const TFile& log = files[1];
+    const TFile& tasks = files[2];
+    auto shown = [&](const TFile& file) {
+        return static_cast<int>(std::count_if(
+            boxes.begin(), boxes.end(),
+            [&](const std::string& box) { return box.find(file.Upper) != std::string::npos; }));
+    };
     for (const TFile& file : files) {
         const std::string now = run.Dir.Read(file.Name);
-        const int shown =
-            static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [&](const std::string& box) {
-                return box.find(file.Upper) != std::string::npos;
-            }));
-        if (now == file.Old) {
-            // Left as it was: its one message, the one for that call; a replacement whose
-            // temporary did not close was never written.
-            EXPECT_EQ(shown, 1) << file.Name;
-            expected.push_back(
-                MessageFor(file, call == TFileCall::Close ? TFileCall::Write : call));
-        } else {
+        ASSERT_TRUE(now == file.Old || now == file.New) << file.Name << " is neither old nor new";
+    }
+    const TFileCall failed = call == TFileCall::Close ? TFileCall::Write : call;
+    const bool moved = run.Dir.Read(stamp.Name) == stamp.New;
+    ASSERT_EQ(run.Dir.Read(tasks.Name) == tasks.New, moved) << "a mixed pair";
+    std::vector<std::string> expected;
+    if (!moved) {
+        EXPECT_EQ(run.Dir.Read(log.Name), log.Old) << "a line for a change that did not happen";
+        EXPECT_EQ(shown(log), 0);
+        EXPECT_GE(shown(stamp) + shown(tasks), 1) << "nothing said why the pair stayed old";
+        for (const TFile* file : {&stamp, &tasks}) {
+            EXPECT_LE(shown(*file), 1) << file->Name;
+            if (shown(*file) == 1) {
+                expected.push_back(MessageFor(*file, failed));
+            }
+        }
+    } else {
+        for (const TFile* file : {&stamp, &log, &tasks}) {
+            if (run.Dir.Read(file->Name) == file->Old) {  // the log: its own failure
+                EXPECT_EQ(shown(*file), 1) << file->Name;
+                expected.push_back(MessageFor(*file, failed));
+                continue;
+            }
             // In place: no message, or only that its folder or its close failed.
-            ASSERT_EQ(now, file.New) << file.Name << " is neither old nor new";
-            EXPECT_LE(shown, 1) << file.Name;
-            if (shown == 1) {
-                expected.push_back(MessageFor(file, TFileCall::Close));
+            EXPECT_LE(shown(*file), 1) << file->Name;
+            if (shown(*file) == 1) {
+                expected.push_back(MessageFor(*file, TFileCall::Close));
             }
         }
     }
@@ -127,7 +150,7 @@ TEST(SelectorCommitFaults, NoFailureOfAnyCallLosesAFileOrHidesItsMessage) {
                         break;
                     }
                     ++failedRuns;
-                    ExpectEachFileOldWithItsMessageOrNew(run, files, call, boxes);
+                    ExpectWholeCommitOrNone(run, files, call, boxes);
                     ASSERT_LT(nth, 40) << "the failure never stops firing";
                 }
             }

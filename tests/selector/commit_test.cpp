@@ -1,6 +1,8 @@
 // The end of a run: what each way of leaving the main dialog leaves in the task file, the stamp
 // file and the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -179,42 +181,64 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
     }
 }
 
-TEST(SelectorCommit, AStampFileThatCannotBeCreatedStillLeavesTheLogLineAndTheTaskFile) {
-    TProgramRun run;
-    run.Dir.Write("hourvane.tsk", OriginalTasks(true));
-    run.Dir.Write("hourvane.prv", OriginalStamp);
-    run.Clock.Set(1997, 11, 5, 11, 30, 0);
-    run.Backend.AnswerBox(IDOK);
-    run.Run([](TUser& u) {
-        ArmFileFailure(TFileCall::Open, 1, EACCES);
-        u.DoubleClick(MainTaskList, 0);
-    });
-    EXPECT_EQ(
-        BoxesOf(run.Backend),
-        (std::vector<TBox>{{"Error: Can't open HOURVANE.PRV for output", "", MB_OK, "MAIN"}}));
-    EXPECT_EQ(run.Stamp(), OriginalStamp);
-    EXPECT_EQ(run.Log(), "05.11.1997 11:30:00 Budget\r\n");
-    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 150));
+// A new stamp beside the old minutes would lose this run's time, and a log line would record a
+// change that did not happen: when either file cannot be written, neither moves and the log
+// gains nothing; the box names the file that failed.
+TEST(SelectorCommit, AFileThatCannotBeWrittenKeepsThePairAndTheLogAsTheyWere) {
+    struct TCase {
+        const char* Name;
+        TFileCall Call;
+        int Nth;
+        const char* Box;
+    };
+    const TCase cases[] = {
+        {"the stamp file cannot be created", TFileCall::Open, 1,
+         "Error: Can't open HOURVANE.PRV for output"},
+        {"the task file's disk is full", TFileCall::Write, 2,
+         "Error: Couldn't write to HOURVANE.TSK correctly"},
+        // The task file first waits under a name bound to the new stamp, then the stamp and
+        // the task file are renamed into place: the stamp is renamed back.
+        {"the task file's rename fails", TFileCall::Rename, 3,
+         "Error: Couldn't write to HOURVANE.TSK correctly"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", OriginalTasks(true));
+        run.Dir.Write("hourvane.prv", OriginalStamp);
+        run.Clock.Set(1997, 11, 5, 11, 30, 0);
+        run.Backend.AnswerBox(IDOK);
+        run.Run([&](TUser& u) {
+            ArmFileFailure(c.Call, c.Nth, c.Call == TFileCall::Write ? ENOSPC : EIO);
+            u.DoubleClick(MainTaskList, 0);
+        });
+        DisarmFileFailures();
+        EXPECT_EQ(BoxesOf(run.Backend), (std::vector<TBox>{{c.Box, "", MB_OK, "MAIN"}}));
+        EXPECT_EQ(run.Stamp(), OriginalStamp);
+        EXPECT_EQ(run.Tasks(), OriginalTasks(true));
+        EXPECT_EQ(run.Log(), "<missing>");
+        EXPECT_TRUE(TemporariesIn(run.Dir.Path()).empty());
+    }
 }
 
-// The stamp is written first, so it names the new task even though this run's time is lost.
-TEST(SelectorCommit, ATaskFileThatCannotBeWrittenIsReportedAndTheProgramStillCloses) {
+// Both files links into other folders: a kill between their renames could not be completed at
+// the next start, so neither is saved, and the box says why.
+TEST(SelectorCommit, AStampAndATaskFileThatBothLeadElsewhereAreNotSaved) {
     TProgramRun run;
-    run.Dir.Write("hourvane.tsk", OriginalTasks(false));
-    run.Dir.Write("hourvane.prv", OriginalStamp);
+    ASSERT_EQ(mkdir(run.Dir.File("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(run.Dir.File("b").c_str(), 0700), 0);
+    run.Dir.Write("a/tasks", OriginalTasks(true));
+    run.Dir.Write("b/stamp", OriginalStamp);
+    ASSERT_EQ(symlink("a/tasks", run.Dir.File("hourvane.tsk").c_str()), 0);
+    ASSERT_EQ(symlink("b/stamp", run.Dir.File("hourvane.prv").c_str()), 0);
     run.Clock.Set(1997, 11, 5, 11, 30, 0);
     run.Backend.AnswerBox(IDOK);
-    run.Run([](TUser& u) {
-        // The task file first waits under a name bound to the new stamp, then the stamp and
-        // the task file are renamed into place.
-        ArmFileFailure(TFileCall::Rename, 3, EIO);
-        u.DoubleClick(MainTaskList, 0);
-    });
-    EXPECT_EQ(BoxesOf(run.Backend),
-              (std::vector<TBox>{
-                  {"Error: Couldn't write to HOURVANE.TSK correctly", "", MB_OK, "MAIN"}}));
-    EXPECT_EQ(run.Stamp(), StampText(1, "05.11.1997", "11:30:00", 690));
-    EXPECT_EQ(run.Tasks(), OriginalTasks(false));
+    run.Run([](TUser& u) { u.DoubleClick(MainTaskList, 0); });
+    const std::vector<TBox> boxes = BoxesOf(run.Backend);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.rfind("Error: HOURVANE.PRV and HOURVANE.TSK both lead", 0), 0u);
+    EXPECT_EQ(run.Dir.Read("b/stamp"), OriginalStamp);
+    EXPECT_EQ(run.Dir.Read("a/tasks"), OriginalTasks(true));
     EXPECT_EQ(run.Log(), "<missing>");
 }
 
