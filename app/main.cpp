@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/display_probe.h"
@@ -16,9 +18,9 @@
 #include "shell/host/dialog_backend.h"
 #include "shell/host/platform_constants.h"
 #include "shell/host/resource_module.h"
-#include "shell/qt/qt_backend.h"
-#include "shell/qt/qt_font_preload.h"
+#include "shell/qt/qt_module.h"
 #include "shell/system/dos_services.h"
+#include "shell/system/program_modules.h"
 #include "shell/terminal/terminal_backend.h"
 
 namespace {
@@ -66,6 +68,31 @@ int RunInFolder(int argc, char* argv[], const std::string& folderFailure) {
     }
     return OwlMain(argc, argv);
 }
+
+// The Qt backend, from its module: loaded only here, where a window is to be shown.
+struct TQtModule {
+    TStartQt Start = nullptr;
+    TQtTeardownMayHang TeardownMayHang = nullptr;
+};
+
+std::optional<TQtModule> LoadQtModule(std::string& failure) {
+    TQtModule module;
+    module.Start = reinterpret_cast<TStartQt>(
+        ProgramModuleEntry(QtModuleFile, "HourvaneStartQt", failure));
+    if (module.Start == nullptr) {
+        return std::nullopt;
+    }
+    module.TeardownMayHang = reinterpret_cast<TQtTeardownMayHang>(
+        ProgramModuleEntry(QtModuleFile, "HourvaneQtTeardownMayHang", failure));
+    if (module.TeardownMayHang == nullptr) {
+        return std::nullopt;
+    }
+    return module;
+}
+
+bool InTerminal() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -83,13 +110,22 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", start.Missing->c_str());
         return 1;
     }
-    // Only Qt draws with fontconfig: its loading then overlaps the rest of the start.
-    std::optional<TFontConfigPreload> fonts;
-    if (!start.Terminal) {
-        fonts.emplace();
+    // A window start without its module says so, and goes on in the terminal where there is one.
+    bool terminal = start.Terminal;
+    std::optional<TQtModule> qt;
+    if (!terminal) {
+        std::string failure;
+        qt = LoadQtModule(failure);
+        if (!qt.has_value()) {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            if (!InTerminal()) {
+                return 1;
+            }
+            terminal = true;
+        }
     }
     // Qt reads the platform from the environment when it starts.
-    if (!start.Terminal && !start.QtPlatform.empty()) {
+    if (!terminal && !start.QtPlatform.empty()) {
         setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
     }
     std::string folderFailure;
@@ -97,18 +133,17 @@ int main(int argc, char* argv[]) {
         folderFailure = EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()));
     }
     std::unique_ptr<TDialogBackend> backend;
-    if (start.Terminal) {
+    if (terminal) {
         // The terminal shows the characters of the user's locale, UTF-8 as a rule.
         std::setlocale(LC_CTYPE, "");
         backend = std::make_unique<TTerminalBackend>();
     } else {
-        backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
-        fonts->Wait();
+        backend.reset(qt->Start(&argc, argv, HOURVANE_APP_ID));
     }
     const int status = RunInFolder(argc, argv, folderFailure);
     // The lock, the files and the windows are released by now; what is left is Qt's own
     // teardown, skipped where it can hang.
-    if (!start.Terminal && QtTeardownMayHang()) {
+    if (!terminal && qt->TeardownMayHang() != 0) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

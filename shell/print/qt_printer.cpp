@@ -1,4 +1,4 @@
-#include "shell/qt/qt_printer.h"
+#include "shell/print/qt_printer.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>

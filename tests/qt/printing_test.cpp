@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "shell/qt/qt_fonts.h"
-#include "shell/qt/qt_printer.h"
+#include "shell/print/qt_printer.h"
 #include "tests/qt/print_fixture.h"
 
 namespace {
