@@ -1,5 +1,6 @@
 #include "app/display_probe.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -13,13 +14,26 @@ namespace {
 // connection stays open for the rest of the process: were it the server's only client, closing
 // it would make the server reset, and Qt's own connection a moment later could meet the reset
 // and be refused.
+// The X library is loaded only where a display is named: a start in the terminal maps none of it.
 bool AcceptsConnection(const std::string& display) {
     if (display.empty()) {
         return false;
     }
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (xcb == nullptr) {
+        return false;
+    }
+    const auto connect = reinterpret_cast<decltype(&xcb_connect)>(dlsym(xcb, "xcb_connect"));
+    const auto hasError = reinterpret_cast<decltype(&xcb_connection_has_error)>(
+        dlsym(xcb, "xcb_connection_has_error"));
+    const auto disconnect =
+        reinterpret_cast<decltype(&xcb_disconnect)>(dlsym(xcb, "xcb_disconnect"));
+    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
+        return false;
+    }
+    xcb_connection_t* connection = connect(display.c_str(), nullptr);
+    if (hasError(connection) != 0) {
+        disconnect(connection);
         return false;
     }
     static xcb_connection_t* const held = connection;

@@ -1,12 +1,14 @@
 #include "shell/base/text_bytes.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
+
+#include "shell/base/case_folding_table.h"
+#include "shell/base/display_width_table.h"
 
 namespace {
 
@@ -24,19 +26,20 @@ bool IsContinuation(unsigned char byte) {
     return IsUtf8Continuation(byte);
 }
 
+// From the Unicode character database (tools/display_widths.py): marks, format characters and
+// the vowels and final consonants of a Hangul syllable written in parts take no column (they
+// join the character before them), wide and fullwidth East Asian characters two.
 int CodePointWidth(UChar32 code) {
-    const int8_t type = u_charType(code);
-    if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR) {
-        return 0;
+    if (code < 0xA0) {
+        return 1;
     }
-    // The vowels and final consonants of a Hangul syllable written in parts join its first
-    // consonant in one wide cell.
-    const int hangul = u_getIntPropertyValue(code, UCHAR_HANGUL_SYLLABLE_TYPE);
-    if (hangul == U_HST_VOWEL_JAMO || hangul == U_HST_TRAILING_JAMO) {
-        return 0;
+    const auto* after =
+        std::upper_bound(std::begin(WidthRanges), std::end(WidthRanges), static_cast<char32_t>(code),
+                         [](char32_t point, const TWidthRange& range) { return point < range.First; });
+    if (after == std::begin(WidthRanges) || static_cast<char32_t>(code) > std::prev(after)->Last) {
+        return 1;
     }
-    const int eastAsian = u_getIntPropertyValue(code, UCHAR_EAST_ASIAN_WIDTH);
-    return eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH ? 2 : 1;
+    return std::prev(after)->Columns;
 }
 
 // Walks a valid UTF-8 text character by character, with the columns each takes.
@@ -68,8 +71,13 @@ void AppendUtf8(std::string& out, char32_t code) {
     } else if (code < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (code >> 6)));
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
+    } else if (code < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
@@ -221,6 +229,33 @@ std::string TextAsUtf8(std::string_view bytes) {
         AppendUtf8(text, byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : byte);
     }
     return text;
+}
+
+std::string CaseFolded(std::string_view bytes) {
+    const std::string utf8 = TextAsUtf8(bytes);
+    std::string folded;
+    folded.reserve(utf8.size());
+    const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    int32_t at = 0;
+    while (at < length) {
+        UChar32 code = 0;
+        U8_NEXT(data, at, length, code);
+        const auto point = static_cast<char32_t>(code);
+        const auto* found = std::lower_bound(
+            std::begin(CaseFoldings), std::end(CaseFoldings), point,
+            [](const TCaseFolding& folding, char32_t wanted) { return folding.Code < wanted; });
+        if (found == std::end(CaseFoldings) || found->Code != point) {
+            AppendUtf8(folded, point);
+            continue;
+        }
+        for (const char32_t part : found->Folded) {
+            if (part != 0) {
+                AppendUtf8(folded, part);
+            }
+        }
+    }
+    return folded;
 }
 
 bool TextAsWindows1252(std::string_view utf8, std::string& bytes) {

@@ -50,6 +50,10 @@ std::string PaddedToWidth(std::string_view text, std::size_t columns);
 // as UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 code points.
 std::string TextAsUtf8(std::string_view bytes);
 
+// The text for showing (as TextAsUtf8 gives it) with Unicode's full case folding, as UTF-8:
+// texts that differ only in case fold to the same bytes ("Straße" and "STRASSE" to "strasse").
+std::string CaseFolded(std::string_view bytes);
+
 // The Windows-1252 bytes of a UTF-8 text, the way back of TextAsUtf8; false when the text holds
 // a character Windows-1252 has not (or is no UTF-8).
 bool TextAsWindows1252(std::string_view utf8, std::string& bytes);

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the table of the code points that do not take one column in a fixed-pitch font, from
-the Unicode character database of Debian's unicode-data package: none for a non-spacing or
-enclosing mark, a format character, and the vowels and final consonants of a Hangul syllable
-written in parts; two for a wide or fullwidth East Asian character.
+"""Writes the Unicode tables of the text rules from the character database of Debian's
+unicode-data package, as two headers in OUTPUT_FOLDER:
+- display_width_table.h: the code points that do not take one column in a fixed-pitch font:
+  none for a non-spacing or enclosing mark, a format character, and the vowels and final
+  consonants of a Hangul syllable written in parts; two for a wide or fullwidth East Asian
+  character;
+- case_folding_table.h: the full case folding of every code point that has one (the C and F
+  mappings of CaseFolding.txt), as a list box's type-ahead compares texts.
 
-Usage: display_widths.py UCD_FOLDER OUTPUT_HEADER
+Usage: unicode_tables.py UCD_FOLDER OUTPUT_FOLDER
 """
 
 import os
@@ -68,8 +72,14 @@ def widths(ucd):
     return width
 
 
-def main():
-    ucd, output = sys.argv[1:3]
+def write(path, text):
+    with open(path + ".new", "w") as f:
+        f.write("// Written by tools/unicode_tables.py from the Unicode character database; do "
+                "not edit.\n#pragma once\n\n#include <cstdint>\n\n" + text)
+    os.replace(path + ".new", path)
+
+
+def width_table(ucd):
     width = widths(ucd)
     rows = []
     point = 0
@@ -80,15 +90,34 @@ def main():
         if width[point] != 1:
             rows.append("    {0x%X, 0x%X, %d}," % (point, end, width[point]))
         point = end + 1
-    os.makedirs(os.path.dirname(output), exist_ok=True)
-    with open(output + ".new", "w") as f:
-        f.write("// Written by tools/display_widths.py from the Unicode character database; do "
-                "not edit.\n#pragma once\n\n#include <cstdint>\n\n"
-                "struct TWidthRange {\n    char32_t First;\n    char32_t Last;\n"
-                "    uint8_t Columns;\n};\n\n"
-                "// The code points that take no column or two, in order; every other takes one.\n"
-                "constexpr TWidthRange WidthRanges[] = {\n%s\n};\n" % "\n".join(rows))
-    os.replace(output + ".new", output)
+    return ("struct TWidthRange {\n    char32_t First;\n    char32_t Last;\n"
+            "    uint8_t Columns;\n};\n\n"
+            "// The code points that take no column or two, in order; every other takes one.\n"
+            "constexpr TWidthRange WidthRanges[] = {\n%s\n};\n" % "\n".join(rows))
+
+
+def folding_table(ucd):
+    rows = []
+    with open(os.path.join(ucd, "CaseFolding.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            code, status, mapping = [part.strip() for part in line.split(";")[:3]]
+            if status in ("C", "F"):
+                points = [int(p, 16) for p in mapping.split()]
+                points += [0] * (3 - len(points))
+                rows.append("    {0x%s, {%s}}," % (code, ", ".join("0x%X" % p for p in points)))
+    return ("struct TCaseFolding {\n    char32_t Code;\n    char32_t Folded[3];  // 0 where "
+            "shorter\n};\n\n// Every code point that folds to another text, in order.\n"
+            "constexpr TCaseFolding CaseFoldings[] = {\n%s\n};\n" % "\n".join(rows))
+
+
+def main():
+    ucd, output = sys.argv[1:3]
+    os.makedirs(output, exist_ok=True)
+    write(os.path.join(output, "display_width_table.h"), width_table(ucd))
+    write(os.path.join(output, "case_folding_table.h"), folding_table(ucd))
 
 
 if __name__ == "__main__":
