@@ -16,6 +16,7 @@ its interquartile range and a distribution-free 95% interval of that median.
 Usage: process_bench.py BUILD_DIR [ROUNDS]
 """
 
+import glob
 import json
 import os
 import random
@@ -105,6 +106,9 @@ def copy_for(uid, path, folder):
     copy = os.path.join(folder, os.path.basename(path))
     shutil.copy2(path, copy)
     os.chmod(copy, 0o755)
+    # The program's modules lie beside it in a build tree, and go along.
+    for module in glob.glob(os.path.join(os.path.dirname(path), "libhourvane-*.so")):
+        shutil.copy2(module, folder)
     return copy
 
 

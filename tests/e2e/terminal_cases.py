@@ -89,7 +89,8 @@ class Tmux:
         return subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True,
                               text=True, timeout=30).stdout
 
-    def start(self, fake_time, env=()):
+    def start(self, fake_time, env=(), errors=None):
+        """`errors`: a file for what the program writes to its standard error."""
         self.s.own_runtime()
         if os.path.exists(self.status):
             os.remove(self.status)
@@ -98,6 +99,8 @@ class Tmux:
                    "FAKETIME_DONT_FAKE_MONOTONIC=1", "LD_PRELOAD=" + libfaketime()]
         program += list(env) + [self.s.binary]
         inner = " ".join("'%s'" % part for part in self.s.as_user(program))
+        if errors is not None:
+            inner += " 2>'%s'" % errors
         command = "cd '%s' && %s; echo $? > '%s'" % (self.s.dir, inner, self.status)
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "40", "sh", "-c",
                   command)
