@@ -192,6 +192,26 @@ std::size_t DisplayWidth(std::string_view text) {
     return columns;
 }
 
+std::vector<TColumnRun> ColumnRuns(std::string_view utf8) {
+    std::vector<TColumnRun> runs;
+    std::size_t columns = 0;
+    bool inRun = false;
+    ForEachCharacterWidth(utf8, [&](std::size_t start, std::size_t end, int width) {
+        if (width == 2) {
+            runs.push_back({start, end, columns, true});
+            inRun = false;
+        } else if (inRun) {
+            runs.back().End = end;
+        } else {
+            runs.push_back({start, end, columns, false});
+            inRun = true;
+        }
+        columns += static_cast<std::size_t>(width);
+        return true;
+    });
+    return runs;
+}
+
 std::size_t DisplayColumnsBytes(std::string_view text, std::size_t columns) {
     if (!IsValidUtf8(text)) {
         return std::min(columns, text.size());

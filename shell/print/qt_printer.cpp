@@ -164,6 +164,9 @@ class TQtPrintDC : public TPrintDC {
         }
         Painter.setFont(Font);
         Painter.setPen(Qt::black);
+        // Measured once per document, not per line.
+        Columns = ColumnFont(Painter.font());
+        Ascent = Painter.fontMetrics().ascent();
         ++Documents;
         PagesStarted = 0;
         PageOpen = false;
@@ -188,7 +191,7 @@ class TQtPrintDC : public TPrintDC {
             return false;
         }
         // The host gives the top-left corner of the text; Qt draws from the baseline.
-        DrawTextInColumns(Painter, QPointF(x, y + Painter.fontMetrics().ascent()), text);
+        DrawTextInColumns(Painter, QPointF(x, y + Ascent), text, Columns);
         return true;
     }
 
@@ -264,6 +267,8 @@ class TQtPrintDC : public TPrintDC {
     std::string PdfPath;
     QPainter Painter;
     QString FirstFile;
+    TColumnFont Columns;
+    int Ascent = 0;
     int Documents = 0;
     int PagesStarted = 0;
     bool PageOpen = false;
