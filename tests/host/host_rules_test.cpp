@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "shell/base/text_bytes.h"
@@ -109,6 +110,25 @@ TEST(TextBytes, DisplayWidthCountsColumnsAndCutsBetweenThem) {
         EXPECT_EQ(DisplayColumnsBytes(c.Text, c.Columns), c.Bytes);
         EXPECT_EQ(DisplayWidth(PaddedToWidth(c.Text, 8)), std::max<std::size_t>(8, c.Width));
     }
+}
+
+// A printed line goes out in runs of one-column characters and wide characters alone, each at
+// its column; a mark stays in the run of the letter it follows and starts one after a wide one.
+TEST(TextBytes, ColumnRunsSplitALineWhereWideCharactersStand) {
+    using TRuns = std::vector<std::tuple<std::size_t, std::size_t, std::size_t, bool>>;
+    const auto runs = [](std::string_view text) {
+        TRuns found;
+        for (const TColumnRun& run : ColumnRuns(text)) {
+            found.emplace_back(run.Begin, run.End, run.Column, run.Wide);
+        }
+        return found;
+    };
+    const std::string han = "\xE6\xBC\xA2";  // U+6F22, wide
+    const std::string acute = "\xCC\x81";    // U+0301, combining
+    EXPECT_EQ(runs(""), TRuns{});
+    EXPECT_EQ(runs("ab" + acute + "c"), (TRuns{{0, 5, 0, false}}));
+    EXPECT_EQ(runs("a" + han + han + acute + "b"),
+              (TRuns{{0, 1, 0, false}, {1, 4, 1, true}, {4, 7, 3, true}, {7, 10, 5, false}}));
 }
 
 TEST(TextBytes, Windows1252GoesBackToItsBytesOrSaysItCannot) {
