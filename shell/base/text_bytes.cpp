@@ -304,10 +304,22 @@ bool TextAsWindows1252(std::string_view utf8, std::string& bytes) {
 }
 
 bool HasControlBytes(std::string_view text) {
-    // Without an early exit the loop is vectorised; names are short and nearly always clean.
-    bool control = false;
-    for (const char c : text) {
-        control |= IsControlByte(static_cast<unsigned char>(c));
+    // Eight bytes at a time: a byte below 0x20 (the borrow of subtracting 0x20 reaches its top
+    // bit, which was clear) or equal to 0x7F (zero once xored with it). Names are short and
+    // nearly always clean, so every byte is looked at.
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t tops = 0x8080808080808080ull;
+    std::size_t at = 0;
+    uint64_t found = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const uint64_t del = word ^ (ones * 0x7F);
+        found |= ((word - ones * 0x20) & ~word & tops) | ((del - ones) & ~del & tops);
+    }
+    bool control = found != 0;
+    for (; at < text.size(); ++at) {
+        control |= IsControlByte(static_cast<unsigned char>(text[at]));
     }
     return control;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/base/misuse.h"
 #include "shell/files/data_files.h"
 #include "shell/files/file_calls.h"
 #include "shell/files/file_paths.h"
@@ -163,7 +164,17 @@ void TReplacement::Abandon() {
 }
 
 TFileResult TReplacement::Prepare(const std::string& path, std::string_view contents) {
+    return PrepareFile(path, contents, true);
+}
+
+TFileResult TReplacement::PrepareUnsealed(const std::string& path, std::string_view contents) {
+    return PrepareFile(path, contents, false);
+}
+
+TFileResult TReplacement::PrepareFile(const std::string& path, std::string_view contents,
+                                      bool sealed) {
     Abandon();
+    Sealed = false;
     auto fail = [&](TFileResult result, TFileStep step, int error) {
         Outcome = Fail(&Failed, result, step, error);
         return Outcome;
@@ -223,7 +234,8 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
         return abandon(TFileResult::WriteFailed, TFileStep::Close, errno, false);
     }
     Temporary = temporary;
-    Seal = SealOf(Target, contents);
+    Sealed = sealed;
+    Seal = sealed ? SealOf(Target, contents) : 0;
     return fail(TFileResult::Ok, TFileStep::None, 0);
 }
 
@@ -246,6 +258,9 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
     // tidies.
     if (prepared.size() > 1) {
         const TReplacement& first = *prepared.front();
+        if (!first.Sealed) {
+            Misuse("CommitReplacements: the first of several files was prepared unsealed");
+        }
         const bool oneFolder =
             std::all_of(prepared.begin(), prepared.end(), [&](const TReplacement* r) {
                 return !r->Followed && SameFolder(r->Folder.Get(), first.Folder.Get());

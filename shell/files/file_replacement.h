@@ -39,11 +39,15 @@ class TReplacement {
     TReplacement& operator=(const TReplacement&) = delete;
 
     TFileResult Prepare(const std::string& path, std::string_view contents);
+    // Prepare for a file that never comes first in a commit of several, so that its contents
+    // need no seal (the task file, after the stamp): a large file is not read twice for it.
+    TFileResult PrepareUnsealed(const std::string& path, std::string_view contents);
     // Prepare's result until the commit, then the commit's (Ok when in place).
     TFileResult Result() const { return Outcome; }
     const TFileFailure& Failure() const { return Failed; }
 
   private:
+    TFileResult PrepareFile(const std::string& path, std::string_view contents, bool sealed);
     friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
     void Abandon();               // removes the temporary, if any
     file_detail::TFd Folder;      // of the target, held from Prepare to the commit
@@ -51,6 +55,7 @@ class TReplacement {
     std::string Target;           // its name in Folder
     bool Followed = false;        // Target is the end of a symbolic link
     unsigned long long Seal = 0;  // of the name and the contents, for a commit of several
+    bool Sealed = false;
     TFileResult Outcome = TFileResult::OpenFailed;
     TFileFailure Failed;
 };

@@ -400,9 +400,10 @@ TEST_F(FileStoreTest, AKilledCommitOfTwoFilesLeavesThemBothOldOrBothNew) {
             const pid_t child = fork();
             if (child == 0) {
                 ArmFileCrash(call, nth);
+                // As the program commits them: only the first is sealed.
                 TReplacement a, b;
                 a.Prepare(first, "new stamp");
-                b.Prepare(second, "new tasks");
+                b.PrepareUnsealed(second, "new tasks");
                 CommitReplacements({&a, &b});
                 _exit(a.Result() == TFileResult::Ok && b.Result() == TFileResult::Ok ? 0 : 1);
             }
@@ -424,6 +425,21 @@ TEST_F(FileStoreTest, AKilledCommitOfTwoFilesLeavesThemBothOldOrBothNew) {
     }
     EXPECT_GE(crashes, 10);
     EXPECT_GE(seenNew, 2);  // killed after the first rename, completed at the next start
+}
+
+// The others wait under the first file's seal, so a first file without one is a mistake of
+// the caller, stopped before anything is renamed.
+TEST_F(FileStoreTest, ACommitWhoseFirstFileIsUnsealedStopsBeforeRenaming) {
+    Dir.Write("hourvane.tsk", "old tasks");
+    const auto commit = [this] {
+        TReplacement a;
+        TReplacement b;
+        a.PrepareUnsealed(Dir.File("hourvane.tsk"), "new tasks");
+        b.Prepare(Dir.File("hourvane.prv"), "new stamp");
+        CommitReplacements({&a, &b});
+    };
+    EXPECT_DEATH(commit(), "unsealed");
+    EXPECT_EQ(Dir.Read("hourvane.tsk"), "old tasks");
 }
 
 // The next start completes only a waiting file that is the user's own and that belongs to
