@@ -116,6 +116,21 @@ def printed_run(command, to_dialog, pdf, cwd, env, uid):
         proc.wait(timeout=30)
 
 
+def printed_lines(pdf, path):
+    """The lines of a PDF printed in Liberation Mono 10 (6 points a character) as they were
+    drawn, their blanks included, for the floor to draw the same: pdftotext's layout mode
+    squeezes runs of blanks, its fixed pitch keeps them."""
+    text = subprocess.run(["pdftotext", "-fixed", "6", pdf, "-"], capture_output=True,
+                          text=True, check=True).stdout.replace("\f", "")
+    lines = text.split("\n")
+    while lines and not lines[-1].strip():
+        lines.pop()
+    margin = min(len(line) - len(line.lstrip(" ")) for line in lines if line.strip())
+    with open(path, "w") as f:
+        f.write("\n".join(line[margin:] for line in lines))
+    os.chmod(path, 0o644)
+
+
 def hourvane_report_print_dialog(env):
     main = wait_window(env, "^Hourvane$")
     press(env, main, "alt+r")
@@ -235,9 +250,7 @@ def main():
                     path = os.path.join(data, pdf)
                     ms = printed_run(command, to_dialog, path, data, env, uid)
                     if name == "hourvane" and round_number == 0:
-                        subprocess.run(["pdftotext", "-layout", path,
-                                        os.path.join(root, "report.txt")], check=True)
-                        os.chmod(os.path.join(root, "report.txt"), 0o644)
+                        printed_lines(path, os.path.join(root, "report.txt"))
                     os.remove(path)
                     if round_number >= 2:
                         printed[name].append(ms)

@@ -93,6 +93,9 @@ class THostPrintDialog : public QPrintDialog {
     const TModalHook& Hook;
 };
 
+// Room for the PDF of a long report (a thousand lines take about 50 KiB); a longer one grows.
+constexpr qsizetype PdfRoom = 256 * 1024;
+
 class TQtPrintDC : public TPrintDC {
   public:
     explicit TQtPrintDC(std::shared_ptr<QPrinter> printer)
@@ -239,7 +242,9 @@ class TQtPrintDC : public TPrintDC {
             return false;
         }
         PdfBytes.setData(QByteArray());
-        if (!PdfBytes.open(QIODevice::WriteOnly)) {
+        // The PDF engine writes in many small pieces: straight into room made once.
+        PdfBytes.buffer().reserve(PdfRoom);
+        if (!PdfBytes.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             return false;
         }
         Pdf = std::make_unique<QPdfWriter>(&PdfBytes);
