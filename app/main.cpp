@@ -77,8 +77,8 @@ struct TQtModule {
 
 std::optional<TQtModule> LoadQtModule(std::string& failure) {
     TQtModule module;
-    module.Start = reinterpret_cast<TStartQt>(
-        ProgramModuleEntry(QtModuleFile, "HourvaneStartQt", failure));
+    module.Start =
+        reinterpret_cast<TStartQt>(ProgramModuleEntry(QtModuleFile, "HourvaneStartQt", failure));
     if (module.Start == nullptr) {
         return std::nullopt;
     }

@@ -39,18 +39,16 @@ bool Find(void* library, const char* name, TFunction& function) {
 const TIcuCollation* IcuCollation() {
     static const TIcuCollation* const loaded = []() -> const TIcuCollation* {
         static TIcuCollation icu;
-        void* library = dlopen("libicui18n.so." HOURVANE_TEXT(U_ICU_VERSION_MAJOR_NUM),
-                               RTLD_NOW | RTLD_LOCAL);
-        void* common = dlopen("libicuuc.so." HOURVANE_TEXT(U_ICU_VERSION_MAJOR_NUM),
-                              RTLD_NOW | RTLD_LOCAL);
-        const bool found =
-            Find(library, HOURVANE_TEXT(ucol_open), icu.Open) &&
-            Find(library, HOURVANE_TEXT(ucol_close), icu.Close) &&
-            Find(library, HOURVANE_TEXT(ucol_setStrength), icu.SetStrength) &&
-            Find(library, HOURVANE_TEXT(ucol_setAttribute),
-                 icu.SetAttribute) &&
-            Find(library, HOURVANE_TEXT(ucol_strcollUTF8), icu.CompareUtf8) &&
-            Find(common, HOURVANE_TEXT(uloc_canonicalize), icu.Canonicalize);
+        void* library =
+            dlopen("libicui18n.so." HOURVANE_TEXT(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+        void* common =
+            dlopen("libicuuc.so." HOURVANE_TEXT(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+        const bool found = Find(library, HOURVANE_TEXT(ucol_open), icu.Open) &&
+                           Find(library, HOURVANE_TEXT(ucol_close), icu.Close) &&
+                           Find(library, HOURVANE_TEXT(ucol_setStrength), icu.SetStrength) &&
+                           Find(library, HOURVANE_TEXT(ucol_setAttribute), icu.SetAttribute) &&
+                           Find(library, HOURVANE_TEXT(ucol_strcollUTF8), icu.CompareUtf8) &&
+                           Find(common, HOURVANE_TEXT(uloc_canonicalize), icu.Canonicalize);
         return found ? &icu : nullptr;
     }();
     return loaded;
@@ -158,8 +156,8 @@ int lstrcmp(const char* a, const char* b) {
     const std::string leftText = TextAsUtf8(left);
     const std::string rightText = TextAsUtf8(right);
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result = Compare(*icu, collator, WithoutLightMarks(leftText),
-                                      WithoutLightMarks(rightText), status);
+    UCollationResult result =
+        Compare(*icu, collator, WithoutLightMarks(leftText), WithoutLightMarks(rightText), status);
     if (U_SUCCESS(status) && result == UCOL_EQUAL) {
         result = Compare(*icu, collator, leftText, rightText, status);
     }

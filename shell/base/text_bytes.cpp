@@ -33,9 +33,9 @@ int CodePointWidth(UChar32 code) {
     if (code < 0xA0) {
         return 1;
     }
-    const auto* after =
-        std::upper_bound(std::begin(WidthRanges), std::end(WidthRanges), static_cast<char32_t>(code),
-                         [](char32_t point, const TWidthRange& range) { return point < range.First; });
+    const auto* after = std::upper_bound(
+        std::begin(WidthRanges), std::end(WidthRanges), static_cast<char32_t>(code),
+        [](char32_t point, const TWidthRange& range) { return point < range.First; });
     if (after == std::begin(WidthRanges) || static_cast<char32_t>(code) > std::prev(after)->Last) {
         return 1;
     }

@@ -26,8 +26,7 @@ class TPrintModule {
                             const std::string& file) = 0;
     // The print or printer setup dialog of the Qt backend over `owner`, its PDF file proposed
     // as `proposedFile`; `hook` runs inside its modal loops (see qt_modal.h).
-    virtual bool RunWindowDialog(TPrintDlg& record, QWidget* owner,
-                                 const std::string& proposedFile,
+    virtual bool RunWindowDialog(TPrintDlg& record, QWidget* owner, const std::string& proposedFile,
                                  const std::function<void(QWidget&)>& hook) = 0;
 };
 

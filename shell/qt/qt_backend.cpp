@@ -234,9 +234,8 @@ bool TQtBackend::PrintDlg(TPrintDlg& record) {
                       OwnTitleBars, Hook);
         return false;
     }
-    const std::string proposed = record.ProposedOutputFile.empty()
-                                     ? ToHostPath(DefaultPrintFile())
-                                     : record.ProposedOutputFile;
+    const std::string proposed = record.ProposedOutputFile.empty() ? ToHostPath(DefaultPrintFile())
+                                                                   : record.ProposedOutputFile;
     return printing->RunWindowDialog(record, OwnerWidget(record.Owner), proposed, Hook);
 }
 

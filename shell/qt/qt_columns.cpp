@@ -18,14 +18,16 @@ void DrawTextInColumns(QPainter& painter, QPointF baseline, std::string_view byt
                        const TColumnFont& columns) {
     const std::string utf8 = TextAsUtf8(bytes);
     if (!columns.FixedPitch) {
-        painter.drawText(baseline, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        painter.drawText(baseline,
+                         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
         return;
     }
     // Runs of one-column characters (with their marks) go out whole, as the font sets them;
     // each wide character is centred in its two columns.
     const qreal column = columns.Column;
     for (const TColumnRun& run : ColumnRuns(utf8)) {
-        const std::string_view piece = std::string_view(utf8).substr(run.Begin, run.End - run.Begin);
+        const std::string_view piece =
+            std::string_view(utf8).substr(run.Begin, run.End - run.Begin);
         QString text = QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
         const qreal left = static_cast<qreal>(run.Column) * column;
         if (run.Wide) {

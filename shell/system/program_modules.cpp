@@ -31,7 +31,9 @@ void* ProgramModuleEntry(const char* fileName, const char* symbol, std::string& 
     if (module == nullptr) {
         const char* error = dlerror();
         failure = "hourvane: can't load " + installed + ": " +
-                  (access(path.c_str(), F_OK) != 0 ? "no such file" : error ? error : "unknown");
+                  (access(path.c_str(), F_OK) != 0 ? "no such file"
+                   : error                         ? error
+                                                   : "unknown");
         return nullptr;
     }
     void* entry = dlsym(module, symbol);

@@ -63,7 +63,9 @@ TEST(UnicodeTables, EveryCodePointHasIcusWidthAndFolding) {
 // A text folds as a whole, whatever it was written in: a name written on another system folds
 // as the Windows-1252 text it shows.
 TEST(UnicodeTables, TextsFoldWholeAndAsTheyShow) {
-    EXPECT_EQ(CaseFolded("Stra\xC3\x9F" "e"), CaseFolded("STRASSE"));
-    EXPECT_EQ(CaseFolded("\xC4rger"), "\xC3\xA4rger");  // "Ärger" in Windows-1252
+    EXPECT_EQ(CaseFolded("Stra\xC3\x9F"
+                         "e"),
+              CaseFolded("STRASSE"));
+    EXPECT_EQ(CaseFolded("\xC4rger"), "\xC3\xA4rger");              // "Ärger" in Windows-1252
     EXPECT_EQ(CaseFolded("\xF0\x90\x90\x80"), "\xF0\x90\x90\xA8");  // Deseret, four bytes
 }
