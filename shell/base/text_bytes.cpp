@@ -42,9 +42,10 @@ int CodePointWidth(UChar32 code) {
     return std::prev(after)->Columns;
 }
 
-// Walks a valid UTF-8 text character by character, with the columns each takes.
+// Walks a UTF-8 text code point by code point: visit(start, end, code) for the bytes from
+// start to end, code negative for a byte that begins no valid sequence; false stops.
 template <typename TVisit>
-void ForEachCharacterWidth(std::string_view text, TVisit visit) {
+void ForEachCodePoint(std::string_view text, TVisit visit) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     int32_t at = 0;
@@ -52,11 +53,18 @@ void ForEachCharacterWidth(std::string_view text, TVisit visit) {
         const int32_t start = at;
         UChar32 code = 0;
         U8_NEXT(bytes, at, length, code);
-        if (!visit(static_cast<std::size_t>(start), static_cast<std::size_t>(at),
-                   code < 0 ? 1 : CodePointWidth(code))) {
+        if (!visit(static_cast<std::size_t>(start), static_cast<std::size_t>(at), code)) {
             return;
         }
     }
+}
+
+// Walks a valid UTF-8 text character by character, with the columns each takes.
+template <typename TVisit>
+void ForEachCharacterWidth(std::string_view text, TVisit visit) {
+    ForEachCodePoint(text, [&](std::size_t start, std::size_t end, UChar32 code) {
+        return visit(start, end, code < 0 ? 1 : CodePointWidth(code));
+    });
 }
 
 // Code points of the bytes 0x80 to 0x9F in Windows-1252.
@@ -255,26 +263,22 @@ std::string CaseFolded(std::string_view bytes) {
     const std::string utf8 = TextAsUtf8(bytes);
     std::string folded;
     folded.reserve(utf8.size());
-    const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    int32_t at = 0;
-    while (at < length) {
-        UChar32 code = 0;
-        U8_NEXT(data, at, length, code);
+    ForEachCodePoint(utf8, [&](std::size_t, std::size_t, UChar32 code) {
         const auto point = static_cast<char32_t>(code);
         const auto* found = std::lower_bound(
             std::begin(CaseFoldings), std::end(CaseFoldings), point,
             [](const TCaseFolding& folding, char32_t wanted) { return folding.Code < wanted; });
         if (found == std::end(CaseFoldings) || found->Code != point) {
             AppendUtf8(folded, point);
-            continue;
+            return true;
         }
         for (const char32_t part : found->Folded) {
             if (part != 0) {
                 AppendUtf8(folded, part);
             }
         }
-    }
+        return true;
+    });
     return folded;
 }
 
@@ -283,24 +287,21 @@ bool TextAsWindows1252(std::string_view utf8, std::string& bytes) {
         return false;
     }
     bytes.clear();
-    const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    int32_t at = 0;
-    while (at < length) {
-        UChar32 code = 0;
-        U8_NEXT(data, at, length, code);
+    bool representable = true;
+    ForEachCodePoint(utf8, [&](std::size_t, std::size_t, UChar32 code) {
         if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
             bytes.push_back(static_cast<char>(code));
-            continue;
+            return true;
         }
         const auto* high = std::find(std::begin(Windows1252High), std::end(Windows1252High),
                                      static_cast<char16_t>(code));
-        if (code > 0xFFFF || high == std::end(Windows1252High)) {
-            return false;
+        representable = code <= 0xFFFF && high != std::end(Windows1252High);
+        if (representable) {
+            bytes.push_back(static_cast<char>(0x80 + (high - std::begin(Windows1252High))));
         }
-        bytes.push_back(static_cast<char>(0x80 + (high - std::begin(Windows1252High))));
-    }
-    return true;
+        return representable;
+    });
+    return representable;
 }
 
 bool HasControlBytes(std::string_view text) {
