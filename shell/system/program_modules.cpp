@@ -27,13 +27,14 @@ void* ProgramModuleEntry(const char* fileName, const char* symbol, std::string& 
     const std::string installed = folder + HOURVANE_MODULE_FOLDER + "/" + fileName;
     const std::string beside = folder + fileName;
     const std::string& path = access(installed.c_str(), F_OK) == 0 ? installed : beside;
+    if (access(path.c_str(), F_OK) != 0) {
+        failure = "hourvane: can't load " + installed + ": no such file";
+        return nullptr;
+    }
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* error = dlerror();
-        failure = "hourvane: can't load " + installed + ": " +
-                  (access(path.c_str(), F_OK) != 0 ? "no such file"
-                   : error                         ? error
-                                                   : "unknown");
+        failure = "hourvane: can't load " + path + ": " + (error != nullptr ? error : "unknown");
         return nullptr;
     }
     void* entry = dlsym(module, symbol);
