@@ -277,8 +277,14 @@ TLoadResult LoadTaskFile(std::string* message) {
 std::string TaskFileText() {
     const TTaskTable& table = TaskTable;
     const int count = std::min<int>(table.TaskCount, static_cast<int>(table.Names.size()));
+    // The whole text in one allocation: each task is its name, its numbers (at most 6 and 11
+    // characters) and two line ends.
+    std::size_t size = 64;
+    for (int task = 0; task < count; ++task) {
+        size += NameText(table.Names[task]).size() + 22;
+    }
     std::string text;
-    text.reserve(64 + static_cast<std::size_t>(count) * 96);
+    text.reserve(size);
 
     // The sign carries the logging flag, so an empty table with logging is -0.1.
     float headerNumber = static_cast<float>(table.TaskCount);

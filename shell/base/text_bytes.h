@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 bool IsValidUtf8(std::string_view text);
 
@@ -49,6 +50,17 @@ std::size_t DisplayWidth(std::string_view text);
 // The bytes of the longest beginning of `text` at most `columns` wide: a wide character that
 // would straddle the edge stays out, the combining marks of the last character kept stay in.
 std::size_t DisplayColumnsBytes(std::string_view text, std::size_t columns);
+// A line for a fixed-pitch font in the pieces that are drawn apart: runs of characters one
+// column wide (with the marks that join them) and each wide character alone, with the column
+// each starts at. `utf8` is valid UTF-8 (as TextAsUtf8 gives it); the offsets are its bytes.
+struct TColumnRun {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::size_t Column = 0;
+    bool Wide = false;
+};
+std::vector<TColumnRun> ColumnRuns(std::string_view utf8);
+
 // `text` followed by blanks up to `columns` columns; as it is when it is that wide already.
 std::string PaddedToWidth(std::string_view text, std::size_t columns);
 
@@ -58,6 +70,10 @@ std::string TextAsUtf8(std::string_view bytes);
 // `bytes` read as Windows-1252 whatever they are, for a part of a text (a line of a name) that
 // is shown as the whole text is.
 std::string Windows1252AsUtf8(std::string_view bytes);
+
+// The text for showing (as TextAsUtf8 gives it) with Unicode's full case folding, as UTF-8:
+// texts that differ only in case fold to the same bytes ("Straße" and "STRASSE" to "strasse").
+std::string CaseFolded(std::string_view bytes);
 
 // The Windows-1252 bytes of a UTF-8 text, the way back of TextAsUtf8; false when the text holds
 // a character Windows-1252 has not (or is no UTF-8).

@@ -24,12 +24,12 @@
 #include <QStyleFactory>
 #include <limits>
 
+#include "shell/print/print_service.h"
 #include "shell/qt/qt_accessibility.h"
 #include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_contrast_style.h"
 #include "shell/qt/qt_controls.h"
 #include "shell/qt/qt_message_box.h"
-#include "shell/qt/qt_printer.h"
 #include "shell/qt/qt_save_dialog.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_title_bar.h"
@@ -227,10 +227,16 @@ bool TQtBackend::GetSaveFileName(TOpenFileName& record) {
 }
 
 bool TQtBackend::PrintDlg(TPrintDlg& record) {
-    const QString proposed = record.ProposedOutputFile.empty()
-                                 ? DefaultPrintFile()
-                                 : FromHostPath(record.ProposedOutputFile);
-    return RunPrintDialog(record, OwnerWidget(record.Owner), proposed, Hook);
+    std::string failure;
+    TPrintModule* printing = PrintModule(failure);
+    if (printing == nullptr) {
+        RunMessageBox(OwnerWidget(record.Owner), failure, "", MB_OK | MB_ICONEXCLAMATION,
+                      OwnTitleBars, Hook);
+        return false;
+    }
+    const std::string proposed = record.ProposedOutputFile.empty() ? ToHostPath(DefaultPrintFile())
+                                                                   : record.ProposedOutputFile;
+    return printing->RunWindowDialog(record, OwnerWidget(record.Owner), proposed, Hook);
 }
 
 // The boxes and common dialogs above the host's windows close as with Escape; the host's own

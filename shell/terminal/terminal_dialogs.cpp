@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "shell/host/dialog.h"
+#include "shell/host/dialog_backend.h"
 #include "shell/host/message_box.h"
-#include "shell/qt/qt_offscreen_printing.h"
+#include "shell/print/print_service.h"
 #include "shell/terminal/terminal_text.h"
 
 namespace {
@@ -329,6 +330,11 @@ bool RunTerminalSaveAs(TOpenFileName& record, TSize desktop) {
 }
 
 bool RunTerminalPrintDialog(TPrintDlg& record, const std::string& proposedFile, TSize desktop) {
+    std::string failure;
+    if (PrintModule(failure) == nullptr) {
+        DialogBackend().ShowMessageBox(record.Owner, failure, "", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     const bool setup = (record.Flags & PD_PRINTSETUP) != 0;
     const std::vector<std::string> printers = PrintServicePrinters();
     std::string file = proposedFile;

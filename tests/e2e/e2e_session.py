@@ -59,10 +59,19 @@ def base_everyone_may_pass():
         step = os.path.dirname(step)
 
 
+def program_modules(binary):
+    """The modules of a binary: beside it in a build tree, below the library folder installed."""
+    folder = os.path.dirname(os.path.abspath(binary))
+    found = glob.glob(os.path.join(folder, "libhourvane-*.so"))
+    return found or glob.glob(os.path.join(folder, "..", "lib*", "hourvane", "libhourvane-*.so"))
+
+
 class Session:
     """One Xvfb display and one data folder, both removed at the end."""
 
-    def __init__(self, binary):
+    def __init__(self, binary, in_place=False):
+        """`in_place`: the binary runs where it lies (an installed tree the user may reach),
+        and finds its modules there, rather than as a copy beside them."""
         self.binary = os.path.abspath(binary)
         self.root = tempfile.mkdtemp(prefix="hourvane-e2e-", dir=base_everyone_may_pass())
         os.chmod(self.root, 0o755)
@@ -71,11 +80,14 @@ class Session:
         os.mkdir(self.dir)
         os.mkdir(self.runtime, 0o700)
         self.as_nobody = os.geteuid() == 0
-        if self.as_nobody:
+        if self.as_nobody and not in_place:
             # The build may sit in a folder the unprivileged user cannot enter (root's home).
             copy = os.path.join(self.root, "hourvane")
             shutil.copy2(self.binary, copy)
             os.chmod(copy, 0o755)
+            # Its modules go beside it, where the program looks when they are not installed.
+            for module in program_modules(self.binary):
+                shutil.copy2(module, self.root)
             self.binary = copy
         self.procs = []
         read_fd, write_fd = os.pipe()

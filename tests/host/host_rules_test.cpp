@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "shell/base/text_bytes.h"
@@ -50,6 +51,18 @@ TEST(TextBytes, ControlBytesIncludingDelAreDroppedAndHugeCountsAreHeld) {
     EXPECT_EQ(WithoutControlBytes(std::string("a\tb\rc\n\x1A\x7F\0d\xC3\xA9", 12)), "abcd\xC3\xA9");
     EXPECT_TRUE(HasControlBytes("x\x7F"));
     EXPECT_FALSE(HasControlBytes("caf\xE9 \xA0~"));
+    // Every byte at every place of a name read eight bytes at a time, among neighbours that
+    // are just clean (0x20, 0x80, 0xFF, 0x7E): found exactly where it is a control byte.
+    for (const char neighbour : {'\x20', '\x80', '\xFF', '\x7E'}) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string name(19, neighbour);
+                name[at] = static_cast<char>(byte);
+                ASSERT_EQ(HasControlBytes(name), byte < 0x20 || byte == 0x7F)
+                    << "byte " << byte << " at " << at;
+            }
+        }
+    }
     EXPECT_EQ(SaturatedInt32(int64_t{1} << 40), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(SaturatedInt32(-(int64_t{1} << 40)), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(SaturatedInt32(-5), -5);
@@ -156,6 +169,25 @@ TEST(TextBytes, ReorderingAndInvisibleCharactersShowAsThePlaceholder) {
     EXPECT_EQ(ShownWithPlaceholders("Caf\xE9\x81"), "Caf\xC3\xA9" + p);  // Windows-1252
     EXPECT_EQ(ShownWithPlaceholders("Caf\xC3\xA9 \xE4\xBC\x9A\xCC\x81"),
               "Caf\xC3\xA9 \xE4\xBC\x9A\xCC\x81");  // nothing to replace
+}
+
+// A printed line goes out in runs of one-column characters and wide characters alone, each at
+// its column; a mark stays in the run of the letter it follows and starts one after a wide one.
+TEST(TextBytes, ColumnRunsSplitALineWhereWideCharactersStand) {
+    using TRuns = std::vector<std::tuple<std::size_t, std::size_t, std::size_t, bool>>;
+    const auto runs = [](std::string_view text) {
+        TRuns found;
+        for (const TColumnRun& run : ColumnRuns(text)) {
+            found.emplace_back(run.Begin, run.End, run.Column, run.Wide);
+        }
+        return found;
+    };
+    const std::string han = "\xE6\xBC\xA2";  // U+6F22, wide
+    const std::string acute = "\xCC\x81";    // U+0301, combining
+    EXPECT_EQ(runs(""), TRuns{});
+    EXPECT_EQ(runs("ab" + acute + "c"), (TRuns{{0, 5, 0, false}}));
+    EXPECT_EQ(runs("a" + han + han + acute + "b"),
+              (TRuns{{0, 1, 0, false}, {1, 4, 1, true}, {4, 7, 3, true}, {7, 10, 5, false}}));
 }
 
 TEST(TextBytes, Windows1252GoesBackToItsBytesOrSaysItCannot) {

@@ -18,7 +18,7 @@
 
 #include "resources/module.h"
 #include "resources/templates.h"
-#include "shell/qt/qt_printer.h"
+#include "shell/print/qt_printer.h"
 #include "shell/qt/qt_title_bar.h"
 #include "tests/qt/qt_fixture.h"
 #include "tests/support/temp_dir.h"

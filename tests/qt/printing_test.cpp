@@ -5,8 +5,8 @@
 #include <QFontMetrics>
 #include <QRegularExpression>
 
+#include "shell/print/qt_printer.h"
 #include "shell/qt/qt_fonts.h"
-#include "shell/qt/qt_printer.h"
 #include "tests/qt/print_fixture.h"
 
 namespace {

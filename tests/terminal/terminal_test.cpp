@@ -505,6 +505,28 @@ TEST_F(TerminalTest, TheCLocaleShowsFramesAndOnePlaceholderACharacter) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// This program links no drawing half of the print service, as a binary whose print module is
+// missing: the print dialog is not shown, a box says in its one line what is missing, and
+// nothing is printed.
+TEST_F(TerminalTest, PrintingWithoutThePrintModuleSaysWhatIsMissing) {
+    TCentredDialog dialog;
+    TPrintDlg record;
+    record.Owner = &dialog;
+    record.Flags = PD_RETURNDC;
+    Then([&] {
+        EXPECT_FALSE(PrintDlg(record));
+        EXPECT_EQ(record.DC, nullptr);
+        Keys("\x1b");
+    });
+    Then([&] {
+        EXPECT_NE(Shown().find("hourvane: can't load"), std::string::npos) << Shown();
+        EXPECT_NE(Shown().find(": no such file"), std::string::npos) << Shown();
+        EXPECT_EQ(Shown().find("PDF file:"), std::string::npos) << Shown();
+        Keys("\r");
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
 TEST_F(TerminalTest, SaveAsTakesAFolderANameAndAType) {
     TTempDir folder;
     folder.Write("old.txt", "old");

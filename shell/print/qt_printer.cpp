@@ -1,4 +1,4 @@
-#include "shell/qt/qt_printer.h"
+#include "shell/print/qt_printer.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>
@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "shell/files/file_store.h"
-#include "shell/qt/print_service_job.h"
+#include "shell/print/print_service_job.h"
 #include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_message_box.h"
@@ -94,6 +94,9 @@ class THostPrintDialog : public QPrintDialog {
     const TModalHook& Hook;
 };
 
+// Room for the PDF of a long report (a thousand lines take about 50 KiB); a longer one grows.
+constexpr qsizetype PdfRoom = 256 * 1024;
+
 class TQtPrintDC : public TPrintDC {
   public:
     explicit TQtPrintDC(std::shared_ptr<QPrinter> printer)
@@ -165,6 +168,9 @@ class TQtPrintDC : public TPrintDC {
         }
         Painter.setFont(Font);
         Painter.setPen(Qt::black);
+        // Measured once per document, not per line.
+        Columns = ColumnFont(Painter.font());
+        Ascent = Painter.fontMetrics().ascent();
         ++Documents;
         PagesStarted = 0;
         PageOpen = false;
@@ -189,7 +195,7 @@ class TQtPrintDC : public TPrintDC {
             return false;
         }
         // The host gives the top-left corner of the text; Qt draws from the baseline.
-        DrawTextInColumns(Painter, QPointF(x, y + Painter.fontMetrics().ascent()), text);
+        DrawTextInColumns(Painter, QPointF(x, y + Ascent), text, Columns);
         return true;
     }
 
@@ -241,7 +247,9 @@ class TQtPrintDC : public TPrintDC {
             return false;
         }
         PdfBytes.setData(QByteArray());
-        if (!PdfBytes.open(QIODevice::WriteOnly)) {
+        // The PDF engine writes in many small pieces: straight into room made once.
+        PdfBytes.buffer().reserve(PdfRoom);
+        if (!PdfBytes.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             return false;
         }
         Pdf = std::make_unique<QPdfWriter>(&PdfBytes);
@@ -269,6 +277,8 @@ class TQtPrintDC : public TPrintDC {
     std::string PdfPath;
     QPainter Painter;
     QString FirstFile;
+    TColumnFont Columns;
+    int Ascent = 0;
     int Documents = 0;
     int PagesStarted = 0;
     bool PageOpen = false;
