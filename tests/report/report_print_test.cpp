@@ -20,7 +20,7 @@
 #include "resources/templates.h"
 #include "shell/files/file_store.h"
 #include "tests/report/report_fixture.h"
-#include "tests/support/scripted_backend.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

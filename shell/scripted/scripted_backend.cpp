@@ -8,7 +8,7 @@
 //  [X] Printing: the recording printer; a print dialog without an answer says OK
 //  [X] Desktop rectangle and window sizes from fixed base units
 //  [X] Edit widths: a fixed advance per character (the font's base unit), the field's pixels
-#include "tests/support/scripted_backend.h"
+#include "shell/scripted/scripted_backend.h"
 
 #include <gtest/gtest.h>
 
