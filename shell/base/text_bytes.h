@@ -11,6 +11,15 @@
 
 bool IsValidUtf8(std::string_view text);
 
+// The UTF-8 character that starts at byte `at` of `text`: its code point and its length in
+// bytes. Length 0 where no valid sequence starts there (a stray byte, an overlong form, a
+// surrogate, a sequence cut off by the end of the text).
+struct TUtf8Char {
+    char32_t Code = 0;
+    std::size_t Length = 0;
+};
+TUtf8Char DecodeUtf8At(std::string_view text, std::size_t at);
+
 // A byte inside a UTF-8 sequence, which no cut may come before.
 constexpr bool IsUtf8Continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;

@@ -36,6 +36,36 @@ TEST(TextBytes, ValidUtf8IsCutBetweenCharactersAndOtherTextByBytes) {
     }
 }
 
+TEST(TextBytes, TheDecoderTakesWholeSequencesAndRefusesEveryMalformedOne) {
+    struct Row {
+        const char* Name;
+        std::string Text;
+        char32_t Code;
+        std::size_t Length;
+    } rows[] = {
+        {"ASCII", "a", U'a', 1},
+        {"two bytes", "\xC3\xA9", U'\u00E9', 2},
+        {"three bytes", "\xE4\xB8\xAD", U'\u4E2D', 3},
+        {"four bytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
+        {"a stray continuation", "\x80", 0, 0},
+        {"an overlong form", "\xC0\xAF", 0, 0},
+        {"an overlong three-byte form", "\xE0\x80\xAF", 0, 0},
+        {"a surrogate", "\xED\xA0\x80", 0, 0},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+        {"cut off by the end", "\xE4\xB8", 0, 0},
+        {"a lead before ASCII", "\xC3z", 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TUtf8Char character = DecodeUtf8At(row.Text, 0);
+        EXPECT_EQ(character.Length, row.Length);
+        if (row.Length != 0) {
+            EXPECT_EQ(character.Code, row.Code);
+        }
+        EXPECT_EQ(IsValidUtf8(row.Text), row.Length == row.Text.size());
+    }
+}
+
 TEST(TextBytes, CopyToBufferKeepsSizeMinusOneAndTouchesNothingWithoutRoom) {
     char buffer[8];
     std::memset(buffer, 'X', sizeof buffer);
