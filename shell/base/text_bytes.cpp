@@ -133,6 +133,46 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes) {
     return cut;
 }
 
+namespace {
+
+// Whether the character at `at` of a valid UTF-8 text takes no column of its own.
+bool RidesOnThePrevious(std::string_view text, std::size_t at) {
+    const TUtf8Char character = DecodeUtf8At(text, at);
+    return character.Length != 0 && character.Code >= 0x80 &&
+           CodePointWidth(static_cast<UChar32>(character.Code)) == 0;
+}
+
+}  // namespace
+
+std::size_t NextCharacterStart(std::string_view text, std::size_t at) {
+    if (at >= text.size()) {
+        return text.size();
+    }
+    if (!IsValidUtf8(text)) {
+        return at + 1;
+    }
+    at = CharacterStart(text, at);
+    do {
+        at += std::max<std::size_t>(1, DecodeUtf8At(text, at).Length);
+    } while (at < text.size() && RidesOnThePrevious(text, at));
+    return at;
+}
+
+std::size_t PreviousCharacterStart(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    if (at == 0) {
+        return 0;
+    }
+    if (!IsValidUtf8(text)) {
+        return at - 1;
+    }
+    at = CharacterStart(text, at - 1);
+    while (at > 0 && RidesOnThePrevious(text, at)) {
+        at = CharacterStart(text, at - 1);
+    }
+    return at;
+}
+
 std::string_view CutText(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, Utf8PrefixLength(text, maxBytes));
 }

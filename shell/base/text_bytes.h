@@ -38,6 +38,12 @@ std::size_t CharacterStart(std::string_view text, std::size_t at);
 // then a terminator. Returns the length copied (0, and nothing written, without room).
 int CopyToBuffer(std::string_view text, char* buffer, int size);
 
+// Where the caret goes from byte `at` one character on, or one back: a character takes the
+// combining marks that follow it along, as it is shown; one byte is one character in a text
+// that is not UTF-8.
+std::size_t NextCharacterStart(std::string_view text, std::size_t at);
+std::size_t PreviousCharacterStart(std::string_view text, std::size_t at);
+
 // How many characters a text shows: a UTF-8 text counts its characters, any other text one
 // character a byte.
 std::size_t CharacterCount(std::string_view text);

@@ -245,6 +245,55 @@ TUser& TUser::Key(int listId, TListKey key) {
     return *this;
 }
 
+TUser& TUser::TypeAhead(int listId, std::string_view typed) {
+    const std::string action = Action("TypeAhead", listId);
+    if (CanAct(Win, action) && HasId(Win, listId, action)) {
+        Win.InputListTyped(listId, typed);
+    }
+    return *this;
+}
+
+TUser& TUser::Key(TEditKey key) {
+    const std::string action = "edit key " + std::to_string(static_cast<int>(key));
+    if (CanAct(Win, action)) {
+        const int id = Win.FocusedControl();
+        if (id == 0 || Win.Control(id).Kind != TControlKind::Edit) {
+            ADD_FAILURE() << action << ": the focus of dialog " << DialogName(Win)
+                          << " is not on an edit";
+        } else {
+            Win.InputEditKey(key);
+        }
+    }
+    return *this;
+}
+
+TUser& TUser::SelectText(int id, std::size_t start, std::size_t end) {
+    const std::string action = Action("SelectText", id);
+    if (CanAct(Win, action) && HasId(Win, id, action)) {
+        if (Win.Control(id).Kind != TControlKind::Edit) {
+            ADD_FAILURE() << action << ": control " << id << " of dialog " << DialogName(Win)
+                          << " is not an edit";
+        } else {
+            Win.InputSelect(id, start, end);
+        }
+    }
+    return *this;
+}
+
+TUser& TUser::Space() {
+    if (CanAct(Win, "Space")) {
+        Win.InputSpace();
+    }
+    return *this;
+}
+
+TUser& TUser::Arrow(bool forward) {
+    if (CanAct(Win, forward ? "Down" : "Up")) {
+        Win.InputArrow(forward);
+    }
+    return *this;
+}
+
 TUser& TUser::Letter(char letter) {
     const std::string action = std::string("Letter ") + letter;
     if (CanAct(Win, action) && !Win.InputLetter(letter)) {

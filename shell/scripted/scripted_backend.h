@@ -4,8 +4,9 @@
 // still open when its steps are done, fails the test with the dialog's name.
 //
 //  [X] Windows and controls: state shown by the host itself, nothing to draw
-//  [X] Input: type, keys at the selection, Tab, click, Enter, Escape, close, Alt+mnemonic,
-//      select, double click, scroll, focus
+//  [X] Input: every input event of the host: type, keys at the selection, the edit keys, a
+//      selection, Tab, click, Enter, Escape, close, Space, arrows, Alt+mnemonic, a letter on a
+//      button, list keys, type-ahead, select, double click, scroll, focus
 //  [X] Modal loops (nested), the main window's message loop
 //  [X] Message boxes: scripted answers, recorded text, caption, type and owner
 //  [X] Save As: scripted answer
@@ -44,6 +45,16 @@ class TUser {
     TUser& Alt(char letter);
     // A key on a list box (Up, Down, Page Up/Down, Home, End), as the host reads it.
     TUser& Key(int listId, TListKey key);
+    // Characters typed on a focused list box: its type-ahead.
+    TUser& TypeAhead(int listId, std::string_view typed);
+    // A caret key, Backspace or Delete in the focused field.
+    TUser& Key(TEditKey key);
+    // The user selects bytes `start` to `end` of field `id` (start == end: the caret), as with
+    // the mouse or Shift and the arrows.
+    TUser& SelectText(int id, std::size_t start, std::size_t end);
+    // Space on the focused button, and an arrow (Down or Right forward, Up or Left back).
+    TUser& Space();
+    TUser& Arrow(bool forward);
     // A plain letter typed while a button has the focus.
     TUser& Letter(char letter);
     TUser& Select(int listId, int row);

@@ -256,6 +256,8 @@ int TTerminalBackend::EditTextRoom(const TWindow& window, int id) {
     return ControlCells(window.Control(id)).Width();
 }
 
+// The one translation of the terminal's keys into the host's input events; what each event
+// does is the host's.
 void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
     const int focusId = window.FocusedControl();
     TControl* focused =
@@ -263,6 +265,7 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
     const bool onList = focused != nullptr && focused->Kind == TControlKind::ListBox;
     const bool onEdit = focused != nullptr && focused->Kind == TControlKind::Edit;
     const auto listKey = [&](TListKey listKey) { window.InputListKey(focusId, listKey); };
+    const auto editKey = [&](TEditKey editKey) { window.InputEditKey(editKey); };
     switch (key.Kind) {
         case TKey::Tab:
             window.InputTab(true);
@@ -293,7 +296,7 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
         case TKey::Left:
         case TKey::Right:
             if (onEdit) {
-                EditKey(key, window, *focused);
+                editKey(key.Kind == TKey::Left ? TEditKey::Left : TEditKey::Right);
             } else if (!onList) {
                 window.InputArrow(key.Kind == TKey::Right);
             }
@@ -309,18 +312,18 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
             if (onList) {
                 listKey(key.Kind == TKey::Home ? TListKey::Home : TListKey::End);
             } else if (onEdit) {
-                EditKey(key, window, *focused);
+                editKey(key.Kind == TKey::Home ? TEditKey::Home : TEditKey::End);
             }
             return;
         case TKey::Backspace:
         case TKey::Delete:
             if (onEdit) {
-                EditKey(key, window, *focused);
+                editKey(key.Kind == TKey::Backspace ? TEditKey::Backspace : TEditKey::Delete);
             }
             return;
         case TKey::Character:
             if (onEdit) {
-                EditKey(key, window, *focused);
+                window.InputChars(key.Text);
             } else if (onList) {
                 window.InputListTyped(focusId, key.Text);
             } else if (key.Text == " ") {
@@ -337,71 +340,6 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
             return;
         case TKey::Resize:
         case TKey::None:
-            return;
-    }
-}
-
-// The field's keys as the host edits: characters replace the selection, Backspace and Delete
-// take the selection or the character beside the caret, the arrows and Home and End move the
-// caret. The caret and the selection are the host's, in bytes at the characters shown.
-void TTerminalBackend::EditKey(const TKey& key, TWindow& window, TControl& field) {
-    const int id = field.Id;
-    const bool edits =
-        key.Kind == TKey::Backspace || key.Kind == TKey::Delete || key.Kind == TKey::Character;
-    if (edits && !IsValidUtf8(field.Text)) {
-        // A Windows-1252 text the user edits becomes the UTF-8 of what it showed.
-        const std::vector<TGlyph> old = Glyphs(field.Text);
-        const std::size_t start = GlyphAt(old, field.SelStart), end = GlyphAt(old, field.SelEnd);
-        std::string text;
-        for (const TGlyph& glyph : old) {
-            text += glyph.Utf8;
-        }
-        window.InputType(id, text);
-        if (window.IsClosed() || window.FocusedControl() != id) {
-            return;
-        }
-        const std::vector<TGlyph> now = Glyphs(field.Text);
-        const auto offset = [&](std::size_t glyph) {
-            return glyph < now.size() ? now[glyph].Offset : field.Text.size();
-        };
-        window.InputSelect(id, offset(start), offset(end));
-    }
-    const std::vector<TGlyph> glyphs = Glyphs(field.Text);
-    const auto offset = [&](std::size_t glyph) {
-        return glyph < glyphs.size() ? glyphs[glyph].Offset : field.Text.size();
-    };
-    const std::size_t caret = GlyphAt(glyphs, field.SelEnd);
-    const bool selection = field.SelStart != field.SelEnd;
-    const auto moveTo = [&](std::size_t at) { window.InputSelect(id, at, at); };
-    switch (key.Kind) {
-        case TKey::Left:
-            moveTo(selection ? field.SelStart : offset(caret > 0 ? caret - 1 : 0));
-            return;
-        case TKey::Right:
-            moveTo(selection ? field.SelEnd : offset(caret + 1));
-            return;
-        case TKey::Home:
-            moveTo(0);
-            return;
-        case TKey::End:
-            moveTo(field.Text.size());
-            return;
-        case TKey::Backspace:
-        case TKey::Delete:
-            if (!selection) {
-                const bool back = key.Kind == TKey::Backspace;
-                if (back ? caret == 0 : caret >= glyphs.size()) {
-                    return;
-                }
-                window.InputSelect(id, offset(back ? caret - 1 : caret),
-                                   offset(back ? caret : caret + 1));
-            }
-            window.InputChars("");
-            return;
-        case TKey::Character:
-            window.InputChars(key.Text);
-            return;
-        default:
             return;
     }
 }

@@ -64,7 +64,6 @@ class TTerminalBackend : public TDialogBackend {
     void Draw();
     void Resized();
     void Dispatch(const TKey& key, TWindow& window);
-    void EditKey(const TKey& key, TWindow& window, TControl& field);
     void MouseKey(const TKey& key, TWindow& window);
 
     std::unique_ptr<TTerminalScreen> Terminal;

@@ -232,7 +232,7 @@ TEST_F(InputTest, AMnemonicTypedIntoAFieldIsText) {
     Then([&](QWidget& window) {
         QWidget* minute = Widget(dialog, DateTimeMinuteEdit);
         Click(*minute);
-        static_cast<QLineEdit*>(minute)->clear();
+        dialog.SetDlgItemText(DateTimeMinuteEdit, "");
         dialog.Notifications.clear();
         Key(window, Qt::Key_P);
         EXPECT_TRUE(dialog.Notifications.empty());
