@@ -5,6 +5,7 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "selector/main_dialog.h"
+#include "shell/files/file_calls.h"
 #include "shell/host/dialog.h"
 
 namespace {
@@ -43,6 +44,11 @@ void TTestApp::InitMainWindow() {
     MainFrame->AttrStyle() &= FrameStyleMask;
     SetMainWindow(MainFrame.get());
     MainFrame->SetIcon(FrameIcon);
+}
+
+void ConnectProgram() {
+    SetResourceModule(&ProgramModule());
+    SetRunEndListener(StopDataWrites);
 }
 
 int OwlMain(int, char*[]) {

@@ -33,3 +33,7 @@ class TTestApp : public TApplication {
 int FramePosition(int desktopStart, int desktopEnd, int outerSize);
 
 int OwlMain(int argc, char* argv[]);
+
+// What the entry hands the platform once, for main and for the tests' runs of the program
+// alike: the program's resources, and the end of a run stopping every data file's writes.
+void ConnectProgram();

@@ -43,8 +43,7 @@ int RunInFolder(int argc, char* argv[], const std::string& folderFailure) {
     }
     TSystemDosServices services;
     SetDosServices(&services);
-    SetRunEndListener(StopDataWrites);
-    SetResourceModule(&ProgramModule());
+    ConnectProgram();
 
     // The lock is held until the process ends, so a second copy never touches the files. A
     // folder that cannot be locked at all (a file system without locks) still works as it

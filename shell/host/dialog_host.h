@@ -13,6 +13,7 @@
 #include "shell/host/dialog_backend.h"
 #include "shell/host/dialog_units.h"
 #include "shell/host/message_box.h"
+#include "shell/host/message_box_dialog.h"
 #include "shell/host/platform_constants.h"
 #include "shell/host/resource_module.h"
 #include "shell/host/response_table.h"

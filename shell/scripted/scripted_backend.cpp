@@ -10,18 +10,52 @@
 //  [X] Edit widths: a fixed advance per character (the font's base unit), the field's pixels
 #include "shell/scripted/scripted_backend.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "shell/base/text_bytes.h"
-#include "shell/files/file_calls.h"
 #include "shell/host/application.h"
 
 namespace {
 
+TScriptFailureReporter& InstalledReporter() {
+    static TScriptFailureReporter reporter;
+    return reporter;
+}
+
+// One failure, written as a sentence and handed to the reporter when the statement ends.
+class TFailure {
+  public:
+    TFailure() = default;
+    TFailure(const TFailure&) = delete;
+    TFailure& operator=(const TFailure&) = delete;
+    ~TFailure() {
+        const std::string sentence = Text.str();
+        if (InstalledReporter()) {
+            InstalledReporter()(sentence);
+            return;
+        }
+        std::fprintf(stderr, "scripted backend: %s\n", sentence.c_str());
+        std::abort();
+    }
+    template <typename T>
+    TFailure& operator<<(const T& part) {
+        Text << part;
+        return *this;
+    }
+
+  private:
+    std::ostringstream Text;
+};
+
 std::string TemplateName(const TWindow* window) {
     return window != nullptr && window->Template() != nullptr ? window->Template()->Name : "";
+}
+
+bool IsMessageBox(const TWindow& window) {
+    return window.Template() != nullptr && window.Template()->Name == MessageBoxTemplateName;
 }
 
 std::string DialogName(const TWindow& window) {
@@ -58,7 +92,7 @@ class TRecordingDC : public TPrintDC {
             case LOGPIXELSY:
                 return Printer.LogPixelsY;
             default:
-                ADD_FAILURE() << "GetDeviceCaps(" << index
+                TFailure() << "GetDeviceCaps(" << index
                               << ") is not a capability of the printer";
                 return 0;
         }
@@ -127,7 +161,7 @@ namespace {
 
 bool CanAct(TWindow& window, const std::string& action) {
     if (window.IsClosed()) {
-        ADD_FAILURE() << action << " in dialog " << DialogName(window)
+        TFailure() << action << " in dialog " << DialogName(window)
                       << ", which is closed already";
         return false;
     }
@@ -136,7 +170,7 @@ bool CanAct(TWindow& window, const std::string& action) {
 
 bool HasId(TWindow& window, int id, const std::string& action) {
     if (!window.HasControl(id)) {
-        ADD_FAILURE() << action << ": dialog " << DialogName(window) << " has no control " << id;
+        TFailure() << action << ": dialog " << DialogName(window) << " has no control " << id;
         return false;
     }
     return true;
@@ -148,12 +182,12 @@ bool HasRow(TWindow& window, int id, int row, const std::string& action) {
     }
     const TControl& list = window.Control(id);
     if (list.Kind != TControlKind::ListBox) {
-        ADD_FAILURE() << action << ": control " << id << " of dialog " << DialogName(window)
+        TFailure() << action << ": control " << id << " of dialog " << DialogName(window)
                       << " is not a list box";
         return false;
     }
     if (row < 0 || row >= static_cast<int>(list.Rows.size())) {
-        ADD_FAILURE() << action << ": the list " << id << " of dialog " << DialogName(window)
+        TFailure() << action << ": the list " << id << " of dialog " << DialogName(window)
                       << " has " << list.Rows.size() << " rows";
         return false;
     }
@@ -170,7 +204,7 @@ TUser& TUser::Type(int id, std::string_view text) {
     const std::string action = Action("Type", id);
     if (CanAct(Win, action) && HasId(Win, id, action)) {
         if (Win.Control(id).Kind != TControlKind::Edit) {
-            ADD_FAILURE() << action << ": control " << id << " of dialog " << DialogName(Win)
+            TFailure() << action << ": control " << id << " of dialog " << DialogName(Win)
                           << " is not an edit";
         } else {
             Win.InputType(id, text);
@@ -184,7 +218,7 @@ TUser& TUser::Keys(std::string_view text) {
     if (CanAct(Win, action)) {
         const int id = Win.FocusedControl();
         if (id == 0 || Win.Control(id).Kind != TControlKind::Edit) {
-            ADD_FAILURE() << action << ": the focus of dialog " << DialogName(Win)
+            TFailure() << action << ": the focus of dialog " << DialogName(Win)
                           << " is not on an edit";
         } else {
             Win.InputChars(text);
@@ -232,7 +266,7 @@ TUser& TUser::Close() {
 TUser& TUser::Alt(char letter) {
     const std::string action = std::string("Alt+") + letter;
     if (CanAct(Win, action) && !Win.InputMnemonic(letter)) {
-        ADD_FAILURE() << action << ": dialog " << DialogName(Win) << " has no such mnemonic";
+        TFailure() << action << ": dialog " << DialogName(Win) << " has no such mnemonic";
     }
     return *this;
 }
@@ -258,7 +292,7 @@ TUser& TUser::Key(TEditKey key) {
     if (CanAct(Win, action)) {
         const int id = Win.FocusedControl();
         if (id == 0 || Win.Control(id).Kind != TControlKind::Edit) {
-            ADD_FAILURE() << action << ": the focus of dialog " << DialogName(Win)
+            TFailure() << action << ": the focus of dialog " << DialogName(Win)
                           << " is not on an edit";
         } else {
             Win.InputEditKey(key);
@@ -271,7 +305,7 @@ TUser& TUser::SelectText(int id, std::size_t start, std::size_t end) {
     const std::string action = Action("SelectText", id);
     if (CanAct(Win, action) && HasId(Win, id, action)) {
         if (Win.Control(id).Kind != TControlKind::Edit) {
-            ADD_FAILURE() << action << ": control " << id << " of dialog " << DialogName(Win)
+            TFailure() << action << ": control " << id << " of dialog " << DialogName(Win)
                           << " is not an edit";
         } else {
             Win.InputSelect(id, start, end);
@@ -297,7 +331,7 @@ TUser& TUser::Arrow(bool forward) {
 TUser& TUser::Letter(char letter) {
     const std::string action = std::string("Letter ") + letter;
     if (CanAct(Win, action) && !Win.InputLetter(letter)) {
-        ADD_FAILURE() << action << ": the focus of dialog " << DialogName(Win)
+        TFailure() << action << ": the focus of dialog " << DialogName(Win)
                       << " is not on a button";
     }
     return *this;
@@ -344,28 +378,30 @@ constexpr int PressEscape = -2;
 constexpr int CloseFromOutside = -3;
 }  // namespace
 
+void SetScriptFailureReporter(TScriptFailureReporter reporter) {
+    InstalledReporter() = std::move(reporter);
+}
+
 TScriptedBackend::TScriptedBackend() {
     Previous = SetDialogBackend(this);
-    // As the program's entry connects them: an ended run writes no data file.
-    SetRunEndListener(StopDataWrites);
 }
 
 TScriptedBackend::~TScriptedBackend() {
     SetDialogBackend(Previous);
     for (const auto& [name, queue] : Steps) {
         if (!queue.empty()) {
-            ADD_FAILURE() << queue.size() << " scripted opening(s) of dialog " << name
+            TFailure() << queue.size() << " scripted opening(s) of dialog " << name
                           << " did not happen";
         }
     }
     if (!Answers.empty()) {
-        ADD_FAILURE() << Answers.size() << " message box answer(s) were not used";
+        TFailure() << Answers.size() << " message box answer(s) were not used";
     }
     if (!SaveAsAnswers.empty()) {
-        ADD_FAILURE() << SaveAsAnswers.size() << " Save As answer(s) were not used";
+        TFailure() << SaveAsAnswers.size() << " Save As answer(s) were not used";
     }
     if (!PrintAnswers.empty()) {
-        ADD_FAILURE() << PrintAnswers.size() << " print dialog answer(s) were not used";
+        TFailure() << PrintAnswers.size() << " print dialog answer(s) were not used";
     }
 }
 
@@ -410,7 +446,7 @@ std::unique_ptr<TPrintDC> TScriptedBackend::MakePrinterDC() {
 }
 
 void TScriptedBackend::WindowCreated(TWindow& window) {
-    if (window.Template() != nullptr) {
+    if (window.Template() != nullptr && !IsMessageBox(window)) {
         Opened.push_back(window.Template()->Name);
     }
 }
@@ -429,7 +465,7 @@ void TScriptedBackend::RunSteps(TWindow& stepsWindow, TWindow& loopWindow) {
     const std::string name = DialogName(stepsWindow);
     auto queue = Steps.find(name);
     if (queue == Steps.end() || queue->second.empty()) {
-        ADD_FAILURE() << "unexpected dialog " << name;
+        TFailure() << "unexpected dialog " << name;
         loopWindow.Destroy(IDCANCEL);
         return;
     }
@@ -438,19 +474,23 @@ void TScriptedBackend::RunSteps(TWindow& stepsWindow, TWindow& loopWindow) {
     TUser user(stepsWindow);
     steps(user);
     if (!loopWindow.IsClosed()) {
-        ADD_FAILURE() << "dialog " << name << " is still open after its steps";
+        TFailure() << "dialog " << name << " is still open after its steps";
         loopWindow.Destroy(IDCANCEL);
     }
 }
 
 void TScriptedBackend::RunModal(TWindow& window) {
+    if (IsMessageBox(window) && !BoxScripts.empty()) {
+        RunBox(window);
+        return;
+    }
     RunSteps(window, window);
 }
 
 void TScriptedBackend::RunMessageLoop(TFrameWindow& mainWindow) {
     TWindow* client = mainWindow.ClientWindow();
     if (client == nullptr || client->Template() == nullptr) {
-        ADD_FAILURE() << "the main window \"" << mainWindow.Caption()
+        TFailure() << "the main window \"" << mainWindow.Caption()
                       << "\" has no dialog as its client";
         mainWindow.Destroy(IDCANCEL);
         return;
@@ -494,45 +534,71 @@ int TScriptedBackend::EditTextRoom(const TWindow& window, int id) {
     return (edit.Style & WS_BORDER) != 0 ? pixels - 2 * EditInset : pixels;
 }
 
+// A box is the host's message-box dialog; the queued answer is what the user does in it.
 int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
                                      const std::string& caption, unsigned type) {
-    TRecordedBox box{text, caption, type, owner, TemplateName(owner), IDOK};
-    const TMessageBoxLayout layout = MessageBoxLayout(type);
-    const auto describe = [&] {
-        return "message box \"" + text + "\" (type " + std::to_string(type) + ")";
-    };
-    if (Answers.empty() && OkBoxesAnswered && (type & MB_TYPEMASK) == MB_OK) {
-        box.Answer = IDOK;
-    } else if (Answers.empty()) {
-        ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
-                      << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
-        box.Answer = layout.UnansweredAnswer;
-    } else {
-        box.Answer = Answers.front();
+    TBoxScript script;
+    script.Description = "message box \"" + text + "\" (type " + std::to_string(type) + ")";
+    if (!Answers.empty()) {
+        script.Answer = Answers.front();
         Answers.pop_front();
-        if (box.Answer == CloseFromOutside) {
-            TApplication* application = GetApplication();
-            if (application == nullptr || application->GetMainWindow() == nullptr) {
-                ADD_FAILURE() << "no main window to close while " << describe() << " is open";
-            } else {
-                application->GetMainWindow()->InputClose();
-            }
-            box.Answer = layout.UnansweredAnswer;
-        } else if (box.Answer == PressEnter) {
-            box.Answer = layout.DefaultAnswer;
-        } else if (box.Answer == PressEscape) {
-            box.Answer = layout.EscapeAnswer;
-            if (box.Answer == 0) {
-                ADD_FAILURE() << "Escape does nothing on " << describe();
-                box.Answer = layout.DefaultAnswer;
-            }
-        } else if (std::find(layout.Answers.begin(), layout.Answers.end(), box.Answer) ==
-                   layout.Answers.end()) {
-            ADD_FAILURE() << "the answer " << box.Answer << " is not a button of " << describe();
-        }
+    } else if (OkBoxesAnswered && (type & MB_TYPEMASK) == MB_OK) {
+        script.Answer = IDOK;
+    } else {
+        TFailure() << "unexpected message box \"" << text << "\" (caption \"" << caption
+                   << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
     }
-    RecordedBoxes.push_back(box);
-    return box.Answer;
+    BoxScripts.push_back(std::move(script));
+    const std::size_t recorded = RecordedBoxes.size();
+    RecordedBoxes.push_back({text, caption, type, owner, TemplateName(owner), 0});
+    TBoxMeasures measures;
+    measures.TextSize = [](std::string_view shown, int) {
+        return TSize{static_cast<int>(CharacterCount(shown)) * 4, 8};
+    };
+    measures.LabelWidth = [](std::string_view label) {
+        return static_cast<int>(CharacterCount(label)) * 4;
+    };
+    const int answer = RunMessageBoxDialog(owner, text, caption, type, measures);
+    BoxScripts.pop_back();
+    RecordedBoxes[recorded].Answer = answer;
+    return answer;
+}
+
+void TScriptedBackend::RunBox(TWindow& box) {
+    const TBoxScript script = BoxScripts.back();
+    switch (script.Answer) {
+        case 0:
+            box.Destroy(IDCANCEL);  // unexpected: reported already
+            break;
+        case PressEnter:
+            box.InputEnter();
+            break;
+        case PressEscape:
+            box.InputEscape();
+            break;
+        case CloseFromOutside:
+            if (TApplication* application = GetApplication();
+                application != nullptr && application->GetMainWindow() != nullptr) {
+                application->GetMainWindow()->InputClose();
+            } else {
+                TFailure() << "no main window to close while " << script.Description
+                           << " is open";
+            }
+            break;
+        default:
+            if (!box.HasControl(script.Answer)) {
+                TFailure() << "the answer " << script.Answer << " is not a button of "
+                           << script.Description;
+                box.Destroy(IDCANCEL);
+            } else {
+                box.InputClick(script.Answer);
+            }
+            break;
+    }
+    if (!box.IsClosed()) {
+        TFailure() << script.Description << " is still open after its answer";
+        box.Destroy(IDCANCEL);
+    }
 }
 
 bool TScriptedBackend::GetSaveFileName(TOpenFileName& record) {
@@ -545,7 +611,7 @@ bool TScriptedBackend::GetSaveFileName(TOpenFileName& record) {
     call.Flags = record.Flags;
     SaveAs.push_back(call);
     if (SaveAsAnswers.empty()) {
-        ADD_FAILURE() << "unexpected Save As dialog (preset name \"" << call.File << "\")";
+        TFailure() << "unexpected Save As dialog (preset name \"" << call.File << "\")";
         return false;
     }
     TSaveAsAnswer answer = std::move(SaveAsAnswers.front());

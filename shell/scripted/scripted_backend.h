@@ -23,6 +23,12 @@
 
 #include "shell/host/dialog_host.h"
 
+// Where a step the user could not take, an unexpected dialog or box, or a script left unused
+// is reported: a test hands in its framework's failure. Without a reporter a failure stops the
+// program with its sentence.
+using TScriptFailureReporter = std::function<void(const std::string& failure)>;
+void SetScriptFailureReporter(TScriptFailureReporter reporter);
+
 // What the user does inside one open dialog; addresses controls by their IDs. A step the user
 // could not take fails the test: an unknown ID, typing into a non-edit, a row the list does
 // not have, an Alt letter no control offers, any step after the dialog has closed. To show
@@ -72,7 +78,7 @@ struct TRecordedBox {
     unsigned Type = 0;
     TWindow* Owner = nullptr;
     std::string OwnerTemplate;  // name of the owner's template, "" for none
-    int Answer = 0;
+    int Answer = 0;  // the button pressed; 0 when the box closed without one
 };
 
 // One call recorded by the printer: "StartDoc Hourvane Report", "StartPage", "TextOut 10 20 x",
@@ -184,7 +190,14 @@ class TScriptedBackend : public TDialogBackend {
   private:
     TBaseUnits BaseOf(const TWindow& window) const;
     void RunSteps(TWindow& stepsWindow, TWindow& loopWindow);
+    void RunBox(TWindow& box);
 
+    // What the user does in each box open now, innermost last (0: nothing was queued).
+    struct TBoxScript {
+        int Answer = 0;
+        std::string Description;
+    };
+    std::vector<TBoxScript> BoxScripts;
     std::map<std::string, std::deque<TSteps>> Steps;
     std::deque<int> Answers;
     bool OkBoxesAnswered = false;

@@ -161,22 +161,29 @@ TEST(MessageBoxTypes, EachTypeHasItsButtonsDefaultAndEscapeAnswer) {
     struct Row {
         unsigned Type;
         std::vector<int> Answers;
+        std::vector<std::string> Labels;
         int Default;
-        int Escape;
+        int Escape;  // and the answer of a box nobody answered: never a default Yes
+        std::string Sign;
     } rows[] = {
-        {MB_OK, {IDOK}, IDOK, IDOK},
-        {MB_OK | MB_ICONEXCLAMATION, {IDOK}, IDOK, IDOK},
-        {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDYES, 0},
-        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
-        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
-        {MB_OK | MB_DEFBUTTON2, {IDOK}, IDOK, IDOK},  // a default past the last button
+        {MB_OK, {IDOK}, {"OK"}, IDOK, IDOK, ""},
+        {MB_OK | MB_ICONEXCLAMATION, {IDOK}, {"OK"}, IDOK, IDOK, "(!)"},
+        {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, {"&Yes", "&No"}, IDYES, IDNO, "(?)"},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {IDYES, IDNO}, {"&Yes", "&No"}, IDNO, IDNO,
+         "(?)"},
+        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {IDYES, IDNO}, {"&Yes", "&No"}, IDNO, IDNO,
+         "(!)"},
+        {MB_OK | MB_DEFBUTTON2, {IDOK}, {"OK"}, IDOK, IDOK, ""},  // a default past the last button
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("type " + std::to_string(row.Type));
         const TMessageBoxLayout layout = MessageBoxLayout(row.Type);
         EXPECT_EQ(layout.Answers, row.Answers);
+        EXPECT_EQ(layout.Labels, row.Labels);
         EXPECT_EQ(layout.DefaultAnswer, row.Default);
         EXPECT_EQ(layout.EscapeAnswer, row.Escape);
+        EXPECT_EQ(layout.UnansweredAnswer, row.Escape);
+        EXPECT_EQ(layout.Sign, row.Sign);
     }
 }
 

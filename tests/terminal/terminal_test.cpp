@@ -336,13 +336,15 @@ TEST_F(TerminalTest, MessageBoxesShowTheirSignAndTheHostsButtons) {
         EXPECT_EQ(dialog.MessageBox("Erase the log?\rIt cannot be undone.", "",
                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2),
                   IDYES);
+        // Escape on a Yes/No box answers No.
+        EXPECT_EQ(dialog.MessageBox("Erase the log?", "", MB_YESNO | MB_ICONQUESTION), IDNO);
         Keys("\x1b");
     });
-    Then([&] { Keys("\x1b"); });  // a Yes/No box takes no Escape
     Then([&] {
         ExpectScreen("message_box_yes_no");  // the sign, both buttons, No the default
         Keys("y");
     });
+    Then([&] { Keys("\x1b"); });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
 }
 
