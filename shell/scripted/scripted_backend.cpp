@@ -11,6 +11,7 @@
 #include "shell/scripted/scripted_backend.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -324,6 +325,93 @@ TUser& TUser::Space() {
 TUser& TUser::Arrow(bool forward) {
     if (CanAct(Win, forward ? "Down" : "Up")) {
         Win.InputArrow(forward);
+    }
+    return *this;
+}
+
+TUser& TUser::Press(TKeyPress key) {
+    if (!CanAct(Win, "a key")) {
+        return *this;
+    }
+    const int id = Win.FocusedControl();
+    const TControlKind kind = id != 0 ? Win.Control(id).Kind : TControlKind::Static;
+    const bool onList = kind == TControlKind::ListBox, onEdit = kind == TControlKind::Edit;
+    const auto listOrEdit = [&](TListKey listKey, TEditKey editKey) {
+        if (onList) {
+            Win.InputListKey(id, listKey);
+        } else if (onEdit) {
+            Win.InputEditKey(editKey);
+        }
+    };
+    switch (key) {
+        case TKeyPress::Tab:
+        case TKeyPress::BackTab:
+            Win.InputTab(key == TKeyPress::Tab);
+            break;
+        case TKeyPress::Enter:
+            Win.InputEnter();
+            break;
+        case TKeyPress::Escape:
+            Win.InputEscape();
+            break;
+        case TKeyPress::Space:
+            TypeKeys(" ");
+            break;
+        case TKeyPress::Up:
+        case TKeyPress::Down:
+            if (onList) {
+                Win.InputListKey(id, key == TKeyPress::Up ? TListKey::Up : TListKey::Down);
+            } else if (!onEdit) {
+                Win.InputArrow(key == TKeyPress::Down);
+            }
+            break;
+        case TKeyPress::Left:
+        case TKeyPress::Right:
+            if (onEdit) {
+                Win.InputEditKey(key == TKeyPress::Left ? TEditKey::Left : TEditKey::Right);
+            } else if (!onList) {
+                Win.InputArrow(key == TKeyPress::Right);
+            }
+            break;
+        case TKeyPress::Home:
+            listOrEdit(TListKey::Home, TEditKey::Home);
+            break;
+        case TKeyPress::End:
+            listOrEdit(TListKey::End, TEditKey::End);
+            break;
+        case TKeyPress::PageUp:
+        case TKeyPress::PageDown:
+            if (onList) {
+                Win.InputListKey(id, key == TKeyPress::PageUp ? TListKey::PageUp : TListKey::PageDown);
+            }
+            break;
+        case TKeyPress::Backspace:
+        case TKeyPress::Delete:
+            if (onEdit) {
+                Win.InputEditKey(key == TKeyPress::Backspace ? TEditKey::Backspace
+                                                             : TEditKey::Delete);
+            }
+            break;
+    }
+    return *this;
+}
+
+TUser& TUser::TypeKeys(std::string_view text) {
+    for (std::size_t at = 0; at < text.size() && !Win.IsClosed();) {
+        const std::size_t length = std::max<std::size_t>(1, DecodeUtf8At(text, at).Length);
+        const std::string character(text.substr(at, length));
+        at += length;
+        const int id = Win.FocusedControl();
+        const TControlKind kind = id != 0 ? Win.Control(id).Kind : TControlKind::Static;
+        if (kind == TControlKind::Edit) {
+            Win.InputChars(character);
+        } else if (kind == TControlKind::ListBox) {
+            Win.InputListTyped(id, character);
+        } else if (character == " ") {
+            Win.InputSpace();
+        } else if (character.size() == 1 && std::isalnum(static_cast<unsigned char>(character[0]))) {
+            Win.InputLetter(character[0]);
+        }
     }
     return *this;
 }

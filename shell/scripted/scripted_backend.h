@@ -29,6 +29,25 @@
 using TScriptFailureReporter = std::function<void(const std::string& failure)>;
 void SetScriptFailureReporter(TScriptFailureReporter reporter);
 
+// A key as the keyboard gives it, for TUser::Press.
+enum class TKeyPress {
+    Tab,
+    BackTab,
+    Enter,
+    Escape,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Backspace,
+    Delete
+};
+
 // What the user does inside one open dialog; addresses controls by their IDs. A step the user
 // could not take fails the test: an unknown ID, typing into a non-edit, a row the list does
 // not have, an Alt letter no control offers, any step after the dialog has closed. To show
@@ -61,6 +80,11 @@ class TUser {
     // Space on the focused button, and an arrow (Down or Right forward, Up or Left back).
     TUser& Space();
     TUser& Arrow(bool forward);
+    // A key or typed characters as a keyboard gives them, turned into the host's input event
+    // for the control that has the focus, as the terminal and the Qt backend turn theirs:
+    // this backend's one translation of keys.
+    TUser& Press(TKeyPress key);
+    TUser& TypeKeys(std::string_view text);
     // A plain letter typed while a button has the focus.
     TUser& Letter(char letter);
     TUser& Select(int listId, int row);
