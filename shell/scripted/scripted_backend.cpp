@@ -464,6 +464,7 @@ namespace {
 constexpr int PressEnter = -1;
 constexpr int PressEscape = -2;
 constexpr int CloseFromOutside = -3;
+constexpr int CloseTheBox = -4;
 }  // namespace
 
 void SetScriptFailureReporter(TScriptFailureReporter reporter) {
@@ -507,6 +508,10 @@ void TScriptedBackend::AnswerBoxWithEnter() {
 
 void TScriptedBackend::AnswerBoxWithEscape() {
     Answers.push_back(PressEscape);
+}
+
+void TScriptedBackend::AnswerBoxWithClose() {
+    Answers.push_back(CloseTheBox);
 }
 
 void TScriptedBackend::EndRunInBox() {
@@ -663,6 +668,9 @@ void TScriptedBackend::RunBox(TWindow& box) {
             break;
         case PressEscape:
             box.InputEscape();
+            break;
+        case CloseTheBox:
+            box.InputClose();
             break;
         case CloseFromOutside:
             if (TApplication* application = GetApplication();

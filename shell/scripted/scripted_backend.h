@@ -150,6 +150,8 @@ class TScriptedBackend : public TDialogBackend {
     // fails the test on a box that refuses it).
     void AnswerBoxWithEnter();
     void AnswerBoxWithEscape();
+    // The next message box is closed with its title bar's close (the window manager's).
+    void AnswerBoxWithClose();
     // The next message box is not answered: while it is open the main frame is closed from
     // outside (a logout, the window manager), which ends the run and closes the box.
     void EndRunInBox();
