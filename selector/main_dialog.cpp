@@ -5,6 +5,7 @@
 #include "corrections/dt_edit_dialog.h"
 #include "corrections/really_dialog.h"
 #include "ledger/activity_log.h"
+#include "ledger/clock.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
 #include "shell/base/text_bytes.h"
@@ -158,10 +159,7 @@ void TMainDialog::UpdateDisplay() {
 }
 
 void TMainDialog::ShowAccessTime(int32_t minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", static_cast<long>(minutes / 60),
-                  static_cast<long>(minutes % 60));
-    SetDlgItemText(MainAccessTimeText, text);
+    SetDlgItemText(MainAccessTimeText, HoursAndMinutes(minutes));
 }
 
 void TMainDialog::ShowNoCurrentTask() {

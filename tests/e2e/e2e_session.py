@@ -226,6 +226,22 @@ class Session:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
+                         "templates.cpp")
+
+
+def template_size(constant):
+    """The width and height in dialog units of the template named by `constant` (MainTemplate)
+    in the program's resources, so that no test repeats them."""
+    with open(TEMPLATES, encoding="utf-8") as f:
+        source = f.read()
+    found = re.search(r"\{" + constant + r",[^{}]*?,\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+),"
+                      r"\s*\w+Controls\}", source)
+    if not found:
+        raise Failure("no template %s in %s" % (constant, TEMPLATES))
+    return int(found.group(3)), int(found.group(4))
+
+
 def libfaketime():
     found = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
     if not found:

@@ -4,7 +4,7 @@ the access time correction, Logging, and a close request from outside during swa
 import ctypes
 import re
 
-from e2e_session import Failure, expect, stamp_file, task_file
+from e2e_session import Failure, expect, stamp_file, task_file, template_size
 
 THREE_TASKS = [("Budget", 1, 30), ("Mail", 2, 90), ("Phone", 3, 60)]
 
@@ -45,13 +45,14 @@ def close_request(s, window):
 
 
 def click_dialog_units(s, window, x, y):
-    """A click at a point of MAIN given in dialog units (278 x 242 of them)."""
+    """A click at a point of MAIN given in dialog units."""
     geometry = s.xdotool("getwindowgeometry", window)
     found = re.search(r"Geometry: (\d+)x(\d+)", geometry)
     expect(found, "no geometry: %r" % geometry)
     width, height = int(found.group(1)), int(found.group(2))
-    s.xdotool("mousemove", "--window", window, str(round(x * width / 278)),
-              str(round(y * height / 242)))
+    units_x, units_y = template_size("MainTemplate")
+    s.xdotool("mousemove", "--window", window, str(round(x * width / units_x)),
+              str(round(y * height / units_y)))
     s.xdotool("click", "1")
 
 
