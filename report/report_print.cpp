@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* DocumentName = "Hourvane Report";
+// The log printed to a PDF file gets a file of its own beside the report's.
+constexpr const char* LogPdfName = "hourvane-log.pdf";
 constexpr const char* PrintoutCaption = "Hourvane Printout";
 constexpr const char* ProposedPdfName = "hourvane-report.pdf";
 
@@ -68,8 +70,8 @@ class TPrintedDocument {
     TPrintedDocument(TWindow& owner, TPrintDC& dc, const TPageLayout& layout)
         : Owner(owner), Dc(dc), Layout(layout), Y(layout.Top) {}
 
-    bool StartDocument() {
-        if (Dc.StartDoc({DocumentName}) <= 0) {
+    bool StartDocument(const char* pdfFileName = "") {
+        if (Dc.StartDoc({DocumentName, nullptr, pdfFileName}) <= 0) {
             Fail(CantStartDocument);
             return false;
         }
@@ -173,7 +175,7 @@ std::vector<std::string> LogPieces(std::string_view text) {
 // was not written whole, is not offered for erasing, for it would then be lost.
 bool PrintLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, std::string_view text) {
     TPrintedDocument document(owner, dc, layout);
-    if (!document.StartDocument() || !document.StartFirstPage()) {
+    if (!document.StartDocument(LogPdfName) || !document.StartFirstPage()) {
         return false;
     }
     for (const std::string& piece : LogPieces(text)) {

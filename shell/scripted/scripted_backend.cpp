@@ -101,7 +101,7 @@ class TRecordingDC : public TPrintDC {
 
     int StartDoc(const TDocInfo& info) override {
         const bool failed = FailsAt(Printer.FailStartDocAt, ++Printer.StartDocs);
-        Printer.Calls.push_back({"StartDoc", 0, 0, info.DocName, failed});
+        Printer.Calls.push_back({"StartDoc", 0, 0, info.DocName, failed, info.PdfFileName});
         return failed ? -1 : 1;
     }
 

@@ -112,6 +112,7 @@ struct TPrinterCall {
     int X = 0, Y = 0;
     std::string Text;
     bool Failed = false;
+    std::string PdfFileName{};  // StartDoc's
 };
 
 class TRecordingPrinter {

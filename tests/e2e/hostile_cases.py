@@ -537,7 +537,7 @@ def run_attack(s, attack):
     if "print" in plan:
         texts = print_report(s, proc, main, plan["print"])
         expect_box_pieces(texts, plan["boxes"])
-        expect(not os.path.exists(path(s, "hourvane-report-2.pdf")), "a log PDF was written")
+        expect(not os.path.exists(path(s, "hourvane-log.pdf")), "a log PDF was written")
     elif "commit" in plan:
         s.keys(main, "Down", "Return")
         expect_boxes(answer_boxes(s, proc, main), plan["commit"])

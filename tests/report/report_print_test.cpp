@@ -383,13 +383,16 @@ TEST_F(ReportPrintTest, TheLogPrintsAsASecondDocumentInPiecesOfSeventyNineCharac
         EXPECT_EQ(erase.Caption, "Hourvane Report");
         EXPECT_EQ(erase.Type, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) << "No is the default";
     }
-    std::vector<std::string> documents;
+    std::vector<std::string> documents, pdfNames;
     for (const TPrinterCall& call : Printer().Calls) {
         if (call.Name == "StartDoc") {
             documents.push_back(call.Text);
+            pdfNames.push_back(call.PdfFileName);
         }
     }
     EXPECT_EQ(documents, (std::vector<std::string>{"Hourvane Report", "Hourvane Report"}));
+    // Printed to PDF, the log goes to a file of its own beside the report's.
+    EXPECT_EQ(pdfNames, (std::vector<std::string>{"", "hourvane-log.pdf"}));
 }
 
 TEST_F(ReportPrintTest, TheLogIsNeverNarrowedAndBreaksPagesAsTheReportDoes) {
