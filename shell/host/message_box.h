@@ -9,9 +9,9 @@
 #include "shell/host/platform_constants.h"
 
 struct TMessageBoxLayout {
-    std::vector<int> Answers;          // IDOK, IDCANCEL, IDYES, ... in the order of the buttons
-    std::vector<std::string> Labels;   // "OK", "&Yes", "&No", "Cancel", button by button
-    int DefaultAnswer = IDOK;          // the button Enter presses, from MB_DEFBUTTON2
+    std::vector<int> Answers;         // IDOK, IDCANCEL, IDYES, ... in the order of the buttons
+    std::vector<std::string> Labels;  // "OK", "&Yes", "&No", "Cancel", button by button
+    int DefaultAnswer = IDOK;         // the button Enter presses, from MB_DEFBUTTON2
     // Escape and the close button: the box's Cancel, else its No, else its OK, as a box answers
     // them on this desktop.
     int EscapeAnswer = IDOK;

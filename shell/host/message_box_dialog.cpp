@@ -51,8 +51,8 @@ class TMessageBoxDialog : public TDialog {
 TBuiltTemplate::TBuiltTemplate(std::string name, std::string caption, int width, int height)
     : Name(std::move(name)), Caption(std::move(caption)), Cx(width), Cy(height) {}
 
-void TBuiltTemplate::Add(int id, TControlKind kind, uint32_t style, std::string text, int x,
-                         int y, int width, int height) {
+void TBuiltTemplate::Add(int id, TControlKind kind, uint32_t style, std::string text, int x, int y,
+                         int width, int height) {
     Texts.push_back(std::move(text));
     Controls.push_back({id, kind, Child | style, Texts.back().c_str(), x, y, width, height});
 }
@@ -110,8 +110,7 @@ int RunMessageBoxDialog(TWindow* owner, const std::string& text, const std::stri
              std::max(16, textSize.cy));
     TMessageBoxDialog box(owner, made, layout);
     const int answer = box.Execute();
-    return std::find(layout.Answers.begin(), layout.Answers.end(), answer) !=
-                   layout.Answers.end()
+    return std::find(layout.Answers.begin(), layout.Answers.end(), answer) != layout.Answers.end()
                ? answer
                : 0;
 }

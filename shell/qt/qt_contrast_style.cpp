@@ -57,8 +57,9 @@ void TContrastStyle::DrawFocus(const QStyleOption& option, QPainter& painter,
         pushButton ? widget->rect().adjusted(3, 3, -4, -4) : option.rect.adjusted(0, 0, -1, -1);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(option.palette.color(pushButton ? QPalette::ButtonText : QPalette::WindowText),
-                        1, Qt::DotLine));
+    painter.setPen(
+        QPen(option.palette.color(pushButton ? QPalette::ButtonText : QPalette::WindowText), 1,
+             Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);
     painter.restore();

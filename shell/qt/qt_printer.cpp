@@ -158,7 +158,7 @@ class TQtPrintDC : public TPrintDC {
                                     ? QString()
                                     : QFileInfo(FirstFile).path() + QLatin1Char('/') +
                                           FromHostPath(info.PdfFileName);
-            Printer->setOutputFileName(own.isEmpty()          ? NextFreeFile(FirstFile)
+            Printer->setOutputFileName(own.isEmpty()            ? NextFreeFile(FirstFile)
                                        : QFileInfo::exists(own) ? NextFreeFile(own)
                                                                 : own);
         }

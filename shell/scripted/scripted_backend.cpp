@@ -93,8 +93,7 @@ class TRecordingDC : public TPrintDC {
             case LOGPIXELSY:
                 return Printer.LogPixelsY;
             default:
-                TFailure() << "GetDeviceCaps(" << index
-                              << ") is not a capability of the printer";
+                TFailure() << "GetDeviceCaps(" << index << ") is not a capability of the printer";
                 return 0;
         }
     }
@@ -162,8 +161,7 @@ namespace {
 
 bool CanAct(TWindow& window, const std::string& action) {
     if (window.IsClosed()) {
-        TFailure() << action << " in dialog " << DialogName(window)
-                      << ", which is closed already";
+        TFailure() << action << " in dialog " << DialogName(window) << ", which is closed already";
         return false;
     }
     return true;
@@ -184,12 +182,12 @@ bool HasRow(TWindow& window, int id, int row, const std::string& action) {
     const TControl& list = window.Control(id);
     if (list.Kind != TControlKind::ListBox) {
         TFailure() << action << ": control " << id << " of dialog " << DialogName(window)
-                      << " is not a list box";
+                   << " is not a list box";
         return false;
     }
     if (row < 0 || row >= static_cast<int>(list.Rows.size())) {
         TFailure() << action << ": the list " << id << " of dialog " << DialogName(window)
-                      << " has " << list.Rows.size() << " rows";
+                   << " has " << list.Rows.size() << " rows";
         return false;
     }
     return true;
@@ -206,7 +204,7 @@ TUser& TUser::Type(int id, std::string_view text) {
     if (CanAct(Win, action) && HasId(Win, id, action)) {
         if (Win.Control(id).Kind != TControlKind::Edit) {
             TFailure() << action << ": control " << id << " of dialog " << DialogName(Win)
-                          << " is not an edit";
+                       << " is not an edit";
         } else {
             Win.InputType(id, text);
         }
@@ -220,7 +218,7 @@ TUser& TUser::Keys(std::string_view text) {
         const int id = Win.FocusedControl();
         if (id == 0 || Win.Control(id).Kind != TControlKind::Edit) {
             TFailure() << action << ": the focus of dialog " << DialogName(Win)
-                          << " is not on an edit";
+                       << " is not on an edit";
         } else {
             Win.InputChars(text);
         }
@@ -294,7 +292,7 @@ TUser& TUser::Key(TEditKey key) {
         const int id = Win.FocusedControl();
         if (id == 0 || Win.Control(id).Kind != TControlKind::Edit) {
             TFailure() << action << ": the focus of dialog " << DialogName(Win)
-                          << " is not on an edit";
+                       << " is not on an edit";
         } else {
             Win.InputEditKey(key);
         }
@@ -307,7 +305,7 @@ TUser& TUser::SelectText(int id, std::size_t start, std::size_t end) {
     if (CanAct(Win, action) && HasId(Win, id, action)) {
         if (Win.Control(id).Kind != TControlKind::Edit) {
             TFailure() << action << ": control " << id << " of dialog " << DialogName(Win)
-                          << " is not an edit";
+                       << " is not an edit";
         } else {
             Win.InputSelect(id, start, end);
         }
@@ -382,7 +380,8 @@ TUser& TUser::Press(TKeyPress key) {
         case TKeyPress::PageUp:
         case TKeyPress::PageDown:
             if (onList) {
-                Win.InputListKey(id, key == TKeyPress::PageUp ? TListKey::PageUp : TListKey::PageDown);
+                Win.InputListKey(id,
+                                 key == TKeyPress::PageUp ? TListKey::PageUp : TListKey::PageDown);
             }
             break;
         case TKeyPress::Backspace:
@@ -409,7 +408,8 @@ TUser& TUser::TypeKeys(std::string_view text) {
             Win.InputListTyped(id, character);
         } else if (character == " ") {
             Win.InputSpace();
-        } else if (character.size() == 1 && std::isalnum(static_cast<unsigned char>(character[0]))) {
+        } else if (character.size() == 1 &&
+                   std::isalnum(static_cast<unsigned char>(character[0]))) {
             Win.InputLetter(character[0]);
         }
     }
@@ -420,7 +420,7 @@ TUser& TUser::Letter(char letter) {
     const std::string action = std::string("Letter ") + letter;
     if (CanAct(Win, action) && !Win.InputLetter(letter)) {
         TFailure() << action << ": the focus of dialog " << DialogName(Win)
-                      << " is not on a button";
+                   << " is not on a button";
     }
     return *this;
 }
@@ -480,7 +480,7 @@ TScriptedBackend::~TScriptedBackend() {
     for (const auto& [name, queue] : Steps) {
         if (!queue.empty()) {
             TFailure() << queue.size() << " scripted opening(s) of dialog " << name
-                          << " did not happen";
+                       << " did not happen";
         }
     }
     if (!Answers.empty()) {
@@ -584,7 +584,7 @@ void TScriptedBackend::RunMessageLoop(TFrameWindow& mainWindow) {
     TWindow* client = mainWindow.ClientWindow();
     if (client == nullptr || client->Template() == nullptr) {
         TFailure() << "the main window \"" << mainWindow.Caption()
-                      << "\" has no dialog as its client";
+                   << "\" has no dialog as its client";
         mainWindow.Destroy(IDCANCEL);
         return;
     }
@@ -677,8 +677,7 @@ void TScriptedBackend::RunBox(TWindow& box) {
                 application != nullptr && application->GetMainWindow() != nullptr) {
                 application->GetMainWindow()->InputClose();
             } else {
-                TFailure() << "no main window to close while " << script.Description
-                           << " is open";
+                TFailure() << "no main window to close while " << script.Description << " is open";
             }
             break;
         default:

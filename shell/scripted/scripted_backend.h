@@ -102,7 +102,7 @@ struct TRecordedBox {
     unsigned Type = 0;
     TWindow* Owner = nullptr;
     std::string OwnerTemplate;  // name of the owner's template, "" for none
-    int Answer = 0;  // the button pressed; 0 when the box closed without one
+    int Answer = 0;             // the button pressed; 0 when the box closed without one
 };
 
 // One call recorded by the printer: "StartDoc Hourvane Report", "StartPage", "TextOut 10 20 x",

@@ -48,8 +48,9 @@ constexpr TControlTemplate FormControls[] = {
     {IDCANCEL, TControlKind::Button, Child | WS_TABSTOP | BS_PUSHBUTTON, "Cancel", 120, 104, 50,
      14},
 };
-constexpr TDialogTemplate FormTemplate{"FORM", "Form",  "MS Sans Serif", 8,  WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-                                       0,      0,       228,             124, FormControls};
+constexpr TDialogTemplate FormTemplate{
+    "FORM", "Form", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0,
+    228,    124,    FormControls};
 
 // The keys of the table; Chars types the step's text.
 enum class TKey {
@@ -157,9 +158,10 @@ TStates RunScripted(const TRow& row) {
                     break;
                 default: {
                     constexpr TKeyPress Presses[] = {
-                        TKeyPress::Tab,  TKeyPress::BackTab,   TKeyPress::Enter, TKeyPress::Escape,
-                        TKeyPress::Space, TKeyPress::Up,       TKeyPress::Down,  TKeyPress::Left,
-                        TKeyPress::Right, TKeyPress::Home,     TKeyPress::End,   TKeyPress::Backspace,
+                        TKeyPress::Tab,    TKeyPress::BackTab, TKeyPress::Enter,
+                        TKeyPress::Escape, TKeyPress::Space,   TKeyPress::Up,
+                        TKeyPress::Down,   TKeyPress::Left,    TKeyPress::Right,
+                        TKeyPress::Home,   TKeyPress::End,     TKeyPress::Backspace,
                         TKeyPress::Delete};
                     user.Press(Presses[static_cast<int>(step.Key)]);
                     break;
@@ -182,16 +184,18 @@ void QtKey(TKey key, const std::string& text) {
         ADD_FAILURE() << "no Qt window has the focus";
         return;
     }
-    constexpr Qt::Key Keys[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Escape,
-                                Qt::Key_Space, Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Left,
-                                Qt::Key_Right, Qt::Key_Home,   Qt::Key_End,    Qt::Key_Backspace,
+    constexpr Qt::Key Keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Escape,
+                                Qt::Key_Space, Qt::Key_Up,      Qt::Key_Down,   Qt::Key_Left,
+                                Qt::Key_Right, Qt::Key_Home,    Qt::Key_End,    Qt::Key_Backspace,
                                 Qt::Key_Delete};
     switch (key) {
         case TKey::Chars:
             for (const QChar c : QString::fromStdString(text)) {
-                QTest::sendKeyEvent(QTest::Click, target, static_cast<Qt::Key>(c.toUpper().unicode()),
-                                    QString(c), Qt::NoModifier);
-                target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : target;
+                QTest::sendKeyEvent(QTest::Click, target,
+                                    static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                                    Qt::NoModifier);
+                target =
+                    QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : target;
             }
             break;
         case TKey::Alt:
@@ -382,7 +386,8 @@ const std::vector<TRow>& Rows() {
              }
          },
          {
-             Press(TKey::Tab, "focus 202 | 202 row -1 top 0 | 203 - | 204 - | 205 - | sent 201/512"),
+             Press(TKey::Tab,
+                   "focus 202 | 202 row -1 top 0 | 203 - | 204 - | 205 - | sent 201/512"),
              Press(TKey::Down, "focus 202 | 202 row 0 top 0 | 203 - | 204 - | 205 - | sent 202/1"),
              Type("m", "focus 202 | 202 row 1 top 0 | 203 - | 204 - | 205 - | sent 202/1"),
              Type("m", "focus 202 | 202 row 2 top 0 | 203 - | 204 - | 205 - | sent 202/1"),

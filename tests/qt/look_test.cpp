@@ -5,12 +5,12 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
-#include <QPushButton>
-#include <QStyleOptionButton>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <algorithm>
 
 #include "resources/templates.h"
@@ -235,8 +235,8 @@ TEST(ContrastTest, ButtonsAndCheckBoxesShowTheFocusUnderEveryStyle) {
             int strong = 0;
             for (int y = 0; y < plain.height(); ++y) {
                 for (int x = 0; x < plain.width(); ++x) {
-                    strong += ContrastRatio(QColor(focused.pixel(x, y)), QColor(plain.pixel(x, y))) >=
-                              3.0;
+                    strong += ContrastRatio(QColor(focused.pixel(x, y)),
+                                            QColor(plain.pixel(x, y))) >= 3.0;
                 }
             }
             return strong;

@@ -19,8 +19,8 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/files/file_store.h"
-#include "tests/report/report_fixture.h"
 #include "shell/scripted/scripted_backend.h"
+#include "tests/report/report_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
