@@ -76,10 +76,14 @@ struct TOutcomeCase {
     std::string StampFile = OriginalStamp;
 };
 
+constexpr const char* ZeroTimesQuestion = "Zero all times?";
+
+// Zero Times as the user gives it: Report, its Zero Times button, Yes to the question.
 void ZeroTimes(TUser& u) {
-    ZeroAllMinutes();
-    RunCredit.Restart();
-    MainOf(u).UpdateDisplay();
+    auto& backend = dynamic_cast<TScriptedBackend&>(DialogBackend());
+    backend.OnDialog(ReportTemplate, [](TUser& report) { report.Click(ReportZeroTimesButton); });
+    backend.AnswerBox(IDYES);
+    u.Click(MainReportButton);
 }
 
 // Every way a run ends; Phone (task 3) is current, 150 minutes have passed since its stamp.
@@ -113,8 +117,8 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          ThreeTasks(true, 120, 30, 0), OriginalStamp, EarlierLog},
         {"current task chosen after it moved to the top", true,
          [](TUser& u) {
-             SwapTasks(2, 0);
-             MainOf(u).UpdateDisplay();
+             u.Click(MainSwapTasksButton).Select(MainTaskList, 2).Enter();
+             u.Select(MainTaskList, 0).Enter();
              EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              EXPECT_EQ(u.Text(MainAccessTimeText), "2:30");
              EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 0);
@@ -135,14 +139,15 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          [](TUser& u) {
              ZeroTimes(u);
              EXPECT_EQ(u.Text(MainAccessTimeText), "0:00");
-             u.Enter();
+             // Enter would press Report again, which has the focus now.
+             u.Click(IDOK);
          },
          ThreeTasks(true, 0, 0, 0), StampText(3, "05.11.1997", "11:30:00", 690), EarlierLog},
         {"no task chosen after Zero Times", true,
          [](TUser& u) {
              ZeroTimes(u);
              EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
-             u.Enter();
+             u.Click(IDOK);
          },
          ThreeTasks(true, 0, 0, 0), StampText(0, "05.11.1997", "11:30:00", 690), EarlierLog,
          noTask},
@@ -175,7 +180,10 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
         EXPECT_EQ(run.Tasks(), c.Tasks);
         EXPECT_EQ(run.Stamp(), c.Stamp);
         EXPECT_EQ(run.Log(), c.Log);
-        EXPECT_TRUE(run.Backend.Boxes().empty());
+        // No file's message: the only box is Zero Times' own question.
+        for (const std::string& text : run.Backend.BoxTexts()) {
+            EXPECT_EQ(text, ZeroTimesQuestion);
+        }
     }
 }
 
