@@ -187,43 +187,46 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
     }
 }
 
-TEST(SelectorCommit, AStampFileThatCannotBeCreatedStillLeavesTheLogLineAndTheTaskFile) {
-    TProgramRun run;
-    run.Dir.Write("hourvane.tsk", OriginalTasks(true));
-    run.Dir.Write("hourvane.prv", OriginalStamp);
-    run.Clock.Set(1997, 11, 5, 11, 30, 0);
-    run.Backend.AnswerBox(IDOK);
-    run.Run([](TUser& u) {
-        ArmFileFailure(TFileCall::Open, 1, EACCES);
-        u.DoubleClick(MainTaskList, 0);
-    });
-    EXPECT_EQ(
-        BoxesOf(run.Backend),
-        (std::vector<TBox>{{"Error: Can't open HOURVANE.PRV for output", "", MB_OK, "MAIN"}}));
-    EXPECT_EQ(run.Stamp(), OriginalStamp);
-    EXPECT_EQ(run.Log(), "05.11.1997 11:30:00 Budget\r\n");
-    EXPECT_EQ(run.Tasks(), ThreeTasks(true, 120, 30, 150));
-}
+struct TCommitFailure {
+    const char* Name;
+    bool Logging;
+    TFileCall Call;  // the call of the file layer that fails, at its n-th occurrence
+    int Occurrence;
+    int Error;
+    const char* Box;  // the one box the commit shows, owned by MAIN
+    std::string Stamp, Log, Tasks;
+};
 
-// The stamp is written first, so it names the new task even though this run's time is lost.
-TEST(SelectorCommit, ATaskFileThatCannotBeWrittenIsReportedAndTheProgramStillCloses) {
-    TProgramRun run;
-    run.Dir.Write("hourvane.tsk", OriginalTasks(false));
-    run.Dir.Write("hourvane.prv", OriginalStamp);
-    run.Clock.Set(1997, 11, 5, 11, 30, 0);
-    run.Backend.AnswerBox(IDOK);
-    run.Run([](TUser& u) {
+// A file the commit cannot write shows its message, and the commit goes on with the others:
+// the user picks Budget, and the program still closes.
+TEST(SelectorCommit, AFailedWriteShowsItsBoxAndTheOtherFilesAreStillWritten) {
+    const std::vector<TCommitFailure> cases = {
+        {"a stamp file that cannot be created: the log line and the task file are still written",
+         true, TFileCall::Open, 1, EACCES, "Error: Can't open HOURVANE.PRV for output",
+         OriginalStamp, "05.11.1997 11:30:00 Budget\r\n", ThreeTasks(true, 120, 30, 150)},
         // The task file first waits under a name bound to the new stamp, then the stamp and
-        // the task file are renamed into place.
-        ArmFileFailure(TFileCall::Rename, 3, EIO);
-        u.DoubleClick(MainTaskList, 0);
-    });
-    EXPECT_EQ(BoxesOf(run.Backend),
-              (std::vector<TBox>{
-                  {"Error: Couldn't write to HOURVANE.TSK correctly", "", MB_OK, "MAIN"}}));
-    EXPECT_EQ(run.Stamp(), StampText(1, "05.11.1997", "11:30:00", 690));
-    EXPECT_EQ(run.Tasks(), OriginalTasks(false));
-    EXPECT_EQ(run.Log(), "<missing>");
+        // the task file are renamed into place: the stamp names the new task even though this
+        // run's time is lost.
+        {"a task file whose rename fails", false, TFileCall::Rename, 3, EIO,
+         "Error: Couldn't write to HOURVANE.TSK correctly",
+         StampText(1, "05.11.1997", "11:30:00", 690), "<missing>", OriginalTasks(false)},
+    };
+    for (const TCommitFailure& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", OriginalTasks(c.Logging));
+        run.Dir.Write("hourvane.prv", OriginalStamp);
+        run.Clock.Set(1997, 11, 5, 11, 30, 0);
+        run.Backend.AnswerBox(IDOK);
+        run.Run([&](TUser& u) {
+            ArmFileFailure(c.Call, c.Occurrence, c.Error);
+            u.DoubleClick(MainTaskList, 0);
+        });
+        EXPECT_EQ(BoxesOf(run.Backend), (std::vector<TBox>{{c.Box, "", MB_OK, "MAIN"}}));
+        EXPECT_EQ(run.Stamp(), c.Stamp);
+        EXPECT_EQ(run.Log(), c.Log);
+        EXPECT_EQ(run.Tasks(), c.Tasks);
+    }
 }
 
 struct TTopCase {
