@@ -43,12 +43,11 @@ int RunInFolder(int argc, char* argv[], const std::string& folderFailure) {
     }
     TSystemDosServices services;
     SetDosServices(&services);
-    ConnectProgram();
-
     // The lock is held until the process ends, so a second copy never touches the files. A
     // folder that cannot be locked at all (a file system without locks) still works as it
     // always did, without the guard; its leftovers are then not touched either.
     const std::string directory = services.CurrentDirectory();
+    ConnectProgram(directory);
     // From here on every file call goes through the folder as it is now, whatever is later
     // renamed or linked in its place.
     HoldRunFolder(directory);

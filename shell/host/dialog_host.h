@@ -15,6 +15,7 @@
 #include "shell/host/message_box.h"
 #include "shell/host/message_box_dialog.h"
 #include "shell/host/platform_constants.h"
+#include "shell/host/program_facts.h"
 #include "shell/host/resource_module.h"
 #include "shell/host/response_table.h"
 #include "shell/host/window.h"

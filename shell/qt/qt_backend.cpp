@@ -24,6 +24,7 @@
 #include <QStyleFactory>
 #include <limits>
 
+#include "shell/host/program_facts.h"
 #include "shell/qt/qt_accessibility.h"
 #include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_contrast_style.h"
@@ -82,7 +83,6 @@ void TQtBackend::Install(bool styleNamed) {
     }
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
     QApplication::setQuitOnLastWindowClosed(false);
-    StartDirectory = QDir::currentPath();
     OwnTitleBars = PlatformTitleBarsIgnoreFlags();
     UseDefaultColormapForWindows(*QCoreApplication::instance());
     InstallAccessibleViews();
@@ -102,8 +102,7 @@ TQtBackend::~TQtBackend() {
 }
 
 QString TQtBackend::DefaultPrintFile() const {
-    return QDir(StartDirectory)
-        .filePath(QCoreApplication::applicationName() + QStringLiteral(".pdf"));
+    return FromHostPath(DefaultPdfPath());
 }
 
 TWindowView* TQtBackend::ViewOf(const TWindow* window) const {

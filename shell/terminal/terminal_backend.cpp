@@ -24,18 +24,11 @@
 #include "shell/base/text_bytes.h"
 #include "shell/host/application.h"
 #include "shell/host/controls.h"
+#include "shell/host/program_facts.h"
 #include "shell/terminal/terminal_dialogs.h"
 #include "shell/terminal/terminal_text.h"
 
 namespace {
-
-std::string CurrentFolder() {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) != nullptr) {
-        return buffer;
-    }
-    return "/";
-}
 
 char AsciiLetter(const std::string& text) {
     if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0])) != 0) {
@@ -47,7 +40,7 @@ char AsciiLetter(const std::string& text) {
 }  // namespace
 
 TTerminalBackend::TTerminalBackend(FILE* out, FILE* in, const char* term)
-    : Terminal(std::make_unique<TTerminalScreen>(out, in, term)), StartDirectory(CurrentFolder()) {
+    : Terminal(std::make_unique<TTerminalScreen>(out, in, term)) {
     Desktop = {Terminal->Columns(), Terminal->Rows()};
     Previous = SetDialogBackend(this);
 }
@@ -57,7 +50,7 @@ TTerminalBackend::~TTerminalBackend() {
 }
 
 std::string TTerminalBackend::DefaultPrintFile() const {
-    return StartDirectory + "/hourvane.pdf";
+    return DefaultPdfPath();
 }
 
 TTerminalBackend::TView* TTerminalBackend::ViewOf(const TWindow* window) {
@@ -158,10 +151,10 @@ void TTerminalBackend::Draw() {
         // Nothing is drawn out of place: the terminal says what it lacks until it is resized.
         needX = std::max(needX, Grid.Columns());
         needY = std::max(needY, Grid.Rows());
-        const std::string text = "Hourvane needs a terminal of at least " + std::to_string(needX) +
-                                 " x " + std::to_string(needY) + " characters; this one has " +
-                                 std::to_string(Grid.Columns()) + " x " +
-                                 std::to_string(Grid.Rows()) + ". Make it larger.";
+        const std::string text = ProgramFacts().Name + " needs a terminal of at least " +
+                                 std::to_string(needX) + " x " + std::to_string(needY) +
+                                 " characters; this one has " + std::to_string(Grid.Columns()) +
+                                 " x " + std::to_string(Grid.Rows()) + ". Make it larger.";
         const auto lines = WrappedLines(text, std::max(10, Grid.Columns() - 2));
         int y = std::max(0, (Grid.Rows() - static_cast<int>(lines.size())) / 2);
         for (const auto& line : lines) {

@@ -71,6 +71,5 @@ class TTerminalBackend : public TDialogBackend {
     TCellGrid Grid;
     TSize Desktop;
     TIdleHook Hook;
-    std::string StartDirectory;
     TDialogBackend* Previous = nullptr;
 };

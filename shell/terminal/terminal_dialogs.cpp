@@ -10,6 +10,7 @@
 
 #include "shell/host/dialog.h"
 #include "shell/host/message_box_dialog.h"
+#include "shell/host/program_facts.h"
 #include "shell/qt/qt_offscreen_printing.h"
 #include "shell/terminal/terminal_text.h"
 
@@ -79,11 +80,6 @@ bool Exists(const std::string& path) {
 bool IsFolder(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string CurrentFolder() {
-    char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
 }
 
 constexpr int FolderEdit = 201;
@@ -179,7 +175,7 @@ class TPrinterDialog : public TOwnDialog {
                 return;
             }
             UsePrinter(Record, chosen <= 0 ? "" : Printers[static_cast<std::size_t>(chosen - 1)],
-                       CleanPath(CurrentFolder(), file));
+                       CleanPath(ProgramFacts().Folder, file));
             CloseWindow(IDOK);
             return;
         }
@@ -212,7 +208,7 @@ bool RunTerminalSaveAs(TOpenFileName& record, TSize desktop) {
     const int field = 16;
     const std::string folder = record.InitialDir != nullptr && *record.InitialDir != '\0'
                                    ? record.InitialDir
-                                   : CurrentFolder();
+                                   : ProgramFacts().Folder;
     made.Add(-1, TControlKind::Static, SS_LEFT, "&Folder:", 2, 1, 13);
     made.Add(FolderEdit, TControlKind::Edit, WS_TABSTOP | ES_AUTOHSCROLL, folder, field, 1,
              columns - field - 2);

@@ -40,13 +40,13 @@ void ForgetEarlierRuns() {
 }  // namespace
 
 TProgramRun::TProgramRun() {
-    ConnectProgram();
+    ConnectProgram(Dir.Path());
     Clock.Directory = Dir.Path();
     ForgetEarlierRuns();
 }
 
 TProgramRun::TProgramRun(const std::string& folder) : Dir(folder) {
-    ConnectProgram();
+    ConnectProgram(Dir.Path());
     Clock.Directory = Dir.Path();
     ForgetEarlierRuns();
 }

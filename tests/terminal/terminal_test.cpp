@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -83,6 +84,7 @@ class TerminalTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::setlocale(LC_CTYPE, "C.UTF-8");
+        SetProgramFacts({"Hourvane", "hourvane.pdf", std::filesystem::current_path().string()});
         winsize size{24, 80, 0, 0};
         ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &size), 0);
         fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
