@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+import xwd_image
+
 NOBODY = 65534
 CRLF = "\r\n"
 
@@ -197,6 +199,20 @@ class Session:
                 return
             time.sleep(0.1)
         raise Failure("window %s did not close" % window)
+
+    def drawn(self, window, timeout=20):
+        """Waits until the window is drawn: dark marks on a light face, not one colour."""
+        deadline = time.time() + timeout
+        while True:
+            image = xwd_image.grab(self.display, window)
+            colours = {image.pixel(x, y)
+                       for x in range(0, image.width, 2) for y in range(0, image.height, 2)}
+            if (len(colours) > 8 and any(sum(c) < 150 for c in colours)
+                    and any(sum(c) > 600 for c in colours)):
+                return
+            if time.time() > deadline:
+                raise Failure("window %s was not drawn: %d colours" % (window, len(colours)))
+            time.sleep(0.1)
 
     def keys(self, window, *keys):
         self.xdotool("windowfocus", "--sync", window)
