@@ -24,6 +24,7 @@
 #include "shell/qt/qt_backend.h"
 #include "shell/scripted/scripted_backend.h"
 #include "shell/terminal/terminal_backend.h"
+#include "shell/terminal/terminal_layout.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ constexpr TDialogTemplate FormTemplate{
     "FORM", "Form", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0,
     228,    124,    FormControls};
 
-// The keys of the table; Chars types the step's text.
+// The keys of the table; Chars types the step's text, Alt presses Alt with its letter, Click
+// clicks the middle of the control whose ID the text holds.
 enum class TKey {
     Tab,
     BackTab,
@@ -68,7 +70,8 @@ enum class TKey {
     Backspace,
     Delete,
     Chars,
-    Alt
+    Alt,
+    Click
 };
 
 struct TStep {
@@ -156,6 +159,9 @@ TStates RunScripted(const TRow& row) {
                 case TKey::Alt:
                     user.Window().InputMnemonic(step.Text[0]);
                     break;
+                case TKey::Click:
+                    user.Click(std::stoi(step.Text));
+                    break;
                 default: {
                     constexpr TKeyPress Presses[] = {
                         TKeyPress::Tab,    TKeyPress::BackTab, TKeyPress::Enter,
@@ -175,7 +181,17 @@ TStates RunScripted(const TRow& row) {
     return states;
 }
 
-void QtKey(TKey key, const std::string& text) {
+void QtKey(TKey key, const std::string& text, const TQtBackend& backend, const TWindow& dialog) {
+    if (key == TKey::Click) {
+        QWidget* control = backend.ControlWidget(dialog, std::stoi(text));
+        if (control == nullptr) {
+            ADD_FAILURE() << "control " << text << " has no widget";
+            return;
+        }
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+        QCoreApplication::processEvents();
+        return;
+    }
     QWidget* target = QApplication::focusWidget();
     if (target == nullptr) {
         target = QApplication::activeWindow();
@@ -221,7 +237,7 @@ TStates RunQt(const TRow& row) {
         QCoreApplication::processEvents();
         states.push_back(State(dialog, row.Shown));
         for (const TStep& step : row.Steps) {
-            QtKey(step.Key, step.Text);
+            QtKey(step.Key, step.Text, backend, dialog);
             states.push_back(State(dialog, row.Shown));
         }
         dialog.Destroy(IDCANCEL);
@@ -230,8 +246,10 @@ TStates RunQt(const TRow& row) {
     return states;
 }
 
-// What xterm sends for each key (its application cursor keys, as the backend asks for them).
-std::string TerminalBytes(const TStep& step) {
+// What xterm sends for each key (its application cursor keys, as the backend asks for them),
+// and for the left button pressed and released in the middle of a control (its SGR reports,
+// which count cells from 1).
+std::string TerminalBytes(const TStep& step, const TWindow& dialog) {
     switch (step.Key) {
         case TKey::Tab:
             return "\t";
@@ -263,6 +281,16 @@ std::string TerminalBytes(const TStep& step) {
             return step.Text;
         case TKey::Alt:
             return "\x1b" + step.Text;
+        case TKey::Click: {
+            const TRect outer = dialog.GetWindowRect();
+            const TSize client = ClientOffset(dialog);
+            const TRect cells = ControlCells(dialog.Control(std::stoi(step.Text)));
+            const std::string at =
+                "0;" + std::to_string(outer.left + client.cx + (cells.left + cells.right) / 2 + 1) +
+                ";" +
+                std::to_string(outer.top + client.cy + (cells.top + cells.bottom - 1) / 2 + 1);
+            return "\x1b[<" + at + "M\x1b[<" + at + "m";
+        }
     }
     return "";
 }
@@ -296,7 +324,7 @@ TStates RunTerminal(const TRow& row) {
                 dialog.Destroy(IDCANCEL);
                 return;
             }
-            const std::string bytes = TerminalBytes(row.Steps[next++]);
+            const std::string bytes = TerminalBytes(row.Steps[next++], dialog);
             if (write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
                 ADD_FAILURE() << "the key did not reach the terminal";
             }
@@ -321,6 +349,9 @@ TStep Type(std::string text, std::string expected) {
 }
 TStep Alt(char letter, std::string expected) {
     return {TKey::Alt, std::string(1, letter), std::move(expected)};
+}
+TStep Click(int id, std::string expected) {
+    return {TKey::Click, std::to_string(id), std::move(expected)};
 }
 
 const std::vector<TRow>& Rows() {
@@ -397,6 +428,18 @@ const std::vector<TRow>& Rows() {
              Type("h", "focus 205 | 202 row 4 top 1 | 203 x | 204 - | 205 x | sent 205/0"),
              Press(TKey::Left, "focus 204 | 202 row 4 top 1 | 203 x | 204 x | 205 - | sent 204/0"),
              Alt('n', "focus 201 | 202 row 4 top 1 | 203 x | 204 x | 205 -"),
+         }},
+        {"ClicksCheckAndMoveTheFocusFirst",
+         &FormTemplate,
+         nullptr,
+         {SoundCheck, LowRadio, HighRadio},
+         nullptr,
+         {
+             Click(SoundCheck, "focus 203 | 203 x | 204 - | 205 - | sent 201/512 203/0"),
+             Click(HighRadio, "focus 205 | 203 x | 204 - | 205 x | sent 205/0"),
+             Click(SoundCheck, "focus 203 | 203 - | 204 - | 205 x | sent 203/0"),
+             Click(LowRadio, "focus 204 | 203 - | 204 x | 205 - | sent 204/0"),
+             Click(IDOK, "focus 1 | 203 - | 204 x | 205 - | sent 1/0"),
          }},
     };
     return rows;
