@@ -1,11 +1,13 @@
-// The Qt backend provides, as the scripted backend of the tests does:
+// The Qt backend provides, as the terminal and the scripted backends do:
 //
 //  [X] Windows and controls: one widget per control at its template place, in pixels from the
 //      base units of the template's font as rendered; the host's state shown, never echoed
-//  [X] Input: type (held to the host's limit), the selection both ways, Tab, click, Enter,
-//      Escape, close, Alt+mnemonic, select, double click, scroll, focus
+//  [X] Input: typed characters and the edit keys (caret moves, Backspace, Delete) as the host's
+//      edit, a paste held to the host's limit, the selection both ways, Tab, click, Enter,
+//      Escape, close, Space, the arrows (radio buttons' too), Alt+mnemonic, list keys,
+//      type-ahead, select, double click, scroll, focus
 //  [X] Modal loops (nested), the main window's message loop
-//  [X] Message boxes: QMessageBox with the icon, the buttons and the default of each type
+//  [X] Message boxes: QMessageBox with the host's labels, icon, default and Escape answer
 //  [X] Save As: a QFileDialog from the record; the folder of the path must exist
 //  [X] Printing: the print and printer setup dialogs (PDF is a printer), a QPrinter context
 //  [X] Desktop rectangle and window sizes from the fonts and the window manager's frames

@@ -3,7 +3,8 @@
 //  [X] Windows and controls: the host's state is the view; StateChanged calls are recorded
 //  [X] Input: TUser gives the host's input events, as a user would
 //  [X] Modal loops (nested) and the main window's message loop: the queued steps run in them
-//  [X] Message boxes: scripted answers, checked against the box's buttons; every box recorded
+//  [X] Message boxes: the host's message-box dialog, the queued answer pressed in it; every
+//      box recorded
 //  [X] Save As: scripted answers, every call recorded
 //  [X] Printing: the recording printer; a print dialog without an answer says OK
 //  [X] Desktop rectangle and window sizes from fixed base units

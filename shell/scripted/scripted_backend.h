@@ -8,7 +8,8 @@
 //      selection, Tab, click, Enter, Escape, close, Space, arrows, Alt+mnemonic, a letter on a
 //      button, list keys, type-ahead, select, double click, scroll, focus
 //  [X] Modal loops (nested), the main window's message loop
-//  [X] Message boxes: scripted answers, recorded text, caption, type and owner
+//  [X] Message boxes: the host's message-box dialog, answered as queued (a button, Enter,
+//      Escape, its close, the run ended); text, caption, type and owner recorded
 //  [X] Save As: scripted answer
 //  [X] Printing: a recording printer with settable metrics and injectable failures
 //  [X] Desktop rectangle and window sizes from fixed base units

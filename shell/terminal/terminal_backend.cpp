@@ -3,10 +3,11 @@
 //  [X] Windows and controls: each window at its place in cells (one cell is 4 x 8 dialog
 //      units), frames and dialogs with their caption in the top border, every control kind,
 //      the focus always shown (reverse video; a hot area's outline), the default button marked
-//  [X] Input: type, click, Enter, Escape, Alt+mnemonic (Escape prefix), Tab, arrows, Space,
-//      Page keys, Home, End, type-ahead, select, double click, scroll (xterm mouse reports)
+//  [X] Input: type, the edit keys, click, Enter, Escape, Alt+mnemonic (Escape prefix), Tab,
+//      arrows, Space, Page keys, Home, End, type-ahead, select, double click, scroll (xterm
+//      mouse reports)
 //  [X] Modal loops (nested), the main window's message loop
-//  [X] Message boxes: a dialog of its own with the icon as a sign and the host's buttons
+//  [X] Message boxes: the host's message-box dialog, measured in cells
 //  [X] Save As: a dialog of its own (folder, name, type) on the host's Save As rules
 //  [X] Printing: a printer dialog of its own; the print service and PDF through Qt Print
 //      Support on the offscreen platform
