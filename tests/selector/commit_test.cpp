@@ -74,9 +74,11 @@ struct TOutcomeCase {
     std::function<void(TUser&)> Steps;
     std::string Tasks, Stamp, Log;  // afterwards
     std::string StampFile = OriginalStamp;
+    std::string TaskFile = "";  // "": OriginalTasks
 };
 
 constexpr const char* ZeroTimesQuestion = "Zero all times?";
+constexpr std::string_view RemovalQuestion = "Do you REALLY want to remove";
 
 // Zero Times as the user gives it: Report, its Zero Times button, Yes to the question.
 void ZeroTimes(TUser& u) {
@@ -84,6 +86,14 @@ void ZeroTimes(TUser& u) {
     backend.OnDialog(ReportTemplate, [](TUser& report) { report.Click(ReportZeroTimesButton); });
     backend.AnswerBox(IDYES);
     u.Click(MainReportButton);
+}
+
+// A removal as the user gives it: Edit, Remove, the task's row, OK, Yes to the question.
+void RemoveRow(TUser& u, int row) {
+    auto& backend = dynamic_cast<TScriptedBackend&>(DialogBackend());
+    backend.OnDialog(Query3Template, [](TUser& query) { query.Alt('R'); });
+    backend.AnswerBox(IDYES);
+    u.Click(MainEditButton).Select(MainTaskList, row).Click(IDOK);
 }
 
 // Every way a run ends; Phone (task 3) is current, 150 minutes have passed since its stamp.
@@ -128,13 +138,14 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          StampText(1, "05.11.1997", "09:00:17", 540), EarlierLog},
         {"current task chosen after a removal above it", true,
          [](TUser& u) {
-             RemoveTask(2);
-             MainOf(u).UpdateDisplay();
+             RemoveRow(u, 1);
              EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              u.Enter();
          },
          Header("-2.1") + "Budget\r\n1,120\r\nPhone\r\n3,0\r\n",
-         StampText(2, "05.11.1997", "09:00:17", 540), EarlierLog},
+         StampText(2, "05.11.1997", "09:00:17", 540), EarlierLog, OriginalStamp,
+         // Only a task without time can be removed.
+         "-3.10" + ThreeTasks(true, 120, 0, 0).substr(ThreeTasks(true, 120, 0, 0).find(' '))},
         {"current task chosen after Zero Times", true,
          [](TUser& u) {
              ZeroTimes(u);
@@ -172,7 +183,7 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
     for (const TOutcomeCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TProgramRun run;
-        run.Dir.Write("hourvane.tsk", OriginalTasks(c.Logging));
+        run.Dir.Write("hourvane.tsk", c.TaskFile.empty() ? OriginalTasks(c.Logging) : c.TaskFile);
         run.Dir.Write("hourvane.prv", c.StampFile);
         run.Dir.Write("hourvane.log", EarlierLog);
         run.Clock.Set(1997, 11, 5, 11, 30, 0);
@@ -180,9 +191,9 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
         EXPECT_EQ(run.Tasks(), c.Tasks);
         EXPECT_EQ(run.Stamp(), c.Stamp);
         EXPECT_EQ(run.Log(), c.Log);
-        // No file's message: the only box is Zero Times' own question.
+        // No file's message: the only boxes are the questions of Zero Times and a removal.
         for (const std::string& text : run.Backend.BoxTexts()) {
-            EXPECT_EQ(text, ZeroTimesQuestion);
+            EXPECT_TRUE(text == ZeroTimesQuestion || text.starts_with(RemovalQuestion)) << text;
         }
     }
 }
