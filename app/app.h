@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "shell/host/application.h"
 
@@ -33,3 +34,8 @@ class TTestApp : public TApplication {
 int FramePosition(int desktopStart, int desktopEnd, int outerSize);
 
 int OwlMain(int argc, char* argv[]);
+
+// What the entry hands the platform once, for main and for the tests' runs of the program
+// alike: the program's resources, its name and default PDF file in the run's `folder`, and
+// the end of a run stopping every data file's writes.
+void ConnectProgram(const std::string& folder);

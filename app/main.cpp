@@ -68,8 +68,7 @@ int RunInFolder(const std::string& folderFailure, TFolderUse use, TSystemDosServ
         return 1;
     }
     SetDosServices(&services);
-    SetRunEndListener(StopDataWrites);
-    SetResourceModule(&ProgramModule());
+    ConnectProgram(services.CurrentDirectory());
     if (use == TFolderUse::Reading) {
         return run();
     }

@@ -64,6 +64,16 @@ const char* TimeText(const TTimeStamp& time) {
     return ClockText;
 }
 
+std::string HoursAndMinutes(int64_t minutes, int hoursWidth) {
+    const auto hours = static_cast<long long>(minutes / 60);
+    const auto rest = static_cast<long long>(minutes % 60);
+    std::string text(static_cast<std::size_t>(
+                         std::snprintf(nullptr, 0, "%*lld:%02lld", hoursWidth, hours, rest)),
+                     '\0');
+    std::snprintf(text.data(), text.size() + 1, "%*lld:%02lld", hoursWidth, hours, rest);
+    return text;
+}
+
 const char* DateText(const TDateStamp& date) {
     std::snprintf(ClockText, sizeof ClockText, "%d/%d/%d", date.Month, date.Day, date.Year);
     return ClockText;

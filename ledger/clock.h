@@ -32,6 +32,9 @@ int32_t DayNumber(const TDateStamp& date);
 // "%2d:%02d:%02d%c" on the twelve-hour clock with A or P; "%d/%d/%d" month first.
 const char* TimeText(const TTimeStamp& time);
 const char* DateText(const TDateStamp& date);
+// Minutes as hours and minutes, "%*lld:%02lld" of minutes / 60 and minutes % 60, the hours
+// right-aligned to `hoursWidth` columns: the access time and every time of the report.
+std::string HoursAndMinutes(int64_t minutes, int hoursWidth = 0);
 
 // Takes the run's clock reading (RunCredit) so that its date and time belong to the same day.
 void ReadClock();

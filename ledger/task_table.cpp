@@ -24,9 +24,11 @@ namespace {
 
 constexpr std::size_t HeaderLineLimit = 79;  // characters read of line 1, line end included
 constexpr std::size_t HeaderNumberWidth = 40;
-constexpr std::size_t NameLineLimit = 63;  // characters kept of a name line, line end included
+// Characters kept of a name line, line end included.
+constexpr std::size_t NameLineLimit = MaxTaskNameLength + 1;
 
-constexpr const char* TooManyTasks = "Error: HOURVANE.TSK holds more than 1003 tasks";
+const std::string TooManyTasks =
+    "Error: HOURVANE.TSK holds more than " + std::to_string(MaxTasksInFile) + " tasks";
 constexpr const char* NoRoomForTasks = "Error: Not enough memory for the tasks of HOURVANE.TSK";
 constexpr const char* CannotRead = "Error: Can't read HOURVANE.TSK";
 constexpr const char* NotATaskFile = "Error: HOURVANE.TSK is not a task file";
@@ -222,7 +224,7 @@ TLoadResult LoadTaskFile(std::string* message) {
     }
     const double number = scanned.value_or(0.0);
     if (std::fabs(number) > 1e6) {
-        return Refuse(message, TooManyTasks);  // far outside, before it meets a float
+        return Refuse(message, TooManyTasks.c_str());  // far outside, before it meets a float
     }
     float headerNumber = static_cast<float>(number);
     uint8_t logging = 0;
@@ -232,7 +234,7 @@ TLoadResult LoadTaskFile(std::string* message) {
     }
     const int count = static_cast<int>(headerNumber);
     if (count > MaxTasksInFile) {
-        return Refuse(message, TooManyTasks);
+        return Refuse(message, TooManyTasks.c_str());
     }
 
     const int capacity = count + SpareTaskSlots;

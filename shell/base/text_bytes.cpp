@@ -126,6 +126,18 @@ int Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& code) {
     return static_cast<int>(length);
 }
 
+TUtf8Char DecodeUtf8At(std::string_view text, std::size_t at) {
+    if (at >= text.size()) {
+        return {};
+    }
+    char32_t code = 0;
+    const int length = Utf8CharacterAt(text, at, code);
+    if (length <= 0) {
+        return {};
+    }
+    return {code, static_cast<std::size_t>(length)};
+}
+
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t code = 0;
@@ -151,6 +163,46 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes) {
         --cut;
     }
     return cut;
+}
+
+namespace {
+
+// Whether the character at `at` of a valid UTF-8 text takes no column of its own.
+bool RidesOnThePrevious(std::string_view text, std::size_t at) {
+    const TUtf8Char character = DecodeUtf8At(text, at);
+    return character.Length != 0 && character.Code >= 0x80 &&
+           CodePointWidth(static_cast<UChar32>(character.Code)) == 0;
+}
+
+}  // namespace
+
+std::size_t NextCharacterStart(std::string_view text, std::size_t at) {
+    if (at >= text.size()) {
+        return text.size();
+    }
+    if (!IsValidUtf8(text)) {
+        return at + 1;
+    }
+    at = CharacterStart(text, at);
+    do {
+        at += std::max<std::size_t>(1, DecodeUtf8At(text, at).Length);
+    } while (at < text.size() && RidesOnThePrevious(text, at));
+    return at;
+}
+
+std::size_t PreviousCharacterStart(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    if (at == 0) {
+        return 0;
+    }
+    if (!IsValidUtf8(text)) {
+        return at - 1;
+    }
+    at = CharacterStart(text, at - 1);
+    while (at > 0 && RidesOnThePrevious(text, at)) {
+        at = CharacterStart(text, at - 1);
+    }
+    return at;
 }
 
 std::string_view CutText(std::string_view text, std::size_t maxBytes) {

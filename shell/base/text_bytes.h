@@ -17,6 +17,13 @@ bool IsValidUtf8(std::string_view text);
 // overlong form, a surrogate, a stray continuation byte, a Latin-1 byte); -1 when the bytes are
 // the valid start of a character that the text ends inside (more may be on the way).
 int Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& code);
+// The same for a text that is whole: the code point and the length in bytes, length 0 where no
+// valid character starts at `at` (a sequence cut off by the end of the text included).
+struct TUtf8Char {
+    char32_t Code = 0;
+    std::size_t Length = 0;
+};
+TUtf8Char DecodeUtf8At(std::string_view text, std::size_t at);
 
 // A byte inside a UTF-8 sequence, which no cut may come before.
 constexpr bool IsUtf8Continuation(unsigned char byte) {
@@ -35,6 +42,12 @@ std::size_t CharacterStart(std::string_view text, std::size_t at);
 // Copies `text` into a buffer of `size` bytes: at most size - 1 bytes cut by the rule above,
 // then a terminator. Returns the length copied (0, and nothing written, without room).
 int CopyToBuffer(std::string_view text, char* buffer, int size);
+
+// Where the caret goes from byte `at` one character on, or one back: a character takes the
+// combining marks that follow it along, as it is shown; one byte is one character in a text
+// that is not UTF-8.
+std::size_t NextCharacterStart(std::string_view text, std::size_t at);
+std::size_t PreviousCharacterStart(std::string_view text, std::size_t at);
 
 // How many characters a text shows: a UTF-8 text counts its characters, any other text one
 // character a byte.

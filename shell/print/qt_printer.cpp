@@ -158,7 +158,13 @@ class TQtPrintDC : public TPrintDC {
             Printer->setOutputFileName(FromHostPath(info.Output));
         } else if (Documents > 0 && Printer->outputFormat() == QPrinter::PdfFormat &&
                    !FirstFile.isEmpty()) {
-            Printer->setOutputFileName(NextFreeFile(FirstFile));
+            const QString own = info.PdfFileName.empty()
+                                    ? QString()
+                                    : QFileInfo(FirstFile).path() + QLatin1Char('/') +
+                                          FromHostPath(info.PdfFileName);
+            Printer->setOutputFileName(own.isEmpty()            ? NextFreeFile(FirstFile)
+                                       : QFileInfo::exists(own) ? NextFreeFile(own)
+                                                                : own);
         }
         if (Documents == 0) {
             FirstFile = Printer->outputFileName();

@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+import xwd_image
+
 NOBODY = 65534
 CRLF = "\r\n"
 
@@ -217,6 +219,20 @@ class Session:
             time.sleep(0.1)
         raise Failure("window %s did not close" % window)
 
+    def drawn(self, window, timeout=20):
+        """Waits until the window is drawn: dark marks on a light face, not one colour."""
+        deadline = time.time() + timeout
+        while True:
+            image = xwd_image.grab(self.display, window)
+            colours = {image.pixel(x, y)
+                       for x in range(0, image.width, 2) for y in range(0, image.height, 2)}
+            if (len(colours) > 8 and any(sum(c) < 150 for c in colours)
+                    and any(sum(c) > 600 for c in colours)):
+                return
+            if time.time() > deadline:
+                raise Failure("window %s was not drawn: %d colours" % (window, len(colours)))
+            time.sleep(0.1)
+
     def keys(self, window, *keys):
         self.xdotool("windowfocus", "--sync", window)
         time.sleep(0.3)
@@ -243,6 +259,22 @@ class Session:
         except subprocess.TimeoutExpired:
             self.xvfb.kill()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
+                         "templates.cpp")
+
+
+def template_size(constant):
+    """The width and height in dialog units of the template named by `constant` (MainTemplate)
+    in the program's resources, so that no test repeats them."""
+    with open(TEMPLATES, encoding="utf-8") as f:
+        source = f.read()
+    found = re.search(r"\{" + constant + r",[^{}]*?,\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+),"
+                      r"\s*\w+Controls\}", source)
+    if not found:
+        raise Failure("no template %s in %s" % (constant, TEMPLATES))
+    return int(found.group(3)), int(found.group(4))
 
 
 def libfaketime():

@@ -282,7 +282,7 @@ def case_terminal_print(s):
         expect(terminal.ended() == 0, "the terminal run's exit code")
     finally:
         terminal.close()
-    expect_report_and_log_printed(s, "day.pdf", "day-2.pdf")
+    expect_report_and_log_printed(s, "day.pdf", "hourvane-log.pdf")
 
 
 SMALL = (80, 24)

@@ -37,6 +37,36 @@ TEST(TextBytes, ValidUtf8IsCutBetweenCharactersAndOtherTextByBytes) {
     }
 }
 
+TEST(TextBytes, TheDecoderTakesWholeSequencesAndRefusesEveryMalformedOne) {
+    struct Row {
+        const char* Name;
+        std::string Text;
+        char32_t Code;
+        std::size_t Length;
+    } rows[] = {
+        {"ASCII", "a", U'a', 1},
+        {"two bytes", "\xC3\xA9", U'\u00E9', 2},
+        {"three bytes", "\xE4\xB8\xAD", U'\u4E2D', 3},
+        {"four bytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
+        {"a stray continuation", "\x80", 0, 0},
+        {"an overlong form", "\xC0\xAF", 0, 0},
+        {"an overlong three-byte form", "\xE0\x80\xAF", 0, 0},
+        {"a surrogate", "\xED\xA0\x80", 0, 0},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+        {"cut off by the end", "\xE4\xB8", 0, 0},
+        {"a lead before ASCII", "\xC3z", 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TUtf8Char character = DecodeUtf8At(row.Text, 0);
+        EXPECT_EQ(character.Length, row.Length);
+        if (row.Length != 0) {
+            EXPECT_EQ(character.Code, row.Code);
+        }
+        EXPECT_EQ(IsValidUtf8(row.Text), row.Length == row.Text.size());
+    }
+}
+
 TEST(TextBytes, CopyToBufferKeepsSizeMinusOneAndTouchesNothingWithoutRoom) {
     char buffer[8];
     std::memset(buffer, 'X', sizeof buffer);
@@ -210,22 +240,37 @@ TEST(MessageBoxTypes, EachTypeHasItsButtonsDefaultAndEscapeAnswer) {
     struct Row {
         unsigned Type;
         std::vector<int> Answers;
+        std::vector<std::string> Labels;
         int Default;
-        int Escape;
+        int Escape;  // and the answer of a box nobody answered: never a default Yes
+        std::string Sign;
     } rows[] = {
-        {MB_OK, {IDOK}, IDOK, IDOK},
-        {MB_OK | MB_ICONEXCLAMATION, {IDOK}, IDOK, IDOK},
-        {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDYES, 0},
-        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
-        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
-        {MB_OK | MB_DEFBUTTON2, {IDOK}, IDOK, IDOK},  // a default past the last button
+        {MB_OK, {IDOK}, {"OK"}, IDOK, IDOK, ""},
+        {MB_OK | MB_ICONEXCLAMATION, {IDOK}, {"OK"}, IDOK, IDOK, "(!)"},
+        {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, {"&Yes", "&No"}, IDYES, IDNO, "(?)"},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+         {IDYES, IDNO},
+         {"&Yes", "&No"},
+         IDNO,
+         IDNO,
+         "(?)"},
+        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
+         {IDYES, IDNO},
+         {"&Yes", "&No"},
+         IDNO,
+         IDNO,
+         "(!)"},
+        {MB_OK | MB_DEFBUTTON2, {IDOK}, {"OK"}, IDOK, IDOK, ""},  // a default past the last button
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("type " + std::to_string(row.Type));
         const TMessageBoxLayout layout = MessageBoxLayout(row.Type);
         EXPECT_EQ(layout.Answers, row.Answers);
+        EXPECT_EQ(layout.Labels, row.Labels);
         EXPECT_EQ(layout.DefaultAnswer, row.Default);
         EXPECT_EQ(layout.EscapeAnswer, row.Escape);
+        EXPECT_EQ(layout.UnansweredAnswer, row.Escape);
+        EXPECT_EQ(layout.Sign, row.Sign);
     }
 }
 

@@ -18,8 +18,8 @@
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
 #include "shell/host/dialog_host.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

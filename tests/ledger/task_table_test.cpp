@@ -19,8 +19,8 @@
 
 #include "shell/files/file_store.h"
 #include "shell/host/dialog_host.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 // A table allocation that fails on request: the one allocation of exactly this many bytes

@@ -191,7 +191,7 @@ TEST_F(ReportPrintingTest, AReportLongerThanAPageAndTheLogReadBackAsPrinted) {
     }
 
     // The log went to its own file, in pieces of 79 characters, and was then emptied.
-    const std::string log = Folder.File("report-2.pdf");
+    const std::string log = Folder.File("hourvane-log.pdf");
     EXPECT_EQ(PdfInfoField(log, QStringLiteral("Title")), QStringLiteral("Hourvane Report"));
     const QString e = QString::fromUtf8("\xC3\xA9");
     EXPECT_EQ(PageLines(log), (std::vector<QStringList>{{

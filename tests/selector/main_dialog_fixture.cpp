@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/app.h"
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
 #include "resources/module.h"
@@ -39,13 +40,13 @@ void ForgetEarlierRuns() {
 }  // namespace
 
 TProgramRun::TProgramRun() {
-    SetResourceModule(&ProgramModule());
+    ConnectProgram(Dir.Path());
     Clock.Directory = Dir.Path();
     ForgetEarlierRuns();
 }
 
 TProgramRun::TProgramRun(const std::string& folder) : Dir(folder) {
-    SetResourceModule(&ProgramModule());
+    ConnectProgram(Dir.Path());
     Clock.Directory = Dir.Path();
     ForgetEarlierRuns();
 }
