@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,8 +30,9 @@ std::atomic<xcb_connection_t*> HeldConnection{nullptr};
 // server's only client, closing it would make the server reset, and Qt's own connection a
 // moment later could meet the reset and be refused. A display that does not answer in time is
 // left to its own thread, which the end of the process ends. The X library is loaded only
-// where a display is named: a start in the terminal maps none of it.
-bool AcceptsConnection(const std::string& display) {
+// where a display is named: a start in the terminal maps none of it. `meanwhile` runs while the
+// server is asked.
+bool AcceptsConnection(const std::string& display, const std::function<void()>& meanwhile) {
     if (display.empty()) {
         return false;
     }
@@ -64,6 +66,9 @@ bool AcceptsConnection(const std::string& display) {
         probe->Accepted = accepted;
         probe->Done.notify_all();
     }).detach();
+    if (meanwhile) {
+        meanwhile();
+    }
     std::unique_lock<std::mutex> guard(probe->Lock);
     probe->Done.wait_for(guard, AnswerDeadline, [&] { return probe->Accepted.has_value(); });
     return probe->Accepted.value_or(false);
@@ -108,7 +113,7 @@ TTerminalStreams OpenTerminalStreams() {
     return streams;
 }
 
-TDisplayStart ChooseDisplay(int argc, char** argv) {
+TDisplayStart ChooseDisplay(int argc, char** argv, const std::function<void()>& whileAsking) {
     const std::span<const char* const> arguments(argv, static_cast<size_t>(argc));
     const TDisplayEnvironment environment = CurrentDisplayEnvironment();
     // Asked for, the terminal needs no display asked first.
@@ -116,7 +121,7 @@ TDisplayStart ChooseDisplay(int argc, char** argv) {
         return {true, "", std::nullopt};
     }
     const TDisplayAnswers answers{
-        AcceptsConnection(environment.Display),
+        AcceptsConnection(environment.Display, whileAsking),
         WaylandDisplayAnswers(WaylandSocketPath(environment)),
         TerminalAnswers(),
     };

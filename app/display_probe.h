@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,9 @@ struct TDisplayStart {
     std::optional<std::string> Missing;
 };
 
-TDisplayStart ChooseDisplay(int argc, char** argv);
+// `whileAsking` runs while an X server named by DISPLAY is asked, so that what a window needs
+// loads in that time; it is not run where no server is named.
+TDisplayStart ChooseDisplay(int argc, char** argv, const std::function<void()>& whileAsking = {});
 
 // Whether there is a terminal to run in: standard output, or else the controlling terminal.
 bool TerminalAnswers();

@@ -157,18 +157,27 @@ int main(int argc, char* argv[]) {
     if (line.Request == TStartRequest::Windowless) {
         return RunWithoutWindow(line);
     }
-    // Before Qt starts, and before any file is looked at.
-    const TDisplayStart start = ChooseDisplay(argc, argv);
+    // Before Qt starts, and before any file is looked at. The Qt module loads while the X server
+    // is asked whether it takes a window: where it does not, the terminal runs beside a module
+    // it never calls.
+    std::optional<TQtModule> qt;
+    std::string failure;
+    bool qtLoaded = false;
+    const auto loadQt = [&] {
+        if (!qtLoaded) {
+            qtLoaded = true;
+            qt = LoadQtModule(failure);
+        }
+    };
+    const TDisplayStart start = ChooseDisplay(argc, argv, loadQt);
     if (start.Missing.has_value()) {
         std::fprintf(stderr, "%s\n", start.Missing->c_str());
         return 1;
     }
     // A window start without its module says so, and goes on in the terminal where there is one.
     bool inTerminal = start.Terminal;
-    std::optional<TQtModule> qt;
     if (!inTerminal) {
-        std::string failure;
-        qt = LoadQtModule(failure);
+        loadQt();
         if (!qt.has_value()) {
             std::fprintf(stderr, "%s\n", failure.c_str());
             if (!TerminalAnswers()) {

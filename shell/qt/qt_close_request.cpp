@@ -25,9 +25,9 @@ std::unique_ptr<TCloseRequestFilter> TCloseRequestFilter::Install(TQtBackend& ba
     if (connection == nullptr) {
         return nullptr;
     }
+    const TX11Atoms& atoms = X11Atoms(connection);
     std::unique_ptr<TCloseRequestFilter> filter(
-        new TCloseRequestFilter(backend, InternAtom(connection, "WM_PROTOCOLS"),
-                                InternAtom(connection, "WM_DELETE_WINDOW")));
+        new TCloseRequestFilter(backend, atoms.Protocols, atoms.DeleteWindow));
     QCoreApplication::instance()->installNativeEventFilter(filter.get());
     return filter;
 }

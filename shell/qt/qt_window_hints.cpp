@@ -26,7 +26,7 @@ void GiveFixedSizeHints(QWidget& window) {
         (window.windowFlags() & Qt::FramelessWindowHint) != 0) {
         return;
     }
-    const xcb_atom_t motifHints = InternAtom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motifHints = X11Atoms(connection).MotifHints;
     if (motifHints == XCB_ATOM_NONE) {
         return;
     }

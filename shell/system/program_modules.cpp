@@ -31,7 +31,9 @@ void* ProgramModuleEntry(const char* fileName, const char* symbol, std::string& 
         failure = "hourvane: can't load " + installed + ": no such file";
         return nullptr;
     }
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The module's own calls are bound as they are first made: of its hundreds, a start makes
+    // few, and the libraries it stands on bind theirs at load as they are built to.
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
         const char* error = dlerror();
         failure = "hourvane: can't load " + path + ": " + (error != nullptr ? error : "unknown");
