@@ -14,32 +14,9 @@
 
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
-#include "shell/host/dialog_host.h"
 #include "shell/system/dos_services.h"
 
 namespace {
-
-// Nothing is shown: a save that works shows no box, and one that does not fails the run.
-class TSilentBackend : public TDialogBackend {
-  public:
-    int Boxes = 0;
-    void WindowCreated(TWindow&) override {}
-    void WindowShown(TWindow&) override {}
-    void WindowDestroyed(TWindow&) override {}
-    void StateChanged(TWindow&, int, TAspect) override {}
-    void RunModal(TWindow&) override {}
-    void RunMessageLoop(TFrameWindow&) override {}
-    TSize WindowSize(const TWindow&) override { return {}; }
-    TRect DesktopRect() override { return {0, 0, 640, 480}; }
-    int EditTextWidth(const TWindow&, int, std::string_view) override { return 0; }
-    int EditTextRoom(const TWindow&, int) override { return 0; }
-    int ShowMessageBox(TWindow*, const std::string&, const std::string&, unsigned) override {
-        ++Boxes;
-        return IDOK;
-    }
-    bool GetSaveFileName(TOpenFileName&) override { return false; }
-    bool PrintDlg(TPrintDlg&) override { return false; }
-};
 
 class TFolderServices : public TDosServices {
   public:
@@ -87,12 +64,9 @@ class TBenchFolder {
 
 void BM_LoadSaveTaskFile(benchmark::State& state) {
     TBenchFolder folder;
-    TSilentBackend backend;
-    TDialogBackend* previousBackend = SetDialogBackend(&backend);
     TFolderServices services;
     services.Folder = folder.Path;
     TDosServices* previousServices = SetDosServices(&services);
-    TWindow owner(nullptr);
 
     const std::string bytes = FullTaskFile();
     const std::string path = folder.Path + "/hourvane.tsk";
@@ -104,18 +78,18 @@ void BM_LoadSaveTaskFile(benchmark::State& state) {
             state.SkipWithError("the task file was refused");
             break;
         }
-        SaveTaskFile(owner);
+        if (!SaveTaskFile().Written()) {
+            state.SkipWithError("a save failed");
+            break;
+        }
     }
-    if (backend.Boxes > 0) {
-        state.SkipWithError("a save failed");
-    } else if (ReadWholeFile(path) != bytes) {
+    if (ReadWholeFile(path) != bytes) {
         state.SkipWithError("the saved file differs from the loaded one");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
     FreeTaskTable();
     SetDosServices(previousServices);
-    SetDialogBackend(previousBackend);
 }
 
 bool WriteAllBytes(int fd, const std::string& bytes) {

@@ -23,15 +23,11 @@ TFileResult AppendText(std::string_view text) {
 }
 }  // namespace
 
-void AppendLogLine(TWindow& owner, std::string_view text) {
-    ReportLogResult(owner, AppendText(text));
+TFileOutcome AppendLogLine(std::string_view text) {
+    return FileOutcome(AppendText(text), LogMessages);
 }
 
-void ReportLogResult(TWindow& owner, TFileResult result) {
-    ReportFileResult(owner, result, LogMessages);
-}
-
-TFileResult WriteTaskChange(int task) {
+TFileOutcome LogTaskChange(int task) {
     const bool known = task >= 0 && task <= TaskTable.TaskCount &&
                        task <= static_cast<int>(TaskTable.Names.size());
     if (!known) {
@@ -48,11 +44,7 @@ TFileResult WriteTaskChange(int task) {
         // The record as stored, line 1 with its blank fill, not the list's display form.
         line += NameText(TaskTable.Names[task - 1]);
     }
-    return AppendText(line);
-}
-
-void LogTaskChange(TWindow& owner, int task) {
-    ReportLogResult(owner, WriteTaskChange(task));
+    return AppendLogLine(line);
 }
 
 std::string WorkTimeCorrectionLine(int32_t minutes) {

@@ -218,13 +218,13 @@ void PrepareStampFile(TReplacement& file, int16_t task) {
     file.Prepare(ProgramDirectory + StampFileName, StampFileText(task));
 }
 
-void ReportStampFile(TWindow& owner, TFileResult result) {
-    ReportFileResult(owner, result, StampFileMessages);
+TFileOutcome StampFileOutcome(TFileResult result) {
+    return FileOutcome(result, StampFileMessages);
 }
 
-void SaveStampFile(TWindow& owner, int16_t task) {
+TFileOutcome SaveStampFile(int16_t task) {
     TReplacement file;
     PrepareStampFile(file, task);
     CommitReplacements({&file});
-    ReportStampFile(owner, file.Result());
+    return StampFileOutcome(file.Result());
 }

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "ledger/file_messages.h"
 #include "shell/files/file_store.h"
 #include "shell/system/dos_services.h"
-
-class TWindow;
 
 // The layouts in which the system delivers a date and a time.
 using TDateStamp = TDosDate;  // Year, Day, Month
@@ -72,11 +71,10 @@ TStamp LoadStampFile(int taskCount);
 // file is read).
 TStamp ParseStamp(std::string_view bytes, int taskCount);
 // Writes the stamp for `task` from the run's clock reading, replacing the file
-// as a whole (a failed write keeps the old stamp); failures are shown in boxes owned by
-// `owner`.
-void SaveStampFile(TWindow& owner, int16_t task);
+// as a whole (a failed write keeps the old stamp); its outcome names the box to show.
+TFileOutcome SaveStampFile(int16_t task);
 // The bytes SaveStampFile writes for `task` and the clock reading as it stands.
 std::string StampFileText(int16_t task);
 // SaveStampFile in its two steps, for a commit that puts several files in place together.
 void PrepareStampFile(TReplacement& file, int16_t task);
-void ReportStampFile(TWindow& owner, TFileResult result);
+TFileOutcome StampFileOutcome(TFileResult result);

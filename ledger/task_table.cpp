@@ -315,16 +315,15 @@ void PrepareTaskFile(TReplacement& file) {
     file.Prepare(ProgramDirectory + TaskFileName, TaskFileText());
 }
 
-void ReportTaskFile(TWindow& owner, TFileResult result) {
-    ReportFileResult(owner, result, TaskFileMessages);
+TFileOutcome TaskFileOutcome(TFileResult result) {
+    return FileOutcome(result, TaskFileMessages);
 }
 
-bool SaveTaskFile(TWindow& owner) {
+TFileOutcome SaveTaskFile() {
     TReplacement file;
     PrepareTaskFile(file);
     CommitReplacements({&file});
-    ReportTaskFile(owner, file.Result());
-    return file.Result() == TFileResult::Ok;
+    return TaskFileOutcome(file.Result());
 }
 
 void FreeTaskTable() {

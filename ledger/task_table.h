@@ -1,6 +1,6 @@
 // The task table: the whole lasting data of a run (names, work types, minutes, the current
 // task, the list's top row and the logging flag), its operations and the task file
-// hourvane.tsk. It shows nothing but its write errors, in boxes owned by the caller's window.
+// hourvane.tsk. It shows nothing: its writers answer with the box their result calls for.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/file_messages.h"
 #include "shell/files/file_store.h"
-
-class TWindow;
 
 constexpr int TaskNameSize = 64;    // a record: at most 63 bytes and a terminator
 constexpr int TaskLine1Width = 25;  // line 1 with its blank fill
@@ -54,13 +53,13 @@ enum class TLoadResult { Loaded, Refused };
 // is there that cannot be read or is no regular file (saving over it would lose it). The
 // caller then ends the run without writing any file.
 TLoadResult LoadTaskFile(std::string* message = nullptr);
-// Replaces hourvane.tsk with the table as a whole; failures are shown in boxes owned by
-// `owner`, and a failed save leaves the old file as it was. Answers whether it was saved.
-bool SaveTaskFile(TWindow& owner);
+// Replaces hourvane.tsk with the table as a whole; a failed save leaves the old file as it
+// was, and its outcome names the box to show.
+TFileOutcome SaveTaskFile();
 // SaveTaskFile in its two steps, for a commit that puts several files in place together:
-// the replacement prepared from the table, and the messages for its final result.
+// the replacement prepared from the table, and the outcome of its final result.
 void PrepareTaskFile(TReplacement& file);
-void ReportTaskFile(TWindow& owner, TFileResult result);
+TFileOutcome TaskFileOutcome(TFileResult result);
 // The bytes SaveTaskFile writes for the table as it stands.
 std::string TaskFileText();
 // Frees the table's arrays; the table is then empty, with no room.

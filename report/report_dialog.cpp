@@ -121,7 +121,7 @@ void TReportDialog::CmSaveAs() {
     // than the first rows of the new one; ReplaceFile refuses a file the user may not write.
     TFileFailure failure;
     const TFileResult result = ReplaceFile(path, AsTextFile(ReportListRows(*this)), &failure);
-    ReportFileResult(*this, result, OutputFileMessages, failure.Step);
+    ShowFileOutcome(*this, FileOutcome(result, OutputFileMessages, failure.Step));
 }
 
 bool TReportDialog::ChooseOutputFile(const char* filter, char* file, char* fileTitle) {

@@ -36,7 +36,7 @@ void TMainDialog::CmAccessTime() {
     }
     ShowAccessTime(worked);
     if (TaskTable.LoggingEnabled) {
-        AppendLogLine(*this, WorkTimeCorrectionLine(worked));
+        ShowFileOutcome(*this, AppendLogLine(WorkTimeCorrectionLine(worked)));
     }
 }
 
@@ -47,7 +47,7 @@ void TMainDialog::CmCurrentTime() {
         return;
     }
     if (TaskTable.LoggingEnabled) {
-        AppendLogLine(*this, ClockResetLine(NowDate, NowTime));
+        ShowFileOutcome(*this, AppendLogLine(ClockResetLine(NowDate, NowTime)));
     }
     if (MessageBox(ChangeSystemTime, TimeEditCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         SetClockFromReading();

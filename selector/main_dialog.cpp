@@ -137,7 +137,7 @@ void TMainDialog::CreditElapsedTime(const std::string& title) {
     }
     RunCredit.Credit();
     if (TaskTable.LoggingEnabled && corrected) {
-        AppendLogLine(*this, WorkTimeCorrectionLine(RunCredit.Credited()));
+        ShowFileOutcome(*this, AppendLogLine(WorkTimeCorrectionLine(RunCredit.Credited())));
     }
 }
 
@@ -230,7 +230,7 @@ void TMainDialog::CommitTaskChange() {
 
 void TMainDialog::SaveTasksAndClose() {
     RememberListTop();
-    SaveTaskFile(*this);
+    SaveTasks(*this);
     CmCancel();
 }
 

@@ -80,18 +80,24 @@ bool CommitTaskChange(TWindow& owner, int16_t selected) {
     auto inPlace = [](TFileResult result) {
         return result == TFileResult::Ok || result == TFileResult::CloseFailed;
     };
-    TFileResult logged = TFileResult::Ok;
+    TFileOutcome logged;
     if (TaskTable.LoggingEnabled && !RunCredit.RewriteStamp() && inPlace(stamp.Result()) &&
         inPlace(tasks.Result())) {
-        logged = WriteTaskChange(selected);
+        logged = LogTaskChange(selected);
     }
-    ReportStampFile(owner, stamp.Result());
-    ReportLogResult(owner, logged);
+    ShowFileOutcome(owner, StampFileOutcome(stamp.Result()));
+    ShowFileOutcome(owner, logged);
     if (tasks.Failure().Step == TFileStep::Apart) {
         owner.MessageBox(PairApart);
     } else {
-        ReportTaskFile(owner, tasks.Result());
+        ShowFileOutcome(owner, TaskFileOutcome(tasks.Result()));
     }
-    return stamp.Result() == TFileResult::Ok && logged == TFileResult::Ok &&
+    return stamp.Result() == TFileResult::Ok && logged.Written() &&
            tasks.Result() == TFileResult::Ok;
+}
+
+bool SaveTasks(TWindow& owner) {
+    const TFileOutcome saved = SaveTaskFile();
+    ShowFileOutcome(owner, saved);
+    return saved.Written();
 }

@@ -42,3 +42,5 @@ void ChooseShutDown();
 // commit goes on. ListTopIndex is the caller's to set first. Answers whether everything was
 // written.
 bool CommitTaskChange(TWindow& owner, int16_t selected);
+// The task file alone, its failure shown in a box owned by `owner`; whether it was written.
+bool SaveTasks(TWindow& owner);

@@ -238,7 +238,7 @@ int Commit(TWindow& owner, bool shutDown, int16_t selected) {
         case TChoiceWrites::TaskChange:
             return Finished(CommitTaskChange(owner, selected));
         case TChoiceWrites::TasksOnly:
-            return Finished(SaveTaskFile(owner));
+            return Finished(SaveTasks(owner));
         case TChoiceWrites::Nothing:
             break;
     }

@@ -105,7 +105,7 @@ void WriteInPlace(const std::string& path, const std::string& bytes) {
         // The same commit in the same order with the old writer.
         TMainDialog& dialog = MainOf(u);
         WriteInPlace(ProgramDirectory + "hourvane.prv", StampFileText(dialog.SelectedTask));
-        WriteTaskChange(dialog.SelectedTask);
+        LogTaskChange(dialog.SelectedTask);
         WriteInPlace(ProgramDirectory + "hourvane.tsk", TaskFileText());
         u.Escape();
     });

@@ -17,9 +17,7 @@
 #include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
-#include "shell/host/dialog_host.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -352,16 +350,11 @@ TEST_F(SystemDirectory, HasNoLengthLimit) {
     }
 }
 
-// The stamp file, each test in its own folder with a window to own the boxes.
-const TDialogTemplate OwnerTemplate[] = {
-    {"STAMPOWNER", nullptr, "MS Sans Serif", 8, WS_POPUP, 0, 0, 100, 40, {}}};
-const TResourceModule OwnerModule{OwnerTemplate, {}, {}};
+// The stamp file, each test in its own folder.
 
 class StampFile : public testing::Test {
   protected:
     void SetUp() override {
-        SetResourceModule(&OwnerModule);
-        Owner = std::make_unique<TDialog>(nullptr, "STAMPOWNER");
         ProgramDirectory = Dir.Path() + "/";
         RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(14, 7, 33, 61));
     }
@@ -376,15 +369,14 @@ class StampFile : public testing::Test {
     }
 
     TTempDir Dir;
-    TScriptedBackend Backend;
-    std::unique_ptr<TDialog> Owner;
 };
 
 TEST_F(StampFile, WritesTheFourLinesAndReadsThemBack) {
     EXPECT_EQ(NowMinuteOfDay, 847);
-    SaveStampFile(*Owner, 3);
+    const TFileOutcome saved = SaveStampFile(3);
     EXPECT_EQ(Dir.Read("hourvane.prv"), "3\r\n05.11.1997\r\n14:07:33\r\n847\r\n");
-    EXPECT_TRUE(Backend.Boxes().empty());
+    EXPECT_TRUE(saved.Written());
+    EXPECT_EQ(saved.Message, nullptr);
 
     const TStamp stamp = LoadStampFile(3);
     EXPECT_TRUE(stamp.Loaded);
@@ -400,7 +392,7 @@ TEST_F(StampFile, ReplacesTheOldStampWhole) {
     Dir.Write("hourvane.prv",
               "12\r\n01.01.2000\r\n00:00:00\r\n0\r\nleft over from a longer file\r\n");
     RunCredit.TakeReading(MakeDate(2000, 1, 2), MakeTime(0, 5, 9));
-    SaveStampFile(*Owner, 0);
+    EXPECT_TRUE(SaveStampFile(0).Written());
     EXPECT_EQ(Dir.Read("hourvane.prv"), "0\r\n02.01.2000\r\n00:05:09\r\n5\r\n");
 }
 
@@ -432,20 +424,16 @@ TEST_F(StampFile, EachFailureSaysWhyAndAFailedWriteKeepsTheOldStamp) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.prv", old);
-        const size_t boxesBefore = Backend.Boxes().size();
-        Backend.AnswerBox(IDOK);
         ArmFileFailure(row.Call, row.Nth, row.Error);
-        SaveStampFile(*Owner, 3);
+        const TFileOutcome saved = SaveStampFile(3);
         DisarmFileFailures();
 
         EXPECT_EQ(Dir.Read("hourvane.prv"), row.Left);
         EXPECT_EQ(Names(), std::vector<std::string>{"hourvane.prv"});
-        ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
-        const TRecordedBox& box = Backend.Boxes().back();
-        EXPECT_EQ(box.Text, row.Message);
-        EXPECT_EQ(box.Type, MB_OK);
-        EXPECT_EQ(box.Owner, Owner.get());
-        EXPECT_EQ(box.Caption, "");
+        EXPECT_FALSE(saved.Written());
+        ASSERT_NE(saved.Message, nullptr);
+        EXPECT_STREQ(saved.Message, row.Message);
+        EXPECT_EQ(saved.Caption, nullptr);  // the application's name
     }
 }
 
@@ -454,7 +442,6 @@ TEST_F(StampFile, AMissingFileGivesNoTaskAndNoStamp) {
     EXPECT_FALSE(stamp.Loaded);
     EXPECT_EQ(stamp.Task, 0);
     EXPECT_EQ(stamp.DayNumber, 0);
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 TEST_F(StampFile, ReadsWhatItCanAndNeverNamesATaskOutsideTheTable) {
@@ -533,7 +520,6 @@ TEST_F(StampFile, ReadsWhatItCanAndNeverNamesATaskOutsideTheTable) {
             EXPECT_EQ(stamp.DayNumber, 0);
         }
     }
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 }  // namespace

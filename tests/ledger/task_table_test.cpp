@@ -18,9 +18,7 @@
 #include <vector>
 
 #include "shell/files/file_store.h"
-#include "shell/host/dialog_host.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 // A table allocation that fails on request: the one allocation of exactly this many bytes
@@ -140,8 +138,6 @@ class TaskTableTest : public ::testing::Test {
 
     TTempDir Dir;
     TFakeDosServices Dos;
-    TScriptedBackend Backend;
-    TWindow Owner{nullptr};
     std::string Message;
 };
 
@@ -165,8 +161,9 @@ TEST_F(TaskTableTest, TheFixtureFileLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(Rows(), (std::vector<TTaskRow>{{"                         Second line only", 12, 345},
                                              {"", 7, -15},
                                              {"Alpha                    Beta", 4464, 2147483647}}));
-    SaveTaskFile(Owner);
-    EXPECT_TRUE(Backend.Boxes().empty());
+    const TFileOutcome saved = SaveTaskFile();
+    EXPECT_TRUE(saved.Written());
+    EXPECT_EQ(saved.Message, nullptr);
     // The work type keeps its low 16 bits; the Ctrl-Z only marks the end of the text.
     std::string expected = Replaced(FixtureFile, "70000,", "4464,");
     expected.pop_back();
@@ -235,7 +232,7 @@ TEST_F(TaskTableTest, SavedHeadersReadBackAsTheyWereWritten) {
         MakeTable(rows);
         TaskTable.LoggingEnabled = static_cast<uint8_t>(c.Logging);
         TaskTable.ListTopIndex = static_cast<int16_t>(c.Top);
-        SaveTaskFile(Owner);
+        EXPECT_EQ(SaveTaskFile().Message, nullptr);
         const std::string saved = Dir.Read("hourvane.tsk");
         EXPECT_EQ(saved.substr(0, saved.find('\n') + 1), c.Header);
         ASSERT_EQ(Load(std::nullopt), TLoadResult::Loaded);
@@ -243,7 +240,6 @@ TEST_F(TaskTableTest, SavedHeadersReadBackAsTheyWereWritten) {
         EXPECT_EQ(TaskTable.ListTopIndex, c.Top);
         EXPECT_EQ(Rows(), rows);
     }
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 TEST_F(TaskTableTest, DamagedFilesLoadWithoutHarm) {
@@ -414,16 +410,12 @@ TEST_F(TaskTableTest, AFailedSaveShowsItsMessageAndKeepsTheOldFile) {
         if (c.ShortWriteFirst > 0) {
             ArmShortWrite(1, c.ShortWriteFirst);
         }
-        Backend.AnswerBox(IDOK);
-        const std::size_t boxesBefore = Backend.Boxes().size();
-        SaveTaskFile(Owner);
+        const TFileOutcome saved = SaveTaskFile();
         DisarmFileFailures();
-        ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
-        const TRecordedBox& box = Backend.Boxes().back();
-        EXPECT_EQ(box.Text, c.Box);
-        EXPECT_EQ(box.Caption, "");
-        EXPECT_EQ(box.Type, MB_OK);
-        EXPECT_EQ(box.Owner, &Owner);
+        EXPECT_FALSE(saved.Written());
+        ASSERT_NE(saved.Message, nullptr);
+        EXPECT_STREQ(saved.Message, c.Box);
+        EXPECT_EQ(saved.Caption, nullptr);  // the application's name
         EXPECT_EQ(Dir.Read("hourvane.tsk"), FixtureFile);
         EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
     }
@@ -459,10 +451,9 @@ TEST_F(TaskTableTest, ASaveOnAFullFileSystemKeepsTheOldFile) {
         rows.push_back({"A task with a long name " + std::to_string(k), 1, k});
     }
     MakeTable(rows);
-    Backend.AnswerBox(IDOK);
-    SaveTaskFile(Owner);
-    EXPECT_EQ(Backend.BoxTexts(),
-              std::vector<std::string>{"Error: Couldn't write to HOURVANE.TSK correctly"});
+    const TFileOutcome saved = SaveTaskFile();
+    ASSERT_NE(saved.Message, nullptr);
+    EXPECT_STREQ(saved.Message, "Error: Couldn't write to HOURVANE.TSK correctly");
     EXPECT_EQ(Dir.Read("small/hourvane.tsk"), FixtureFile);
     EXPECT_TRUE(TemporariesIn(small).empty());
 }
@@ -470,18 +461,17 @@ TEST_F(TaskTableTest, ASaveOnAFullFileSystemKeepsTheOldFile) {
 TEST_F(TaskTableTest, ASavedTableIsExactlyTheFileFormat) {
     MakeTable({{"Alpha                    Beta", 3, 125}, {"Mail", -2, -30}});
     TaskTable.ListTopIndex = 2;
-    SaveTaskFile(Owner);
+    EXPECT_TRUE(SaveTaskFile().Written());
     EXPECT_EQ(
         Dir.Read("hourvane.tsk"),
         "2.0" + Blanks40 + "2\r\nAlpha                    Beta\r\n3,125\r\nMail\r\n-2,-30\r\n");
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 TEST_F(TaskTableTest, ANameEditedInPlaceCannotBreakTheFile) {
     MakeTable({{"First", 1, 10}, {"Second", 2, 20}});
     std::strcpy(TaskTable.Names[0].Text, "Fi\r\nrst\x1A");
     std::memset(TaskTable.Names[1].Text, 'S', TaskNameSize);  // no terminator left
-    SaveTaskFile(Owner);
+    EXPECT_TRUE(SaveTaskFile().Written());
     ASSERT_EQ(Load(std::nullopt), TLoadResult::Loaded);
     EXPECT_EQ(Rows(), (std::vector<TTaskRow>{{"First", 1, 10}, {std::string(62, 'S'), 2, 20}}));
 }

@@ -478,7 +478,7 @@ TEST_F(ReportPrintTest, AnErasedLogIsTheSameFileAndTheNextAppendExtendsIt) {
     Backend.AnswerBox(IDYES);
     PrintReport(*Dialog, Setup);
     EXPECT_EQ(Dir.Read("hourvane.log"), "");
-    AppendLogLine(*Dialog, "    Time actually worked on above:45 minutes");
+    EXPECT_TRUE(AppendLogLine("    Time actually worked on above:45 minutes").Written());
     EXPECT_EQ(Dir.Read("linked.log"), "    Time actually worked on above:45 minutes\r\n")
         << "emptied in place: a link to it still names it";
 }

@@ -158,7 +158,7 @@ TEST(NameRecord, TheListTheReportAndTheLogReadTheSameBytes) {
         const std::vector<std::string> lines = BuildReportLines(TaskTable, NowDate, NowTime);
         ASSERT_GT(lines.size(), 6u);
         EXPECT_EQ(lines[6], record + "  1     1:00");
-        ASSERT_EQ(WriteTaskChange(1), TFileResult::Ok);
+        ASSERT_TRUE(LogTaskChange(1).Written());
         EXPECT_EQ(dir.Read("hourvane.log"), "05.11.1997 14:07:33 " + record + "\r\n");
         TaskTable = TTaskTable{};
         ProgramDirectory.clear();
