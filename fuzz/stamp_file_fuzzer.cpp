@@ -29,7 +29,7 @@ void Check(const TStamp& stamp, int taskCount) {
     if (stamp.Weekday[sizeof stamp.Weekday - 1] != '\0') {
         __builtin_trap();
     }
-    if (stamp.Loaded && std::strcmp(stamp.Weekday, WeekdayText) != 0) {
+    if (stamp.Loaded && std::strcmp(stamp.Weekday, WeekdayName(stamp.DayNumber)) != 0) {
         __builtin_trap();
     }
 }
@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         // The texts the main dialog shows from a stamp stay inside their buffer.
-        if (std::strlen(TimeText(stamp.Time)) >= sizeof ClockText ||
-            std::strlen(DateText(stamp.Date)) >= sizeof ClockText) {
+        if (TimeText(stamp.Time).size() >= ClockTextSize ||
+            DateText(stamp.Date).size() >= ClockTextSize) {
             __builtin_trap();
         }
     }

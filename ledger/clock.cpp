@@ -19,10 +19,8 @@ static_assert(offsetof(TDateStamp, Year) == 0 && offsetof(TDateStamp, Day) == 2 
 static_assert(offsetof(TTimeStamp, Minute) == 0 && offsetof(TTimeStamp, Hour) == 1 &&
               offsetof(TTimeStamp, Hundredths) == 2 && offsetof(TTimeStamp, Second) == 3);
 
-char WeekdayText[10] = {};
 const char* const WeekdayNames[7] = {"Saturday",  "Sunday",   "Monday", "Tuesday",
                                      "Wednesday", "Thursday", "Friday"};
-char ClockText[20] = {};
 
 int32_t MinuteOfDay(const TTimeStamp& time) {
     return time.Hour * 60 + time.Minute;
@@ -41,14 +39,14 @@ int32_t DayNumber(const TDateStamp& date) {
     const double s = bigA + bigB + date.Day;
     const double c = std::floor(y / 100.0);
     const double g = std::floor(c * 0.75 + 0.9);
-    const int32_t result = static_cast<int32_t>(s - g);
-
-    const int32_t weekday = (result % 7 + 7) % 7;
-    std::snprintf(WeekdayText, sizeof WeekdayText, "%s", WeekdayNames[weekday]);
-    return result;
+    return static_cast<int32_t>(s - g);
 }
 
-const char* TimeText(const TTimeStamp& time) {
+const char* WeekdayName(int32_t dayNumber) {
+    return WeekdayNames[(dayNumber % 7 + 7) % 7];
+}
+
+std::string TimeText(const TTimeStamp& time) {
     int hour = time.Hour;
     char letter = 'A';
     if (hour == 0) {
@@ -59,14 +57,15 @@ const char* TimeText(const TTimeStamp& time) {
         hour -= 12;
         letter = 'P';
     }
-    std::snprintf(ClockText, sizeof ClockText, "%2d:%02d:%02d%c", hour, time.Minute, time.Second,
-                  letter);
-    return ClockText;
+    char text[ClockTextSize];
+    std::snprintf(text, sizeof text, "%2d:%02d:%02d%c", hour, time.Minute, time.Second, letter);
+    return text;
 }
 
-const char* DateText(const TDateStamp& date) {
-    std::snprintf(ClockText, sizeof ClockText, "%d/%d/%d", date.Month, date.Day, date.Year);
-    return ClockText;
+std::string DateText(const TDateStamp& date) {
+    char text[ClockTextSize];
+    std::snprintf(text, sizeof text, "%d/%d/%d", date.Month, date.Day, date.Year);
+    return text;
 }
 
 void ReadClock() {
@@ -180,7 +179,7 @@ TStamp ParseStamp(std::string_view bytes, int taskCount) {
     stamp.Time.Second = static_cast<uint8_t>(second->LowBits);
     stamp.Minute = static_cast<int32_t>(minuteOfDay->LowBits);
     stamp.DayNumber = DayNumber(stamp.Date);
-    std::memcpy(stamp.Weekday, WeekdayText, sizeof stamp.Weekday);
+    std::snprintf(stamp.Weekday, sizeof stamp.Weekday, "%s", WeekdayName(stamp.DayNumber));
     return stamp;
 }
 

@@ -4,6 +4,7 @@
 // reads no clock directly: the date and time come from shell/system/dos_services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,21 +17,21 @@
 using TDateStamp = TDosDate;  // Year, Day, Month
 using TTimeStamp = TDosTime;  // Minute, Hour, Hundredths, Second
 
-// Filled by every DayNumber call with the weekday name of its date.
-extern char WeekdayText[10];
 extern const char* const WeekdayNames[7];
-// Filled and returned by TimeText and DateText; each call overwrites the previous text.
-extern char ClockText[20];
+// The most a clock text takes, its terminator included, whatever the fields hold.
+constexpr std::size_t ClockTextSize = 20;
 
 int32_t MinuteOfDay(const TTimeStamp& time);
 // Consecutive dates give consecutive numbers; 1 January 2000 is a multiple of 7. Dates
 // before the year 1 give negative numbers, whose weekday is taken from the remainder
 // counted upwards (0..6), so WeekdayNames is never indexed outside its seven names.
 int32_t DayNumber(const TDateStamp& date);
+// The weekday name of a day number.
+const char* WeekdayName(int32_t dayNumber);
 
 // "%2d:%02d:%02d%c" on the twelve-hour clock with A or P; "%d/%d/%d" month first.
-const char* TimeText(const TTimeStamp& time);
-const char* DateText(const TDateStamp& date);
+std::string TimeText(const TTimeStamp& time);
+std::string DateText(const TDateStamp& date);
 
 // Takes the run's clock reading (RunCredit) so that its date and time belong to the same day.
 void ReadClock();

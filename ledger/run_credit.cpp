@@ -1,7 +1,7 @@
 #include "ledger/run_credit.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <optional>
 
 #include "ledger/task_table.h"
@@ -48,7 +48,7 @@ void TRunCredit::TakeReading(const TDateStamp& date, const TTimeStamp& time) {
     NowClock = time;
     NowMinute = ::MinuteOfDay(time);
     TodayDayNumber = DayNumber(date);
-    std::memcpy(TodayWeekday, WeekdayText, sizeof TodayWeekday);
+    std::snprintf(TodayWeekday, sizeof TodayWeekday, "%s", WeekdayName(TodayDayNumber));
 }
 
 int64_t TRunCredit::WallMinutes() const {

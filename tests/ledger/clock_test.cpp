@@ -66,25 +66,24 @@ TEST(DayNumber, MatchesAnIndependentCalendarFrom1900To2099) {
         const TDateStamp date = CivilFromDays(z);
         const int32_t number = DayNumber(date);
         ASSERT_EQ(number - offset, z) << Show(date);
-        ASSERT_STREQ(WeekdayText, ReferenceWeekday(z)) << Show(date);
-        ASSERT_STREQ(WeekdayText, WeekdayNames[number % 7]) << Show(date);
+        ASSERT_STREQ(WeekdayName(number), ReferenceWeekday(z)) << Show(date);
+        ASSERT_STREQ(WeekdayName(number), WeekdayNames[number % 7]) << Show(date);
     }
 }
 
 TEST(DayNumber, LandmarksOfTheCalendar) {
     const int32_t newYear2000 = DayNumber(MakeDate(2000, 1, 1));
     EXPECT_EQ(newYear2000 % 7, 0);
-    EXPECT_STREQ(WeekdayText, "Saturday");
+    EXPECT_STREQ(WeekdayName(newYear2000), "Saturday");
     EXPECT_EQ(DayNumber(MakeDate(1999, 12, 31)), newYear2000 - 1);
-    EXPECT_STREQ(WeekdayText, "Friday");
+    EXPECT_STREQ(WeekdayName(newYear2000 - 1), "Friday");
 
     const int32_t feb28 = DayNumber(MakeDate(2000, 2, 28));
     EXPECT_EQ(DayNumber(MakeDate(2000, 2, 29)), feb28 + 1);
     EXPECT_EQ(DayNumber(MakeDate(2000, 3, 1)), feb28 + 2);
     EXPECT_EQ(DayNumber(MakeDate(1900, 3, 1)), DayNumber(MakeDate(1900, 2, 28)) + 1);
 
-    DayNumber(MakeDate(1997, 11, 5));
-    EXPECT_STREQ(WeekdayText, "Wednesday");
+    EXPECT_STREQ(WeekdayName(DayNumber(MakeDate(1997, 11, 5))), "Wednesday");
 }
 
 TEST(DayNumber, DatesBeforeTheYearOneStillNameAWeekday) {
@@ -93,24 +92,25 @@ TEST(DayNumber, DatesBeforeTheYearOneStillNameAWeekday) {
     TDateStamp date = MakeDate(-200, 3, 1);
     const int32_t start = DayNumber(date);
     ASSERT_LT(start, 0);
-    std::string previous = WeekdayText;
+    std::string previous = WeekdayName(start);
     for (int day = 2; day <= 28; ++day) {
         date.Day = static_cast<uint8_t>(day);
-        ASSERT_EQ(DayNumber(date), start + day - 1);
+        const int32_t number = DayNumber(date);
+        ASSERT_EQ(number, start + day - 1);
         int index = 0;
         while (index < 7 && previous != WeekdayNames[index]) {
             ++index;
         }
         ASSERT_LT(index, 7) << previous;
-        EXPECT_STREQ(WeekdayText, WeekdayNames[(index + 1) % 7]) << "day " << day;
-        previous = WeekdayText;
+        EXPECT_STREQ(WeekdayName(number), WeekdayNames[(index + 1) % 7]) << "day " << day;
+        previous = WeekdayName(number);
     }
 }
 
 TEST(ClockTexts, TimesAndDatesAsShown) {
     struct TRow {
         const char* Name;
-        std::function<const char*()> Text;
+        std::function<std::string()> Text;
         const char* Expected;
     };
     const TRow rows[] = {
@@ -128,25 +128,24 @@ TEST(ClockTexts, TimesAndDatesAsShown) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
-        const char* text = row.Text();
-        EXPECT_EQ(text, ClockText);
-        EXPECT_STREQ(text, row.Expected);
+        const std::string text = row.Text();
+        EXPECT_LT(text.size(), ClockTextSize);
+        EXPECT_EQ(text, row.Expected);
     }
 }
 
-TEST(ClockTexts, EachCallOverwritesTheSharedText) {
-    const char* time = TimeText(MakeTime(13, 30, 0));
-    const std::string kept = time;
-    const char* date = DateText(MakeDate(1997, 11, 5));
-    EXPECT_EQ(time, date);
-    EXPECT_STREQ(time, "11/5/1997");
-    EXPECT_EQ(kept, " 1:30:00P");
+// No text is shared: one made later leaves one made earlier as it was.
+TEST(ClockTexts, EachCallGivesATextOfItsOwn) {
+    const std::string time = TimeText(MakeTime(13, 30, 0));
+    const std::string date = DateText(MakeDate(1997, 11, 5));
+    EXPECT_EQ(date, "11/5/1997");
+    EXPECT_EQ(time, " 1:30:00P");
 }
 
 TEST(ClockTexts, OutOfRangeFieldsStayInsideTheBuffer) {
     // A malformed stamp file can put any 8-bit value into a field that is shown.
-    EXPECT_STREQ(TimeText(MakeTime(255, 255, 255)), "243:255:255P");
-    EXPECT_STREQ(DateText(MakeDate(-32768, 255, 255)), "255/255/-32768");
+    EXPECT_EQ(TimeText(MakeTime(255, 255, 255)), "243:255:255P");
+    EXPECT_EQ(DateText(MakeDate(-32768, 255, 255)), "255/255/-32768");
 }
 
 // ReadClock reads date, time, date; midnight can pass after any of these reads.
@@ -515,7 +514,7 @@ TEST_F(StampFile, ReadsWhatItCanAndNeverNamesATaskOutsideTheTable) {
             EXPECT_EQ(stamp.Time, row.Time);
             EXPECT_EQ(stamp.Minute, row.Minute);
             EXPECT_EQ(stamp.DayNumber, DayNumber(row.Date));
-            EXPECT_STREQ(stamp.Weekday, WeekdayText);
+            EXPECT_STREQ(stamp.Weekday, WeekdayName(stamp.DayNumber));
         } else {
             EXPECT_EQ(stamp.DayNumber, 0);
         }

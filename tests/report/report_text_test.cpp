@@ -165,14 +165,6 @@ TEST(NameRecord, TheListTheReportAndTheLogReadTheSameBytes) {
     }
 }
 
-TEST(ReportText, LeavesTheClockTextsAsItFoundThem) {
-    std::strcpy(WeekdayText, "Monday");
-    std::strcpy(ClockText, "9:00:00A");
-    BuildReportLines(MakeTable({{"Budget", 1, 60}}), Date1997, Time1997);
-    EXPECT_STREQ(WeekdayText, "Monday");
-    EXPECT_STREQ(ClockText, "9:00:00A");
-}
-
 struct TCountCase {
     const char* Name;
     std::string Text;
