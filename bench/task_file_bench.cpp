@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "shell/files/file_store.h"
 #include "shell/system/dos_services.h"
 
@@ -68,17 +68,20 @@ void BM_LoadSaveTaskFile(benchmark::State& state) {
     services.Folder = folder.Path;
     TDosServices* previousServices = SetDosServices(&services);
 
+    TRun run;
+    run.ProgramDirectory = folder.Path + "/";
+
     const std::string bytes = FullTaskFile();
     const std::string path = folder.Path + "/hourvane.tsk";
     if (folder.Path.empty() || ReplaceFile(path, bytes) != TFileResult::Ok) {
         state.SkipWithError("cannot write the task file");
     }
     for (auto _ : state) {
-        if (LoadTaskFile() != TLoadResult::Loaded) {
+        if (LoadTaskFile(run) != TLoadResult::Loaded) {
             state.SkipWithError("the task file was refused");
             break;
         }
-        if (!SaveTaskFile().Written()) {
+        if (!SaveTaskFile(run).Written()) {
             state.SkipWithError("a save failed");
             break;
         }
@@ -88,7 +91,7 @@ void BM_LoadSaveTaskFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
-    FreeTaskTable();
+    FreeTaskTable(run.TaskTable);
     SetDosServices(previousServices);
 }
 
@@ -106,6 +109,9 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
 
 void BM_FloorReadReplace(benchmark::State& state) {
     TBenchFolder folder;
+    TRun run;
+    run.ProgramDirectory = folder.Path + "/";
+
     const std::string bytes = FullTaskFile();
     const std::string path = folder.Path + "/hourvane.tsk";
     if (folder.Path.empty() || ReplaceFile(path, bytes) != TFileResult::Ok) {

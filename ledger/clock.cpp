@@ -8,8 +8,7 @@
 
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "ledger/text_mode.h"
 #include "shell/files/file_store.h"
 
@@ -68,7 +67,7 @@ std::string DateText(const TDateStamp& date) {
     return text;
 }
 
-void ReadClock() {
+void ReadClock(TRunCredit& credit) {
     TDosServices& services = DosServices();
     TDateStamp date;
     TTimeStamp time;
@@ -79,7 +78,7 @@ void ReadClock() {
         day = date.Day;
         date = services.GetDate();
     } while (date.Day != day);
-    RunCredit.TakeReading(date, time);
+    credit.TakeReading(date, time);
 }
 
 bool DateExists(const TDateStamp& date) {
@@ -189,9 +188,9 @@ constexpr TFileMessages StampFileMessages = {"Error: Can't open HOURVANE.PRV for
                                              "Error: HOURVANE.PRV didn't close correctly"};
 }  // namespace
 
-TStamp LoadStampFile(int taskCount) {
+TStamp LoadStampFile(const TRun& run, int taskCount) {
     std::string bytes;
-    switch (ReadDataFile(ProgramDirectory + StampFileName, bytes)) {
+    switch (ReadDataFile(run.ProgramDirectory + StampFileName, bytes)) {
         case TReadResult::Missing:
             return {};
         case TReadResult::Unreadable: {
@@ -205,25 +204,27 @@ TStamp LoadStampFile(int taskCount) {
     return ParseStamp(bytes, taskCount);
 }
 
-std::string StampFileText(int16_t task) {
+std::string StampFileText(const TRunCredit& credit, int16_t task) {
+    const TDateStamp& date = credit.Date();
+    const TTimeStamp& time = credit.Time();
     char contents[96];
     std::snprintf(contents, sizeof contents, "%d\r\n%02d.%02d.%04d\r\n%02d:%02d:%02d\r\n%ld\r\n",
-                  task, NowDate.Day, NowDate.Month, NowDate.Year, NowTime.Hour, NowTime.Minute,
-                  NowTime.Second, static_cast<long>(NowMinuteOfDay));
+                  task, date.Day, date.Month, date.Year, time.Hour, time.Minute, time.Second,
+                  static_cast<long>(credit.ReadingMinute()));
     return contents;
 }
 
-void PrepareStampFile(TReplacement& file, int16_t task) {
-    file.Prepare(ProgramDirectory + StampFileName, StampFileText(task));
+void PrepareStampFile(const TRun& run, TReplacement& file, int16_t task) {
+    file.Prepare(run.ProgramDirectory + StampFileName, StampFileText(run.RunCredit, task));
 }
 
 TFileOutcome StampFileOutcome(TFileResult result) {
     return FileOutcome(result, StampFileMessages);
 }
 
-TFileOutcome SaveStampFile(int16_t task) {
+TFileOutcome SaveStampFile(const TRun& run, int16_t task) {
     TReplacement file;
-    PrepareStampFile(file, task);
+    PrepareStampFile(run, file, task);
     CommitReplacements({&file});
     return StampFileOutcome(file.Result());
 }

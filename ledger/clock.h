@@ -33,8 +33,11 @@ const char* WeekdayName(int32_t dayNumber);
 std::string TimeText(const TTimeStamp& time);
 std::string DateText(const TDateStamp& date);
 
+class TRun;
+class TRunCredit;
+
 // Takes the run's clock reading (RunCredit) so that its date and time belong to the same day.
-void ReadClock();
+void ReadClock(TRunCredit& credit);
 // Whether the day exists in its month of the Gregorian calendar.
 bool DateExists(const TDateStamp& date);
 // Sets 01:00:00.00, then the date, then the time; stops at the first step the system
@@ -62,20 +65,20 @@ struct TStamp {
     // this text and ends the run writing nothing.
     const char* Refusal = nullptr;
 };
-// The stamp file's name in ProgramDirectory.
+// The stamp file's name in the run's ProgramDirectory.
 constexpr const char* StampFileName = "hourvane.prv";
 
-// Reads ProgramDirectory + "hourvane.prv". A task number outside 0..taskCount yields task 0
-// and keeps the rest of the stamp.
-TStamp LoadStampFile(int taskCount);
+// Reads the run's ProgramDirectory + "hourvane.prv". A task number outside 0..taskCount yields
+// task 0 and keeps the rest of the stamp.
+TStamp LoadStampFile(const TRun& run, int taskCount);
 // The reading form of the stamp file applied to its bytes (what LoadStampFile does once the
 // file is read).
 TStamp ParseStamp(std::string_view bytes, int taskCount);
 // Writes the stamp for `task` from the run's clock reading, replacing the file
 // as a whole (a failed write keeps the old stamp); its outcome names the box to show.
-TFileOutcome SaveStampFile(int16_t task);
+TFileOutcome SaveStampFile(const TRun& run, int16_t task);
 // The bytes SaveStampFile writes for `task` and the clock reading as it stands.
-std::string StampFileText(int16_t task);
+std::string StampFileText(const TRunCredit& credit, int16_t task);
 // SaveStampFile in its two steps, for a commit that puts several files in place together.
-void PrepareStampFile(TReplacement& file, int16_t task);
+void PrepareStampFile(const TRun& run, TReplacement& file, int16_t task);
 TFileOutcome StampFileOutcome(TFileResult result);

@@ -54,8 +54,8 @@ std::string NameField(const TTaskName& name) {
 
 void AddHeading(std::vector<std::string>& lines, const TDateStamp& date, const TTimeStamp& time) {
     lines.push_back("Hourvane Report");
-    lines.push_back(Formatted("Current date=%s, %s", WeekdayName(DayNumber(date)),
-                              DateText(date).c_str()));
+    lines.push_back(
+        Formatted("Current date=%s, %s", WeekdayName(DayNumber(date)), DateText(date).c_str()));
     lines.push_back(Formatted("Current time=%sM", TimeText(time).c_str()));
     lines.push_back("");
 }

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "ledger/clock.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "shell/files/file_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
@@ -25,7 +24,7 @@ std::string Box(const TFileOutcome& outcome) {
 class ActivityLog : public testing::Test {
   protected:
     void SetUp() override {
-        ProgramDirectory = Dir.Path() + "/";
+        Run.ProgramDirectory = Dir.Path() + "/";
         RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(17, 0, 5, 77));
 
         // Records exactly as the task file stores them: line 1 filled with blanks to 25
@@ -46,6 +45,9 @@ class ActivityLog : public testing::Test {
     }
 
     TTempDir Dir;
+    TRun Run;
+    TTaskTable& TaskTable = Run.TaskTable;
+    TRunCredit& RunCredit = Run.RunCredit;
 };
 
 TEST_F(ActivityLog, TaskChangeLinesCarryTheReadingAndTheStoredName) {
@@ -66,17 +68,17 @@ TEST_F(ActivityLog, TaskChangeLinesCarryTheReadingAndTheStoredName) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.log", "");
-        RunCredit.TakeReading(NowDate, row.Time);
-        EXPECT_EQ(Box(LogTaskChange(row.Task)), "");
+        RunCredit.TakeReading(RunCredit.Date(), row.Time);
+        EXPECT_EQ(Box(LogTaskChange(Run, row.Task)), "");
         EXPECT_EQ(Dir.Read("hourvane.log"), row.Line);
     }
 }
 
 TEST_F(ActivityLog, RemarkLinesHaveTheirIndents) {
-    AppendLogLine(WorkTimeCorrectionLine(45));
+    AppendLogLine(Run, WorkTimeCorrectionLine(45));
     RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(10, 31, 0, 50));
-    AppendLogLine(ClockResetLine(NowDate, NowTime));
-    AppendLogLine(WorkTimeCorrectionLine(-2147483647 - 1));
+    AppendLogLine(Run, ClockResetLine(RunCredit.Date(), RunCredit.Time()));
+    AppendLogLine(Run, WorkTimeCorrectionLine(-2147483647 - 1));
     EXPECT_EQ(Dir.Read("hourvane.log"),
               "    Time actually worked on above:45 minutes\r\n"
               "   Time reset to 10:31:00, date to 05.11.1997\r\n"
@@ -85,9 +87,9 @@ TEST_F(ActivityLog, RemarkLinesHaveTheirIndents) {
 
 TEST_F(ActivityLog, AppendsToWhatIsThereInOrder) {
     Dir.Write("hourvane.log", "05.11.1997 09:00:12 Mail\r\n");
-    AppendLogLine(WorkTimeCorrectionLine(45));
-    RunCredit.TakeReading(NowDate, MakeTime(10, 30, 0));
-    LogTaskChange(0);
+    AppendLogLine(Run, WorkTimeCorrectionLine(45));
+    RunCredit.TakeReading(RunCredit.Date(), MakeTime(10, 30, 0));
+    LogTaskChange(Run, 0);
     EXPECT_EQ(Dir.Read("hourvane.log"),
               "05.11.1997 09:00:12 Mail\r\n"
               "    Time actually worked on above:45 minutes\r\n"
@@ -98,14 +100,14 @@ TEST_F(ActivityLog, AppendsToWhatIsThereInOrder) {
 // line, so the first one took exactly one write.
 TEST_F(ActivityLog, EachLineIsOneWriteAndAFailedOneLeavesNothingBehind) {
     ArmFileFailure(TFileCall::Write, 2, ENOSPC);
-    EXPECT_TRUE(LogTaskChange(2).Written());
-    const TFileOutcome failed = LogTaskChange(1);
+    EXPECT_TRUE(LogTaskChange(Run, 2).Written());
+    const TFileOutcome failed = LogTaskChange(Run, 1);
     EXPECT_FALSE(failed.Written());
     EXPECT_EQ(Box(failed), "Error: Couldn't write to HOURVANE.LOG correctly");
     EXPECT_EQ(Dir.Read("hourvane.log"), "05.11.1997 17:00:05 Mail\r\n");
 
     DisarmFileFailures();
-    LogTaskChange(0);
+    LogTaskChange(Run, 0);
     EXPECT_EQ(Dir.Read("hourvane.log"),
               "05.11.1997 17:00:05 Mail\r\n05.11.1997 17:00:05 Shutting Down System\r\n");
 }
@@ -113,7 +115,7 @@ TEST_F(ActivityLog, EachLineIsOneWriteAndAFailedOneLeavesNothingBehind) {
 TEST_F(ActivityLog, AShortWriteIsCutBackOffTheLog) {
     Dir.Write("hourvane.log", "before\r\n");
     ArmShortWrite(1, 10);
-    EXPECT_EQ(Box(LogTaskChange(1)), "Error: Couldn't write to HOURVANE.LOG correctly");
+    EXPECT_EQ(Box(LogTaskChange(Run, 1)), "Error: Couldn't write to HOURVANE.LOG correctly");
     EXPECT_EQ(Dir.Read("hourvane.log"), "before\r\n");
 }
 
@@ -140,12 +142,12 @@ TEST_F(ActivityLog, ANewLineNeverLandsAfterACtrlZ) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.log", row.Before);
-        EXPECT_TRUE(AppendLogLine(WorkTimeCorrectionLine(45)).Written());
+        EXPECT_TRUE(AppendLogLine(Run, WorkTimeCorrectionLine(45)).Written());
         EXPECT_EQ(Dir.Read("hourvane.log"), row.After);
 
         Dir.Write("hourvane.log", row.Before);
         ArmShortWrite(1, 10);
-        EXPECT_FALSE(AppendLogLine(WorkTimeCorrectionLine(45)).Written());
+        EXPECT_FALSE(AppendLogLine(Run, WorkTimeCorrectionLine(45)).Written());
         DisarmFileFailures();
         EXPECT_EQ(Dir.Read("hourvane.log"), row.Before);
     }
@@ -171,7 +173,7 @@ TEST_F(ActivityLog, EachFailureShowsItsOwnMessage) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.log", "before\r\n");
         ArmFileFailure(row.Call, 1, row.Error);
-        const TFileOutcome logged = LogTaskChange(2);
+        const TFileOutcome logged = LogTaskChange(Run, 2);
         DisarmFileFailures();
 
         EXPECT_EQ(Dir.Read("hourvane.log"), row.Left);
@@ -182,8 +184,8 @@ TEST_F(ActivityLog, EachFailureShowsItsOwnMessage) {
 }
 
 TEST_F(ActivityLog, AFolderThatIsGoneGivesOnlyTheOpenMessage) {
-    ProgramDirectory = Dir.File("gone") + "/";
-    EXPECT_EQ(Box(AppendLogLine(WorkTimeCorrectionLine(45))),
+    Run.ProgramDirectory = Dir.File("gone") + "/";
+    EXPECT_EQ(Box(AppendLogLine(Run, WorkTimeCorrectionLine(45))),
               "Error:  Can't open HOURVANE.LOG for output");
     EXPECT_FALSE(Dir.Exists("gone"));
 }

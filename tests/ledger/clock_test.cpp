@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/run_credit.h"
+#include "ledger/run.h"
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
 #include "tests/support/fake_clock.h"
@@ -169,7 +169,10 @@ TEST(ReadClock, MidnightDuringTheReadingGivesTheNewDayWithItsTime) {
                 clock.QueuedTimes.push_back(old ? beforeMidnight : afterMidnight);
             }
         }
-        ReadClock();
+        TRun run;
+        ReadClock(run.RunCredit);
+        const TDateStamp& NowDate = run.RunCredit.Date();
+        const TTimeStamp& NowTime = run.RunCredit.Time();
         if (passesAfter == 3) {
             EXPECT_EQ(NowDate, oldDay);
             EXPECT_EQ(NowTime, beforeMidnight);
@@ -260,9 +263,12 @@ class TReadingsOnly : public TSystemReadings {
 TEST(SystemDosServices, ReadClockGivesTheLocalDateAndTime) {
     TReadingsOnly system;
     TDosServices* previous = SetDosServices(&system);
+    TRun run;
     const time_t before = std::time(nullptr);
-    ReadClock();
+    ReadClock(run.RunCredit);
     const time_t after = std::time(nullptr);
+    const TDateStamp& NowDate = run.RunCredit.Date();
+    const TTimeStamp& NowTime = run.RunCredit.Time();
     SetDosServices(previous);
 
     bool matched = false;
@@ -354,7 +360,7 @@ TEST_F(SystemDirectory, HasNoLengthLimit) {
 class StampFile : public testing::Test {
   protected:
     void SetUp() override {
-        ProgramDirectory = Dir.Path() + "/";
+        Run.ProgramDirectory = Dir.Path() + "/";
         RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(14, 7, 33, 61));
     }
     void TearDown() override { DisarmFileFailures(); }
@@ -368,16 +374,18 @@ class StampFile : public testing::Test {
     }
 
     TTempDir Dir;
+    TRun Run;
+    TRunCredit& RunCredit = Run.RunCredit;
 };
 
 TEST_F(StampFile, WritesTheFourLinesAndReadsThemBack) {
-    EXPECT_EQ(NowMinuteOfDay, 847);
-    const TFileOutcome saved = SaveStampFile(3);
+    EXPECT_EQ(RunCredit.ReadingMinute(), 847);
+    const TFileOutcome saved = SaveStampFile(Run, 3);
     EXPECT_EQ(Dir.Read("hourvane.prv"), "3\r\n05.11.1997\r\n14:07:33\r\n847\r\n");
     EXPECT_TRUE(saved.Written());
     EXPECT_EQ(saved.Message, nullptr);
 
-    const TStamp stamp = LoadStampFile(3);
+    const TStamp stamp = LoadStampFile(Run, 3);
     EXPECT_TRUE(stamp.Loaded);
     EXPECT_EQ(stamp.Task, 3);
     EXPECT_EQ(stamp.Date, MakeDate(1997, 11, 5));
@@ -391,7 +399,7 @@ TEST_F(StampFile, ReplacesTheOldStampWhole) {
     Dir.Write("hourvane.prv",
               "12\r\n01.01.2000\r\n00:00:00\r\n0\r\nleft over from a longer file\r\n");
     RunCredit.TakeReading(MakeDate(2000, 1, 2), MakeTime(0, 5, 9));
-    EXPECT_TRUE(SaveStampFile(0).Written());
+    EXPECT_TRUE(SaveStampFile(Run, 0).Written());
     EXPECT_EQ(Dir.Read("hourvane.prv"), "0\r\n02.01.2000\r\n00:05:09\r\n5\r\n");
 }
 
@@ -424,7 +432,7 @@ TEST_F(StampFile, EachFailureSaysWhyAndAFailedWriteKeepsTheOldStamp) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.prv", old);
         ArmFileFailure(row.Call, row.Nth, row.Error);
-        const TFileOutcome saved = SaveStampFile(3);
+        const TFileOutcome saved = SaveStampFile(Run, 3);
         DisarmFileFailures();
 
         EXPECT_EQ(Dir.Read("hourvane.prv"), row.Left);
@@ -437,7 +445,7 @@ TEST_F(StampFile, EachFailureSaysWhyAndAFailedWriteKeepsTheOldStamp) {
 }
 
 TEST_F(StampFile, AMissingFileGivesNoTaskAndNoStamp) {
-    const TStamp stamp = LoadStampFile(5);
+    const TStamp stamp = LoadStampFile(Run, 5);
     EXPECT_FALSE(stamp.Loaded);
     EXPECT_EQ(stamp.Task, 0);
     EXPECT_EQ(stamp.DayNumber, 0);
@@ -506,7 +514,7 @@ TEST_F(StampFile, ReadsWhatItCanAndNeverNamesATaskOutsideTheTable) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.prv", row.Bytes);
-        const TStamp stamp = LoadStampFile(row.TaskCount);
+        const TStamp stamp = LoadStampFile(Run, row.TaskCount);
         EXPECT_EQ(stamp.Loaded, row.Loaded);
         EXPECT_EQ(stamp.Task, row.Task);
         if (row.Loaded) {

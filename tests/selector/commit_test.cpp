@@ -79,8 +79,8 @@ struct TOutcomeCase {
 };
 
 void ZeroTimes(TUser& u) {
-    ZeroAllMinutes();
-    RunCredit.Restart();
+    ZeroAllMinutes(MainOf(u).Run.TaskTable);
+    MainOf(u).Run.RunCredit.Restart();
     MainOf(u).UpdateDisplay();
 }
 
@@ -115,7 +115,7 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          ThreeTasks(true, 120, 30, 0), OriginalStamp, EarlierLog},
         {"current task chosen after it moved to the top", true,
          [](TUser& u) {
-             SwapTasks(2, 0);
+             SwapTasks(MainOf(u).Run.TaskTable, 2, 0);
              MainOf(u).UpdateDisplay();
              EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              EXPECT_EQ(u.Text(MainAccessTimeText), "2:30");
@@ -126,7 +126,7 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          StampText(1, "05.11.1997", "09:00:17", 540), EarlierLog},
         {"current task chosen after a removal above it", true,
          [](TUser& u) {
-             RemoveTask(2);
+             RemoveTask(MainOf(u).Run.TaskTable, 2);
              MainOf(u).UpdateDisplay();
              EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              u.Enter();
