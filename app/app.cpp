@@ -5,9 +5,14 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "selector/main_dialog.h"
+#include "shell/files/file_calls.h"
 #include "shell/host/dialog.h"
+#include "shell/host/program_facts.h"
 
 namespace {
+constexpr const char* ProgramName = "Hourvane";
+// What a printer proposes where the program names no file (the report names its own).
+constexpr const char* DefaultPdfName = "hourvane.pdf";
 // The frame keeps the platform's style without system menu, sizing border and the minimise
 // and maximise boxes (0xFFF0FFFF).
 constexpr uint32_t FrameStyleMask = ~(WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
@@ -39,10 +44,16 @@ TTestApp::~TTestApp() = default;
 
 void TTestApp::InitMainWindow() {
     MainDialog = std::make_unique<TMainDialog>(nullptr, MainTemplate, MainRun);
-    MainFrame = std::make_unique<TTestWindow>(nullptr, "Hourvane", MainDialog.get());
+    MainFrame = std::make_unique<TTestWindow>(nullptr, ProgramName, MainDialog.get());
     MainFrame->AttrStyle() &= FrameStyleMask;
     SetMainWindow(MainFrame.get());
     MainFrame->SetIcon(FrameIcon);
+}
+
+void ConnectProgram(const std::string& folder) {
+    SetResourceModule(&ProgramModule());
+    SetProgramFacts({ProgramName, DefaultPdfName, folder});
+    SetRunEndListener(StopDataWrites);
 }
 
 int OwlMain(int, char*[], TRun& run) {

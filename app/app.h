@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "shell/host/application.h"
 
@@ -37,3 +38,8 @@ int FramePosition(int desktopStart, int desktopEnd, int outerSize);
 
 // The windowed run on `run`, whose folder is held.
 int OwlMain(int argc, char* argv[], TRun& run);
+
+// What the entry hands the platform once, for main and for the tests' runs of the program
+// alike: the program's resources, its name and default PDF file in the run's `folder`, and
+// the end of a run stopping every data file's writes.
+void ConnectProgram(const std::string& folder);

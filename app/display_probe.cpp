@@ -1,5 +1,6 @@
 #include "app/display_probe.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -27,9 +28,22 @@ std::atomic<xcb_connection_t*> HeldConnection{nullptr};
 // AnswerDeadline. An accepted connection stays open for the rest of the process: were it the
 // server's only client, closing it would make the server reset, and Qt's own connection a
 // moment later could meet the reset and be refused. A display that does not answer in time is
-// left to its own thread, which the end of the process ends.
+// left to its own thread, which the end of the process ends. The X library is loaded only
+// where a display is named: a start in the terminal maps none of it.
 bool AcceptsConnection(const std::string& display) {
     if (display.empty()) {
+        return false;
+    }
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (xcb == nullptr) {
+        return false;
+    }
+    const auto connect = reinterpret_cast<decltype(&xcb_connect)>(dlsym(xcb, "xcb_connect"));
+    const auto hasError = reinterpret_cast<decltype(&xcb_connection_has_error)>(
+        dlsym(xcb, "xcb_connection_has_error"));
+    const auto disconnect =
+        reinterpret_cast<decltype(&xcb_disconnect)>(dlsym(xcb, "xcb_disconnect"));
+    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
         return false;
     }
     struct TProbe {
@@ -38,13 +52,13 @@ bool AcceptsConnection(const std::string& display) {
         std::optional<bool> Accepted;
     };
     const auto probe = std::make_shared<TProbe>();
-    std::thread([probe, display] {
-        xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-        const bool accepted = xcb_connection_has_error(connection) == 0;
+    std::thread([probe, display, connect, hasError, disconnect] {
+        xcb_connection_t* connection = connect(display.c_str(), nullptr);
+        const bool accepted = hasError(connection) == 0;
         if (accepted) {
             HeldConnection = connection;  // held, not closed (see above)
         } else {
-            xcb_disconnect(connection);
+            disconnect(connection);
         }
         const std::lock_guard<std::mutex> guard(probe->Lock);
         probe->Accepted = accepted;
@@ -75,6 +89,10 @@ FILE* ControllingTerminal(const char* mode) {
 
 }  // namespace
 
+bool TerminalAnswers() {
+    return isatty(STDOUT_FILENO) == 1 || ControllingTerminalOpens();
+}
+
 TTerminalStreams OpenTerminalStreams() {
     TTerminalStreams streams;
     if (isatty(STDIN_FILENO) != 1) {
@@ -100,7 +118,7 @@ TDisplayStart ChooseDisplay(int argc, char** argv) {
     const TDisplayAnswers answers{
         AcceptsConnection(environment.Display),
         WaylandDisplayAnswers(WaylandSocketPath(environment)),
-        isatty(STDOUT_FILENO) == 1 || ControllingTerminalOpens(),
+        TerminalAnswers(),
     };
     const TPlatformChoice choice = ChoosePlatform(environment, arguments, answers);
     if (choice == TPlatformChoice::Terminal) {

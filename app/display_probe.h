@@ -20,6 +20,9 @@ struct TDisplayStart {
 
 TDisplayStart ChooseDisplay(int argc, char** argv);
 
+// Whether there is a terminal to run in: standard output, or else the controlling terminal.
+bool TerminalAnswers();
+
 // The terminal the program draws on and reads its keys from: standard output and input where
 // each is a terminal, else the controlling terminal (/dev/tty) as full-screen terminal programs
 // do, else the stream as it is (input at its end then ends the run at once).

@@ -23,9 +23,9 @@
 #include "shell/host/dialog_backend.h"
 #include "shell/host/platform_constants.h"
 #include "shell/host/resource_module.h"
-#include "shell/qt/qt_backend.h"
-#include "shell/qt/qt_font_preload.h"
+#include "shell/qt/qt_module.h"
 #include "shell/system/dos_services.h"
+#include "shell/system/program_modules.h"
 #include "shell/terminal/terminal_backend.h"
 
 namespace {
@@ -69,8 +69,7 @@ int RunInFolder(const std::string& folderFailure, TFolderUse use, TSystemDosServ
         return 1;
     }
     SetDosServices(&services);
-    SetRunEndListener(StopDataWrites);
-    SetResourceModule(&ProgramModule());
+    ConnectProgram(services.CurrentDirectory());
     if (use == TFolderUse::Reading) {
         return run();
     }
@@ -121,6 +120,27 @@ int EndedBy(int signal) {
     }
     return 128 + signal;
 }
+
+// The Qt backend, from its module: loaded only here, where a window is to be shown.
+struct TQtModule {
+    TStartQt Start = nullptr;
+    TQtTeardownMayHang TeardownMayHang = nullptr;
+};
+
+std::optional<TQtModule> LoadQtModule(std::string& failure) {
+    TQtModule module;
+    module.Start =
+        reinterpret_cast<TStartQt>(ProgramModuleEntry(QtModuleFile, "HourvaneStartQt", failure));
+    if (module.Start == nullptr) {
+        return std::nullopt;
+    }
+    module.TeardownMayHang = reinterpret_cast<TQtTeardownMayHang>(
+        ProgramModuleEntry(QtModuleFile, "HourvaneQtTeardownMayHang", failure));
+    if (module.TeardownMayHang == nullptr) {
+        return std::nullopt;
+    }
+    return module;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -145,13 +165,22 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", start.Missing->c_str());
         return 1;
     }
-    // Only Qt draws with fontconfig: its loading then overlaps the rest of the start.
-    std::optional<TFontConfigPreload> fonts;
-    if (!start.Terminal) {
-        fonts.emplace();
+    // A window start without its module says so, and goes on in the terminal where there is one.
+    bool inTerminal = start.Terminal;
+    std::optional<TQtModule> qt;
+    if (!inTerminal) {
+        std::string failure;
+        qt = LoadQtModule(failure);
+        if (!qt.has_value()) {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            if (!TerminalAnswers()) {
+                return 1;
+            }
+            inTerminal = true;
+        }
     }
     // Qt reads the platform from the environment when it starts.
-    if (!start.Terminal && !start.QtPlatform.empty()) {
+    if (!inTerminal && !start.QtPlatform.empty()) {
         setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
     }
     TSystemDosServices services;
@@ -159,7 +188,7 @@ int main(int argc, char* argv[]) {
     const std::string folderFailure = HoldFolder(line, services, run);
     std::unique_ptr<TDialogBackend> backend;
     TTerminalBackend* terminal = nullptr;
-    if (start.Terminal) {
+    if (inTerminal) {
         // The terminal shows the characters of the user's locale, UTF-8 as a rule.
         std::setlocale(LC_CTYPE, "");
         const TTerminalStreams streams = OpenTerminalStreams();
@@ -167,8 +196,7 @@ int main(int argc, char* argv[]) {
         terminal = made.get();
         backend = std::move(made);
     } else {
-        backend = std::make_unique<TQtBackend>(argc, argv, HOURVANE_APP_ID);
-        fonts->Wait();
+        backend.reset(qt->Start(&argc, argv, HOURVANE_APP_ID));
     }
     const int status = RunInFolder(folderFailure, TFolderUse::Window, services,
                                    [&] { return OwlMain(argc, argv, run); });
@@ -179,7 +207,7 @@ int main(int argc, char* argv[]) {
     }
     // The lock, the files and the windows are released by now; what is left is Qt's own
     // teardown, skipped where it can hang.
-    if (!start.Terminal && QtTeardownMayHang()) {
+    if (!inTerminal && qt->TeardownMayHang() != 0) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

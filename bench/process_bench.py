@@ -7,8 +7,14 @@ window_timer gives the time from exec to the window mapped, from exec to the end
 and the peak memory. In the same rounds Hourvane starts in a terminal too (a pseudo-terminal
 of 100 x 40, no display named): terminal_timer gives the time from exec until the bytes written
 to the terminal hold the main screen's last row (the whole screen is drawn, top to bottom, in
-one refresh), and to the end after Enter. As root, every program runs as nobody, with a home of
-its own.
+one refresh), and to the end after Enter, beside its floor (floor_terminal, a C program on
+ncursesw drawing a frame, a title and 20 rows). In the same rounds the report of those tasks is
+printed to PDF: from Enter in the print dialog to the PDF file in place, beside floor_print
+(QPrintDialog, then QPrinter writing the same lines with drawText). As root, every program runs
+as nobody, with a home of its own.
+
+At the end one table gives each start of the program beside its floor, the task file's load and
+save (task_file_bench's JSON, when bench/run.sh ran it first) included.
 
 Each ratio is the median of the per-round ratios (a round's two runs met the same load), with
 its interquartile range and a distribution-free 95% interval of that median.
@@ -16,6 +22,7 @@ its interquartile range and a distribution-free 95% interval of that median.
 Usage: process_bench.py BUILD_DIR [ROUNDS]
 """
 
+import glob
 import json
 import os
 import random
@@ -24,6 +31,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 NOBODY = 65534
 
@@ -61,6 +69,73 @@ def timed_run(timer, command, enter, cwd, env, uid):
                          timeout=60, check=True).stdout.split()
     values = dict(zip(out[0::2], out[1::2]))
     return float(values["end_ms" if enter else "shown_ms"]), int(values["peak_kb"])
+
+
+def as_user(command, uid):
+    if uid is None:
+        return command
+    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups", "--"] + command
+
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True,
+                          timeout=30, check=True).stdout.split()
+
+
+def wait_window(env, name, known=()):
+    """A window named `name` (a regular expression) that was not there before."""
+    while True:
+        found = [w for w in xdotool(env, "search", "--sync", "--onlyvisible", "--name", name)
+                 if w not in known]
+        if found:
+            return found[0]
+
+
+def press(env, window, *keys):
+    xdotool(env, "windowfocus", "--sync", window, "key", "--delay", "0", *keys)
+
+
+def printed_run(command, to_dialog, pdf, cwd, env, uid):
+    """The milliseconds from Enter in the print dialog (once xdotool has sent it) to `pdf` in
+    place; `to_dialog` opens the dialog first, unmeasured."""
+    proc = subprocess.Popen(as_user(command, uid), cwd=cwd, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        to_dialog(env)
+        dialog = wait_window(env, "^Print$")
+        xdotool(env, "windowfocus", "--sync", dialog)
+        xdotool(env, "key", "--delay", "0", "Return")
+        start = time.monotonic()
+        while not os.path.exists(pdf):
+            if time.monotonic() - start > 30:
+                raise RuntimeError("%s never appeared" % pdf)
+            time.sleep(0.0002)
+        return (time.monotonic() - start) * 1000
+    finally:
+        proc.terminate()
+        proc.wait(timeout=30)
+
+
+def printed_lines(pdf, path):
+    """The lines of a PDF printed in Liberation Mono 10 (6 points a character) as they were
+    drawn, their blanks included, for the floor to draw the same: pdftotext's layout mode
+    squeezes runs of blanks, its fixed pitch keeps them."""
+    text = subprocess.run(["pdftotext", "-fixed", "6", pdf, "-"], capture_output=True,
+                          text=True, check=True).stdout.replace("\f", "")
+    lines = text.split("\n")
+    while lines and not lines[-1].strip():
+        lines.pop()
+    margin = min(len(line) - len(line.lstrip(" ")) for line in lines if line.strip())
+    with open(path, "w") as f:
+        f.write("\n".join(line[margin:] for line in lines))
+    os.chmod(path, 0o644)
+
+
+def hourvane_report_print_dialog(env):
+    main = wait_window(env, "^Hourvane$")
+    press(env, main, "alt+r")
+    report = wait_window(env, "^Hourvane Report$")
+    press(env, report, "Tab", "Return")  # from Done to Print
 
 
 def quantile(values, q):
@@ -105,6 +180,9 @@ def copy_for(uid, path, folder):
     copy = os.path.join(folder, os.path.basename(path))
     shutil.copy2(path, copy)
     os.chmod(copy, 0o755)
+    # The program's modules lie beside it in a build tree, and go along.
+    for module in glob.glob(os.path.join(os.path.dirname(path), "libhourvane-*.so")):
+        shutil.copy2(module, folder)
     return copy
 
 
@@ -117,6 +195,8 @@ def main():
     timer = os.path.join(build, "bench", "window_timer")
     floor = copy_for(uid, os.path.join(build, "bench", "floor_dialog"), root)
     program = copy_for(uid, os.path.join(build, "hourvane"), root)
+    terminal_floor = copy_for(uid, os.path.join(build, "bench", "floor_terminal"), root)
+    print_floor = copy_for(uid, os.path.join(build, "bench", "floor_print"), root)
     data = os.path.join(root, "data")
     home = os.path.join(root, "home")
     os.mkdir(data)
@@ -130,19 +210,31 @@ def main():
         "list dialog, no rows": [floor, "list", "0"],
         "hourvane": [program],
         "hourvane, terminal": ["terminal", program],
+        "ncursesw floor, terminal": ["terminal", terminal_floor],
     }
+    printing = {
+        "hourvane": ([program], hourvane_report_print_dialog, "hourvane-report.pdf"),
+        "floor": ([print_floor, os.path.join(root, "report.txt"), os.path.join(data, "floor.pdf")],
+                  lambda env: None, "floor.pdf"),
+    }
+    printed = {name: [] for name in printing}
     shown = {name: [] for name in programs}
     ended = {name: [] for name in programs}
     peak = {name: [] for name in programs}
     try:
+        # No print service answers: PDF is the printer, for the program and its floor alike.
         env = {"PATH": "/usr/bin:/bin", "DISPLAY": display, "HOME": home,
                "XDG_RUNTIME_DIR": home, "QT_QPA_PLATFORM": "xcb", "TZ": "UTC",
-               "LANG": "C.UTF-8"}
+               "LANG": "C.UTF-8", "CUPS_SERVER": os.path.join(root, "no-cups")}
         order = random.Random(24)
         # Two unmeasured rounds first: the page cache and fontconfig's caches warm up.
         for round_number in range(rounds + 2):
             runs = [(name, enter) for name in programs for enter in (False, True)]
+            runs += [(name, "print") for name in printing]
             order.shuffle(runs)
+            if round_number == 0:
+                # The floor prints the lines the program printed.
+                runs.sort(key=lambda run: run != ("hourvane", "print"))
             for name, enter in runs:
                 # Every run of Hourvane starts from the same files: a commit would move them.
                 with open(os.path.join(data, "hourvane.tsk"), "w", newline="") as f:
@@ -153,6 +245,16 @@ def main():
                 if uid is not None:
                     for entry in [data, home] + [os.path.join(data, x) for x in os.listdir(data)]:
                         os.lchown(entry, uid, uid)
+                if enter == "print":
+                    command, to_dialog, pdf = printing[name]
+                    path = os.path.join(data, pdf)
+                    ms = printed_run(command, to_dialog, path, data, env, uid)
+                    if name == "hourvane" and round_number == 0:
+                        printed_lines(path, os.path.join(root, "report.txt"))
+                    os.remove(path)
+                    if round_number >= 2:
+                        printed[name].append(ms)
+                    continue
                 ms, kb = timed_run(timer, programs[name], enter, data, env, uid)
                 if round_number < 2:
                     continue
@@ -199,8 +301,53 @@ def main():
     print("peak memory: hourvane %d kB, one-label window %d kB, ratio %.2f; 1003 names in a "
           "list take %d kB; hourvane / (1.1 x label + names) %.2f (target: at most 1.00)"
           % (hourvane_kb, label_kb, hourvane_kb / label_kb, names_kb, hourvane_kb / limit))
+    summary(build, shown, peak, printed)
     with open(os.path.join(build, "bench", "results", "process.json"), "w") as f:
-        json.dump({"shown_ms": shown, "ended_ms": ended, "peak_kb": peak, "ratios": report}, f)
+        json.dump({"shown_ms": shown, "ended_ms": ended, "peak_kb": peak, "printed_ms": printed,
+                   "ratios": report}, f)
+
+
+def task_file_runs(build):
+    """The task file's load and save and its floor, one time per repetition, from
+    task_file_bench's JSON; empty where it has not run."""
+    path = os.path.join(build, "bench", "results", "task_file.json")
+    if not os.path.exists(path):
+        return [], []
+    runs = [r for r in json.load(open(path))["benchmarks"] if r.get("run_type") == "iteration"]
+    times = lambda name: [r["real_time"] for r in runs if r["run_name"].split("/")[0] == name]
+    return times("BM_LoadSaveTaskFile"), times("BM_FloorReadReplace")
+
+
+def summary(build, shown, peak, printed):
+    """Each start beside its floor: the medians, and the median of the paired ratios with its
+    interquartile range."""
+    program, floor = task_file_runs(build)
+    rows = [
+        ("terminal, 100 x 40, exec to the first full main screen", "ms",
+         shown["hourvane, terminal"], shown["ncursesw floor, terminal"], 1.5),
+        ("terminal, peak memory", "MiB", [kb / 1024 for kb in peak["hourvane, terminal"]],
+         [kb / 1024 for kb in peak["ncursesw floor, terminal"]], 2.0),
+        ("X11, exec to the window mapped", "ms", shown["hourvane"], shown["one-label window"],
+         1.05),
+        ("printing the report to PDF, Enter to file in place", "ms", printed["hourvane"],
+         printed["floor"], 1.10),
+        ("loading and saving the 1003-task file", "ms", [t / 1000 for t in program],
+         [t / 1000 for t in floor], 1.20),
+    ]
+    print()
+    print("| start | Hourvane | floor | ratio (IQR) | target |")
+    print("|---|---|---|---|---|")
+    for label, unit, values, floors, target in rows:
+        if not values or not floors:
+            print("| %s | not measured | | | at most %.2fx |" % (label, target))
+            continue
+        ratio, q1, q3, _, _ = paired(values, floors)
+        print("| %s | %.2f %s (IQR %.2f-%.2f) | %.2f %s (IQR %.2f-%.2f) | %.2fx (%.2f-%.2f) | "
+              "at most %.2fx%s |"
+              % (label, statistics.median(values), unit, quantile(values, 0.25),
+                 quantile(values, 0.75), statistics.median(floors), unit,
+                 quantile(floors, 0.25), quantile(floors, 0.75), ratio, q1, q3, target,
+                 "" if ratio <= target else ", missed"))
 
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@ base = lambda run: run["run_name"].split("/")[0]
 median = {base(r): r["real_time"] for r in runs if r.get("aggregate_name") == "median"}
 unit = next(r["time_unit"] for r in runs if base(r) == name)
 print(f"{name}: {median[name]:.1f} {unit}, {floor}: {median[floor]:.1f} {unit}, "
-      f"ratio {median[name] / median[floor]:.2f} (target: at most 1.5)")
+      f"ratio {median[name] / median[floor]:.2f} (target: at most 1.20)")
 PY
 }
 
@@ -29,15 +29,15 @@ PY
 task_file() {
     TMPDIR="$results" "$build/bench/task_file_bench" \
         --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
-        --benchmark_report_aggregates_only=true \
+        --benchmark_display_aggregates_only=true \
         --benchmark_out="$results/task_file.json" --benchmark_out_format=json
     ratio "$results/task_file.json" BM_LoadSaveTaskFile BM_FloorReadReplace
 }
 
 # Start to the main window shown, and start to exit after Enter, with 1003 tasks, beside an
-# empty window, a one-label window and a 1003-row list dialog, in interleaved rounds (targets:
-# at most 1.15x the one-label window's start; memory at most 1.1x its peak plus what 1003 names
-# take in a list).
+# empty window, a one-label window and a 1003-row list dialog; the start in a terminal beside a
+# bare ncursesw program; the report printed to PDF beside QPrinter's drawText; in interleaved
+# rounds. It ends with the table of every start beside its floor, the task file's included.
 whole_process() {
     python3 "$(dirname "$0")/process_bench.py" "$build" "${PROCESS_ROUNDS:-31}"
 }

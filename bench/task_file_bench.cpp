@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ledger/run.h"
+#include "shell/files/file_paths.h"
 #include "shell/files/file_store.h"
 #include "shell/system/dos_services.h"
 
@@ -73,6 +74,8 @@ void BM_LoadSaveTaskFile(benchmark::State& state) {
 
     const std::string bytes = FullTaskFile();
     const std::string path = folder.Path + "/hourvane.tsk";
+    // As a run does: every file call goes through the folder it holds open.
+    HoldRunFolder(folder.Path);
     if (folder.Path.empty() || ReplaceFile(path, bytes) != TFileResult::Ok) {
         state.SkipWithError("cannot write the task file");
     }
@@ -92,6 +95,7 @@ void BM_LoadSaveTaskFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
     FreeTaskTable(run.TaskTable);
+    ReleaseRunFolder();
     SetDosServices(previousServices);
 }
 

@@ -1,6 +1,7 @@
 # `make package`: one Debian package of what `make install` installs, below /usr. The
 # libraries come from dpkg-shlibdeps; the fonts are loaded by name, and Qt's Wayland plugin is
-# loaded at run time, so no library names either.
+# loaded at run time, so no library names either. So are ICU (the collation, on the first sort
+# by name) and libxcb (the display probe): they are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hourvane)
 set(CPACK_PACKAGE_VENDOR "Hourvane")
@@ -13,7 +14,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HOURVANE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-wayland")
+string(REGEX MATCH "^[0-9]+" icu_major "${ICU_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-wayland, libicu${icu_major}, libxcb1")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -14,7 +14,7 @@
 // What each line may hold, the terminator included: line 1 at most 24 bytes, so that a line 2
 // always follows at least one blank, line 2 at most 34. The fields take no more than that, so
 // what they show is what OK keeps.
-constexpr int Line1ReadSize = 25;
+constexpr int Line1ReadSize = TaskLine1Width;
 constexpr int Line2ReadSize = 35;
 
 class TTaskEditDialog : public TDialog {

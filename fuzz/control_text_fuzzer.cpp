@@ -15,7 +15,7 @@
 #include "ledger/run.h"
 #include "resources/module.h"
 #include "resources/templates.h"
-#include "tests/support/scripted_backend.h"
+#include "shell/scripted/scripted_backend.h"
 
 namespace {
 

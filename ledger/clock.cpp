@@ -67,6 +67,16 @@ std::string DateText(const TDateStamp& date) {
     return text;
 }
 
+std::string HoursAndMinutes(int64_t minutes, int hoursWidth) {
+    const auto hours = static_cast<long long>(minutes / 60);
+    const auto rest = static_cast<long long>(minutes % 60);
+    std::string text(static_cast<std::size_t>(
+                         std::snprintf(nullptr, 0, "%*lld:%02lld", hoursWidth, hours, rest)),
+                     '\0');
+    std::snprintf(text.data(), text.size() + 1, "%*lld:%02lld", hoursWidth, hours, rest);
+    return text;
+}
+
 void ReadClock(TRunCredit& credit) {
     TDosServices& services = DosServices();
     TDateStamp date;

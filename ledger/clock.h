@@ -32,6 +32,9 @@ const char* WeekdayName(int32_t dayNumber);
 // "%2d:%02d:%02d%c" on the twelve-hour clock with A or P; "%d/%d/%d" month first.
 std::string TimeText(const TTimeStamp& time);
 std::string DateText(const TDateStamp& date);
+// Minutes as hours and minutes, "%*lld:%02lld" of minutes / 60 and minutes % 60, the hours
+// right-aligned to `hoursWidth` columns: the access time and every time of the report.
+std::string HoursAndMinutes(int64_t minutes, int hoursWidth = 0);
 
 class TRun;
 class TRunCredit;

@@ -21,9 +21,11 @@ namespace {
 
 constexpr std::size_t HeaderLineLimit = 79;  // characters read of line 1, line end included
 constexpr std::size_t HeaderNumberWidth = 40;
-constexpr std::size_t NameLineLimit = 63;  // characters kept of a name line, line end included
+// Characters kept of a name line, line end included.
+constexpr std::size_t NameLineLimit = MaxTaskNameLength + 1;
 
-constexpr const char* TooManyTasks = "Error: HOURVANE.TSK holds more than 1003 tasks";
+const std::string TooManyTasks =
+    "Error: HOURVANE.TSK holds more than " + std::to_string(MaxTasksInFile) + " tasks";
 constexpr const char* NoRoomForTasks = "Error: Not enough memory for the tasks of HOURVANE.TSK";
 constexpr const char* CannotRead = "Error: Can't read HOURVANE.TSK";
 constexpr const char* NotATaskFile = "Error: HOURVANE.TSK is not a task file";
@@ -212,7 +214,8 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
     }
     const double number = scanned.value_or(0.0);
     if (std::fabs(number) > 1e6) {
-        return Refuse(table, message, TooManyTasks);  // far outside, before it meets a float
+        return Refuse(table, message,
+                      TooManyTasks.c_str());  // far outside, before it meets a float
     }
     float headerNumber = static_cast<float>(number);
     uint8_t logging = 0;
@@ -222,7 +225,7 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
     }
     const int count = static_cast<int>(headerNumber);
     if (count > MaxTasksInFile) {
-        return Refuse(table, message, TooManyTasks);
+        return Refuse(table, message, TooManyTasks.c_str());
     }
 
     const int capacity = count + SpareTaskSlots;
@@ -266,8 +269,14 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
 
 std::string TaskFileText(const TTaskTable& table) {
     const int count = std::min<int>(table.TaskCount, static_cast<int>(table.Names.size()));
+    // The whole text in one allocation: each task is its name, its numbers (at most 6 and 11
+    // characters) and two line ends.
+    std::size_t size = 64;
+    for (int task = 0; task < count; ++task) {
+        size += NameText(table.Names[task]).size() + 22;
+    }
     std::string text;
-    text.reserve(64 + static_cast<std::size_t>(count) * 96);
+    text.reserve(size);
 
     // The sign carries the logging flag, so an empty table with logging is -0.1.
     float headerNumber = static_cast<float>(table.TaskCount);

@@ -13,9 +13,10 @@
 
 constexpr int TaskNameSize = 64;    // a record: at most 63 bytes and a terminator
 constexpr int TaskLine1Width = 25;  // line 1 with its blank fill
-// The reader takes at most 62 bytes of a name line, so no record holds more: a longer one
-// could not be read back from the file it was saved to.
-constexpr int MaxTaskNameLength = 62;
+// The reader keeps a name line in a record's room less its terminator, the line end counted
+// in: at most 62 bytes of name, so no record holds more (a longer one could not be read back
+// from the file it was saved to).
+constexpr int MaxTaskNameLength = TaskNameSize - 2;
 constexpr int MaxTasksInFile = 1003;
 constexpr int SpareTaskSlots = 20;
 

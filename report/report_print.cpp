@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* DocumentName = "Hourvane Report";
+// The log printed to a PDF file gets a file of its own beside the report's.
+constexpr const char* LogPdfName = "hourvane-log.pdf";
 constexpr const char* PrintoutCaption = "Hourvane Printout";
 constexpr const char* ProposedPdfName = "hourvane-report.pdf";
 
@@ -74,11 +76,11 @@ class TPrintedDocument {
 
     // A run ended from outside prints nothing more, to a queue or to a file: the box it
     // ended in (the narrow page's, say) was the last thing it did.
-    bool StartDocument() {
+    bool StartDocument(const char* pdfFileName = "") {
         if (RunHasEnded()) {
             return false;
         }
-        if (Dc.StartDoc({DocumentName}) <= 0) {
+        if (Dc.StartDoc({DocumentName, nullptr, pdfFileName}) <= 0) {
             Fail(CantStartDocument);
             return false;
         }
@@ -166,7 +168,7 @@ void PrintRows(TWindow& reportDialog, TPrintedDocument& document, bool narrow) {
 bool PrintLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout,
               const std::vector<std::string>& pieces) {
     TPrintedDocument document(owner, dc, layout);
-    if (!document.StartDocument() || !document.StartFirstPage()) {
+    if (!document.StartDocument(LogPdfName) || !document.StartFirstPage()) {
         return false;
     }
     for (const std::string& piece : pieces) {

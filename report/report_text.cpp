@@ -88,13 +88,11 @@ std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateSt
         if (workType >= 0 && workType < WorkTypeCount) {
             typeTotals[static_cast<std::size_t>(workType)] += minutes;
         }
-        lines.push_back(NameField(table.Names[slot]) + Formatted(" %2d %5ld:%02d", workType,
-                                                                 static_cast<long>(minutes / 60),
-                                                                 static_cast<int>(minutes % 60)));
+        lines.push_back(NameField(table.Names[slot]) + Formatted(" %2d ", workType) +
+                        HoursAndMinutes(minutes, 5));
     }
     lines.push_back(TotalRule);
-    lines.push_back(Formatted("%69lld:%02d", static_cast<long long>(reportTotal / 60),
-                              static_cast<int>(reportTotal % 60)));
+    lines.push_back(HoursAndMinutes(reportTotal, 69));
     lines.push_back(TotalDoubleRule);
     lines.push_back("");
 
@@ -106,12 +104,11 @@ std::vector<std::string> BuildReportLines(const TTaskTable& table, const TDateSt
             continue;
         }
         const double percent = static_cast<double>(sum) * 100.0 / static_cast<double>(reportTotal);
-        lines.push_back(Formatted("%3d  %5lld:%02d %7.3f", type, static_cast<long long>(sum / 60),
-                                  static_cast<int>(sum % 60), percent));
+        lines.push_back(Formatted("%3d  ", type) + HoursAndMinutes(sum, 5) +
+                        Formatted(" %7.3f", percent));
     }
     lines.push_back(SummaryTotalRule);
-    lines.push_back(Formatted("     %5lld:%02d 100.000", static_cast<long long>(reportTotal / 60),
-                              static_cast<int>(reportTotal % 60)));
+    lines.push_back("     " + HoursAndMinutes(reportTotal, 5) + " 100.000");
     lines.push_back(SummaryDoubleRule);
     return lines;
 }

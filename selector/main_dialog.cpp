@@ -3,6 +3,7 @@
 #include "corrections/dt_edit_dialog.h"
 #include "corrections/really_dialog.h"
 #include "ledger/activity_log.h"
+#include "ledger/clock.h"
 #include "ledger/task_table.h"
 #include "resources/templates.h"
 #include "selector/task_choice.h"
@@ -140,7 +141,7 @@ void TMainDialog::CreditElapsedTime(const std::string& title) {
 }
 
 void TMainDialog::ShowAccessTime(int32_t minutes) {
-    SetDlgItemText(MainAccessTimeText, ElapsedText(minutes));
+    SetDlgItemText(MainAccessTimeText, HoursAndMinutes(minutes));
 }
 
 void TMainDialog::ShowNoCurrentTask() {

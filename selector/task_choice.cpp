@@ -15,11 +15,7 @@ constexpr const char* PairApart =
 }  // namespace
 
 std::string ElapsedText(int32_t minutes) {
-    const int64_t magnitude = minutes < 0 ? -int64_t{minutes} : minutes;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%ld:%02ld", minutes < 0 ? "-" : "",
-                  static_cast<long>(magnitude / 60), static_cast<long>(magnitude % 60));
-    return text;
+    return minutes < 0 ? "-" + HoursAndMinutes(-int64_t{minutes}) : HoursAndMinutes(minutes);
 }
 
 bool LoadRunFiles(TRun& run, std::string& refusal) {

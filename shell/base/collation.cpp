@@ -1,8 +1,9 @@
 #include "shell/base/collation.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <dlfcn.h>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/uvernum.h>
 
 #include <cstdlib>
 #include <string>
@@ -12,10 +13,45 @@
 
 namespace {
 
-icu::UnicodeString DecodeName(std::string_view bytes) {
-    const std::string text = TextAsUtf8(bytes);
-    return icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+// ICU is loaded the first time two names are compared (a sort by name), not at every start:
+// its libraries take longer to map than the terminal takes to draw its first screen. Its C
+// entry points carry the version they were built with: ICU's headers rename each name, and the
+// text of the renamed name is what the library holds.
+#define HOURVANE_TEXT(x) HOURVANE_TEXT2(x)
+#define HOURVANE_TEXT2(x) #x
+
+struct TIcuCollation {
+    decltype(&ucol_open) Open = nullptr;
+    decltype(&ucol_close) Close = nullptr;
+    decltype(&ucol_setStrength) SetStrength = nullptr;
+    decltype(&ucol_setAttribute) SetAttribute = nullptr;
+    decltype(&ucol_strcollUTF8) CompareUtf8 = nullptr;
+    decltype(&uloc_canonicalize) Canonicalize = nullptr;
+};
+
+template <typename TFunction>
+bool Find(void* library, const char* name, TFunction& function) {
+    function = reinterpret_cast<TFunction>(library != nullptr ? dlsym(library, name) : nullptr);
+    return function != nullptr;
+}
+
+// The collation functions, or nullptr where ICU cannot be loaded.
+const TIcuCollation* IcuCollation() {
+    static const TIcuCollation* const loaded = []() -> const TIcuCollation* {
+        static TIcuCollation icu;
+        void* library =
+            dlopen("libicui18n.so." HOURVANE_TEXT(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+        void* common =
+            dlopen("libicuuc.so." HOURVANE_TEXT(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+        const bool found = Find(library, HOURVANE_TEXT(ucol_open), icu.Open) &&
+                           Find(library, HOURVANE_TEXT(ucol_close), icu.Close) &&
+                           Find(library, HOURVANE_TEXT(ucol_setStrength), icu.SetStrength) &&
+                           Find(library, HOURVANE_TEXT(ucol_setAttribute), icu.SetAttribute) &&
+                           Find(library, HOURVANE_TEXT(ucol_strcollUTF8), icu.CompareUtf8) &&
+                           Find(common, HOURVANE_TEXT(uloc_canonicalize), icu.Canonicalize);
+        return found ? &icu : nullptr;
+    }();
+    return loaded;
 }
 
 // The locale whose collation the user expects: LC_ALL, then LC_COLLATE, then LANG, as the C
@@ -41,24 +77,30 @@ std::string CollationLocaleName() {
 // digits and letters, as the original word order has them. Case weighs at
 // the third level only, lower case first in every locale (Danish, say, would put upper case
 // first).
-icu::Collator* NameCollator() {
-    static icu::Collator* const collator = [] {
+UCollator* NameCollator(const TIcuCollation& icu) {
+    static UCollator* const collator = [&icu]() -> UCollator* {
         const std::string name = CollationLocaleName();
-        const icu::Locale locale =
-            name.empty() ? icu::Locale::getRoot() : icu::Locale::createCanonical(name.c_str());
+        char canonical[ULOC_FULLNAME_CAPACITY] = "";
         UErrorCode status = U_ZERO_ERROR;
-        icu::Collator* made = icu::Collator::createInstance(locale, status);
-        if (U_FAILURE(status)) {
-            delete made;
+        if (!name.empty()) {
+            icu.Canonicalize(name.c_str(), canonical, sizeof canonical, &status);
+            if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) {
+                canonical[0] = '\0';
+            }
             status = U_ZERO_ERROR;
-            made = icu::Collator::createInstance(icu::Locale::getRoot(), status);
+        }
+        UCollator* made = icu.Open(canonical, &status);
+        if (U_FAILURE(status)) {
+            icu.Close(made);
+            status = U_ZERO_ERROR;
+            made = icu.Open("", &status);
             if (U_FAILURE(status)) {
-                delete made;
-                return static_cast<icu::Collator*>(nullptr);
+                icu.Close(made);
+                return nullptr;
             }
         }
-        made->setStrength(icu::Collator::TERTIARY);
-        made->setAttribute(UCOL_CASE_FIRST, UCOL_LOWER_FIRST, status);
+        icu.SetStrength(made, UCOL_TERTIARY);
+        icu.SetAttribute(made, UCOL_CASE_FIRST, UCOL_LOWER_FIRST, &status);
         return made;
     }();
     return collator;
@@ -71,12 +113,34 @@ int ByteOrder(std::string_view left, std::string_view right) {
 // Hyphens and apostrophes are weighed lightly, as in the original word order: "coop" and
 // "co-op" stand together, "ab" before "a-z". A name is compared without them first, and only
 // names equal that way are told apart with them.
-icu::UnicodeString WithoutLightMarks(const icu::UnicodeString& text) {
-    icu::UnicodeString bare(text);
-    for (const char16_t mark : {u'-', u'\'', u'\u2010', u'\u2011', u'\u2019'}) {
-        bare.findAndReplace(icu::UnicodeString(mark), icu::UnicodeString());
+std::string WithoutLightMarks(std::string_view utf8) {
+    std::string bare;
+    bare.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::string_view rest = utf8.substr(at);
+        std::size_t mark = 0;
+        if (rest[0] == '-' || rest[0] == '\'') {
+            mark = 1;
+        } else {
+            for (const std::string_view wide : {"\u2010", "\u2011", "\u2019"}) {
+                if (rest.substr(0, wide.size()) == wide) {
+                    mark = wide.size();
+                }
+            }
+        }
+        if (mark == 0) {
+            bare.push_back(rest[0]);
+            mark = 1;
+        }
+        at += mark;
     }
     return bare;
+}
+
+UCollationResult Compare(const TIcuCollation& icu, UCollator* collator, std::string_view left,
+                         std::string_view right, UErrorCode& status) {
+    return icu.CompareUtf8(collator, left.data(), static_cast<int32_t>(left.size()), right.data(),
+                           static_cast<int32_t>(right.size()), &status);
 }
 
 }  // namespace
@@ -84,17 +148,18 @@ icu::UnicodeString WithoutLightMarks(const icu::UnicodeString& text) {
 int lstrcmp(const char* a, const char* b) {
     const std::string_view left(a != nullptr ? a : "");
     const std::string_view right(b != nullptr ? b : "");
-    icu::Collator* collator = NameCollator();
+    const TIcuCollation* icu = IcuCollation();
+    UCollator* collator = icu != nullptr ? NameCollator(*icu) : nullptr;
     if (collator == nullptr) {
         return ByteOrder(left, right);
     }
-    const icu::UnicodeString leftText = DecodeName(left);
-    const icu::UnicodeString rightText = DecodeName(right);
+    const std::string leftText = TextAsUtf8(left);
+    const std::string rightText = TextAsUtf8(right);
     UErrorCode status = U_ZERO_ERROR;
     UCollationResult result =
-        collator->compare(WithoutLightMarks(leftText), WithoutLightMarks(rightText), status);
+        Compare(*icu, collator, WithoutLightMarks(leftText), WithoutLightMarks(rightText), status);
     if (U_SUCCESS(status) && result == UCOL_EQUAL) {
-        result = collator->compare(leftText, rightText, status);
+        result = Compare(*icu, collator, leftText, rightText, status);
     }
     if (U_FAILURE(status)) {
         return ByteOrder(left, right);

@@ -1,12 +1,14 @@
 #include "shell/base/text_bytes.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
+
+#include "shell/base/case_folding_table.h"
+#include "shell/base/display_width_table.h"
 
 namespace {
 
@@ -31,27 +33,27 @@ bool ImpossibleSecond(unsigned char lead, unsigned char second) {
            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90);
 }
 
+// From the Unicode character database (tools/display_widths.py): marks, format characters and
+// the vowels and final consonants of a Hangul syllable written in parts take no column (they
+// join the character before them), wide and fullwidth East Asian characters two. A character
+// drawn as the placeholder takes the placeholder's one.
 int CodePointWidth(UChar32 code) {
-    if (ShowsAsPlaceholder(static_cast<char32_t>(code))) {
-        return 1;  // drawn as the placeholder
+    if (code < 0xA0 || ShowsAsPlaceholder(static_cast<char32_t>(code))) {
+        return 1;
     }
-    const int8_t type = u_charType(code);
-    if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR) {
-        return 0;
+    const auto* after = std::upper_bound(
+        std::begin(WidthRanges), std::end(WidthRanges), static_cast<char32_t>(code),
+        [](char32_t point, const TWidthRange& range) { return point < range.First; });
+    if (after == std::begin(WidthRanges) || static_cast<char32_t>(code) > std::prev(after)->Last) {
+        return 1;
     }
-    // The vowels and final consonants of a Hangul syllable written in parts join its first
-    // consonant in one wide cell.
-    const int hangul = u_getIntPropertyValue(code, UCHAR_HANGUL_SYLLABLE_TYPE);
-    if (hangul == U_HST_VOWEL_JAMO || hangul == U_HST_TRAILING_JAMO) {
-        return 0;
-    }
-    const int eastAsian = u_getIntPropertyValue(code, UCHAR_EAST_ASIAN_WIDTH);
-    return eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH ? 2 : 1;
+    return std::prev(after)->Columns;
 }
 
-// Walks a valid UTF-8 text character by character, with the columns each takes.
+// Walks a UTF-8 text code point by code point: visit(start, end, code) for the bytes from
+// start to end, code negative for a byte that begins no valid sequence; false stops.
 template <typename TVisit>
-void ForEachCharacterWidth(std::string_view text, TVisit visit) {
+void ForEachCodePoint(std::string_view text, TVisit visit) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     int32_t at = 0;
@@ -59,11 +61,18 @@ void ForEachCharacterWidth(std::string_view text, TVisit visit) {
         const int32_t start = at;
         UChar32 code = 0;
         U8_NEXT(bytes, at, length, code);
-        if (!visit(static_cast<std::size_t>(start), static_cast<std::size_t>(at),
-                   code < 0 ? 1 : CodePointWidth(code))) {
+        if (!visit(static_cast<std::size_t>(start), static_cast<std::size_t>(at), code)) {
             return;
         }
     }
+}
+
+// Walks a valid UTF-8 text character by character, with the columns each takes.
+template <typename TVisit>
+void ForEachCharacterWidth(std::string_view text, TVisit visit) {
+    ForEachCodePoint(text, [&](std::size_t start, std::size_t end, UChar32 code) {
+        return visit(start, end, code < 0 ? 1 : CodePointWidth(code));
+    });
 }
 
 // Code points of the bytes 0x80 to 0x9F in Windows-1252.
@@ -78,8 +87,13 @@ void AppendUtf8(std::string& out, char32_t code) {
     } else if (code < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (code >> 6)));
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
+    } else if (code < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
@@ -112,6 +126,18 @@ int Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& code) {
     return static_cast<int>(length);
 }
 
+TUtf8Char DecodeUtf8At(std::string_view text, std::size_t at) {
+    if (at >= text.size()) {
+        return {};
+    }
+    char32_t code = 0;
+    const int length = Utf8CharacterAt(text, at, code);
+    if (length <= 0) {
+        return {};
+    }
+    return {code, static_cast<std::size_t>(length)};
+}
+
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t code = 0;
@@ -137,6 +163,46 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes) {
         --cut;
     }
     return cut;
+}
+
+namespace {
+
+// Whether the character at `at` of a valid UTF-8 text takes no column of its own.
+bool RidesOnThePrevious(std::string_view text, std::size_t at) {
+    const TUtf8Char character = DecodeUtf8At(text, at);
+    return character.Length != 0 && character.Code >= 0x80 &&
+           CodePointWidth(static_cast<UChar32>(character.Code)) == 0;
+}
+
+}  // namespace
+
+std::size_t NextCharacterStart(std::string_view text, std::size_t at) {
+    if (at >= text.size()) {
+        return text.size();
+    }
+    if (!IsValidUtf8(text)) {
+        return at + 1;
+    }
+    at = CharacterStart(text, at);
+    do {
+        at += std::max<std::size_t>(1, DecodeUtf8At(text, at).Length);
+    } while (at < text.size() && RidesOnThePrevious(text, at));
+    return at;
+}
+
+std::size_t PreviousCharacterStart(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    if (at == 0) {
+        return 0;
+    }
+    if (!IsValidUtf8(text)) {
+        return at - 1;
+    }
+    at = CharacterStart(text, at - 1);
+    while (at > 0 && RidesOnThePrevious(text, at)) {
+        at = CharacterStart(text, at - 1);
+    }
+    return at;
 }
 
 std::string_view CutText(std::string_view text, std::size_t maxBytes) {
@@ -199,6 +265,26 @@ std::size_t DisplayWidth(std::string_view text) {
     return columns;
 }
 
+std::vector<TColumnRun> ColumnRuns(std::string_view utf8) {
+    std::vector<TColumnRun> runs;
+    std::size_t columns = 0;
+    bool inRun = false;
+    ForEachCharacterWidth(utf8, [&](std::size_t start, std::size_t end, int width) {
+        if (width == 2) {
+            runs.push_back({start, end, columns, true});
+            inRun = false;
+        } else if (inRun) {
+            runs.back().End = end;
+        } else {
+            runs.push_back({start, end, columns, false});
+            inRun = true;
+        }
+        columns += static_cast<std::size_t>(width);
+        return true;
+    });
+    return runs;
+}
+
 std::size_t DisplayColumnsBytes(std::string_view text, std::size_t columns) {
     if (!IsValidUtf8(text)) {
         return std::min(columns, text.size());
@@ -242,36 +328,68 @@ std::string Windows1252AsUtf8(std::string_view bytes) {
     return text;
 }
 
+std::string CaseFolded(std::string_view bytes) {
+    const std::string utf8 = TextAsUtf8(bytes);
+    std::string folded;
+    folded.reserve(utf8.size());
+    ForEachCodePoint(utf8, [&](std::size_t, std::size_t, UChar32 code) {
+        const auto point = static_cast<char32_t>(code);
+        const auto* found = std::lower_bound(
+            std::begin(CaseFoldings), std::end(CaseFoldings), point,
+            [](const TCaseFolding& folding, char32_t wanted) { return folding.Code < wanted; });
+        if (found == std::end(CaseFoldings) || found->Code != point) {
+            AppendUtf8(folded, point);
+            return true;
+        }
+        for (const char32_t part : found->Folded) {
+            if (part != 0) {
+                AppendUtf8(folded, part);
+            }
+        }
+        return true;
+    });
+    return folded;
+}
+
 bool TextAsWindows1252(std::string_view utf8, std::string& bytes) {
     if (!IsValidUtf8(utf8)) {
         return false;
     }
     bytes.clear();
-    const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    int32_t at = 0;
-    while (at < length) {
-        UChar32 code = 0;
-        U8_NEXT(data, at, length, code);
+    bool representable = true;
+    ForEachCodePoint(utf8, [&](std::size_t, std::size_t, UChar32 code) {
         if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
             bytes.push_back(static_cast<char>(code));
-            continue;
+            return true;
         }
         const auto* high = std::find(std::begin(Windows1252High), std::end(Windows1252High),
                                      static_cast<char16_t>(code));
-        if (code > 0xFFFF || high == std::end(Windows1252High)) {
-            return false;
+        representable = code <= 0xFFFF && high != std::end(Windows1252High);
+        if (representable) {
+            bytes.push_back(static_cast<char>(0x80 + (high - std::begin(Windows1252High))));
         }
-        bytes.push_back(static_cast<char>(0x80 + (high - std::begin(Windows1252High))));
-    }
-    return true;
+        return representable;
+    });
+    return representable;
 }
 
 bool HasControlBytes(std::string_view text) {
-    // Without an early exit the loop is vectorised; names are short and nearly always clean.
-    bool control = false;
-    for (const char c : text) {
-        control |= IsControlByte(static_cast<unsigned char>(c));
+    // Eight bytes at a time: a byte below 0x20 (the borrow of subtracting 0x20 reaches its top
+    // bit, which was clear) or equal to 0x7F (zero once xored with it). Names are short and
+    // nearly always clean, so every byte is looked at.
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t tops = 0x8080808080808080ull;
+    std::size_t at = 0;
+    uint64_t found = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const uint64_t del = word ^ (ones * 0x7F);
+        found |= ((word - ones * 0x20) & ~word & tops) | ((del - ones) & ~del & tops);
+    }
+    bool control = found != 0;
+    for (; at < text.size(); ++at) {
+        control |= IsControlByte(static_cast<unsigned char>(text[at]));
     }
     return control;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 bool IsValidUtf8(std::string_view text);
 
@@ -16,6 +17,13 @@ bool IsValidUtf8(std::string_view text);
 // overlong form, a surrogate, a stray continuation byte, a Latin-1 byte); -1 when the bytes are
 // the valid start of a character that the text ends inside (more may be on the way).
 int Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& code);
+// The same for a text that is whole: the code point and the length in bytes, length 0 where no
+// valid character starts at `at` (a sequence cut off by the end of the text included).
+struct TUtf8Char {
+    char32_t Code = 0;
+    std::size_t Length = 0;
+};
+TUtf8Char DecodeUtf8At(std::string_view text, std::size_t at);
 
 // A byte inside a UTF-8 sequence, which no cut may come before.
 constexpr bool IsUtf8Continuation(unsigned char byte) {
@@ -35,6 +43,12 @@ std::size_t CharacterStart(std::string_view text, std::size_t at);
 // then a terminator. Returns the length copied (0, and nothing written, without room).
 int CopyToBuffer(std::string_view text, char* buffer, int size);
 
+// Where the caret goes from byte `at` one character on, or one back: a character takes the
+// combining marks that follow it along, as it is shown; one byte is one character in a text
+// that is not UTF-8.
+std::size_t NextCharacterStart(std::string_view text, std::size_t at);
+std::size_t PreviousCharacterStart(std::string_view text, std::size_t at);
+
 // How many characters a text shows: a UTF-8 text counts its characters, any other text one
 // character a byte.
 std::size_t CharacterCount(std::string_view text);
@@ -49,6 +63,17 @@ std::size_t DisplayWidth(std::string_view text);
 // The bytes of the longest beginning of `text` at most `columns` wide: a wide character that
 // would straddle the edge stays out, the combining marks of the last character kept stay in.
 std::size_t DisplayColumnsBytes(std::string_view text, std::size_t columns);
+// A line for a fixed-pitch font in the pieces that are drawn apart: runs of characters one
+// column wide (with the marks that join them) and each wide character alone, with the column
+// each starts at. `utf8` is valid UTF-8 (as TextAsUtf8 gives it); the offsets are its bytes.
+struct TColumnRun {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::size_t Column = 0;
+    bool Wide = false;
+};
+std::vector<TColumnRun> ColumnRuns(std::string_view utf8);
+
 // `text` followed by blanks up to `columns` columns; as it is when it is that wide already.
 std::string PaddedToWidth(std::string_view text, std::size_t columns);
 
@@ -58,6 +83,10 @@ std::string TextAsUtf8(std::string_view bytes);
 // `bytes` read as Windows-1252 whatever they are, for a part of a text (a line of a name) that
 // is shown as the whole text is.
 std::string Windows1252AsUtf8(std::string_view bytes);
+
+// The text for showing (as TextAsUtf8 gives it) with Unicode's full case folding, as UTF-8:
+// texts that differ only in case fold to the same bytes ("Straße" and "STRASSE" to "strasse").
+std::string CaseFolded(std::string_view bytes);
 
 // The Windows-1252 bytes of a UTF-8 text, the way back of TextAsUtf8; false when the text holds
 // a character Windows-1252 has not (or is no UTF-8).

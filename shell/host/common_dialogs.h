@@ -69,6 +69,9 @@ struct TTextMetric {
 struct TDocInfo {
     std::string DocName;
     const char* Output = nullptr;  // nullptr: no output file
+    // A later document of a context printing to a PDF file goes beside the first one's file:
+    // under this name, or without one under the first free "name-2.pdf" after the first's.
+    std::string PdfFileName{};
 };
 
 // A printer device context, implemented by each backend.

@@ -1,7 +1,5 @@
 #include "shell/host/controls.h"
 
-#include <unicode/unistr.h>
-
 #include <algorithm>
 
 #include "shell/base/text_bytes.h"
@@ -10,14 +8,6 @@ namespace {
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-icu::UnicodeString Folded(std::string_view bytes) {
-    const std::string text = TextAsUtf8(bytes);
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.foldCase();
-    return unicode;
 }
 
 // A text that can label a field: a static text with a letter or a digit in it.
@@ -216,11 +206,11 @@ std::optional<int> ListRowForTyped(const TControl& list, std::string_view typedU
     if (count == 0 || typedUtf8.empty() || typedUtf8 == " ") {
         return std::nullopt;
     }
-    const icu::UnicodeString typed = Folded(typedUtf8);
+    const std::string typed = CaseFolded(typedUtf8);
     const int from = list.Selected >= 0 ? list.Selected : list.TopIndex;
     for (int step = 1; step <= count; ++step) {
         const int row = (from + step) % count;
-        if (Folded(list.Rows[static_cast<std::size_t>(row)]).startsWith(typed)) {
+        if (CaseFolded(list.Rows[static_cast<std::size_t>(row)]).starts_with(typed)) {
             return row;
         }
     }

@@ -91,6 +91,10 @@ bool HasMnemonic(std::string_view text, char letter);
 int ClampedTopRow(int top, int count, int rows);
 int TopRowShowing(int row, int top, int count, int rows);
 
+// The keys that move an edit's caret or take characters out of it (the arrows Up and Down do
+// nothing in a one-line field).
+enum class TEditKey { Left, Right, Home, End, Backspace, Delete };
+
 // The keys that move a list box's selection.
 enum class TListKey { Up, Down, PageUp, PageDown, Home, End };
 // The row a key selects, not yet held to the rows there are: from the selected row, or from the

@@ -40,6 +40,8 @@ class TDialogBackend {
     // and how wide the area is that shows its text, both in pixels. A backend only measures.
     virtual int EditTextWidth(const TWindow& window, int id, std::string_view text) = 0;
     virtual int EditTextRoom(const TWindow& window, int id) = 0;
+    // The answer of the button pressed, or 0 when the box closed without one; the host says
+    // what an unanswered box gives.
     virtual int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                                unsigned type) = 0;
     virtual bool GetSaveFileName(TOpenFileName& record) = 0;

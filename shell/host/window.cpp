@@ -436,7 +436,12 @@ int TWindow::MessageBox(std::string_view text, const char* caption, unsigned typ
         title = GetApplication()->Name();
     }
     const int answer = DialogBackend().ShowMessageBox(this, std::string(text), title, type);
-    return RunHasEnded() ? MessageBoxLayout(type).UnansweredAnswer : answer;
+    // The one place that says what a box means that nobody answered: the run ended while it
+    // was open, or the backend closed it without a button.
+    const TMessageBoxLayout layout = MessageBoxLayout(type);
+    const bool answered =
+        std::find(layout.Answers.begin(), layout.Answers.end(), answer) != layout.Answers.end();
+    return RunHasEnded() || !answered ? layout.UnansweredAnswer : answer;
 }
 
 void TWindow::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {

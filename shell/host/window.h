@@ -123,6 +123,12 @@ class TWindow {
     // The user selected part of an edit's text or moved its caret (byte offsets, held to the
     // text and to whole characters).
     void InputSelect(int id, std::size_t start, std::size_t end);
+    // A caret key or Backspace or Delete in the focused edit. Left and Right leave a selection
+    // at its start or end, else move the caret one character (with its combining marks); Home
+    // and End go to either end; Backspace and Delete take the selection, else the character
+    // before or after the caret. Nothing happens when no edit has the focus. A text that is not
+    // UTF-8 (shown as Windows-1252) becomes the UTF-8 of what it showed once the user changes it.
+    void InputEditKey(TEditKey key);
     // Tab and Shift+Tab: the focus moves to the next (or previous) tab stop in template order
     // that can take it, round the end; a field it reaches has its whole text selected.
     void InputTab(bool forward);
@@ -186,6 +192,9 @@ class TWindow {
     int NextTabStop(int afterIndex, bool forward = true) const;
     void FocusSelectingAll(int id);
     void SelectAllOf(TControl& edit);
+    TControl* FocusedEdit();
+    // Replaces bytes `start` to `end` of `edit` with `text`, as far as the field keeps it.
+    void ReplaceInEdit(TControl& edit, std::size_t start, std::size_t end, std::string_view text);
     // The first and last index of the radio buttons grouped with the one at `index`.
     std::pair<int, int> RadioGroup(int index) const;
     void GiveInitialFocus();

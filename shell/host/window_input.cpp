@@ -162,23 +162,77 @@ void TWindow::InputType(int id, std::string_view text) {
     }
 }
 
-void TWindow::InputChars(std::string_view text) {
+TControl* TWindow::FocusedEdit() {
     const int index = IndexOf(FocusId);
     if (!Live() || index < 0) {
-        return;
+        return nullptr;
     }
     TControl& edit = ControlList[static_cast<std::size_t>(index)];
-    if (edit.Kind != TControlKind::Edit || !edit.Visible || !edit.Enabled) {
-        return;
+    return edit.Kind == TControlKind::Edit && edit.Visible && edit.Enabled ? &edit : nullptr;
+}
+
+void TWindow::ReplaceInEdit(TControl& edit, std::size_t start, std::size_t end,
+                            std::string_view text) {
+    if (!IsValidUtf8(edit.Text)) {
+        // What the user edits is what the field showed: one character a byte, as Windows-1252.
+        start = TextAsUtf8(std::string_view(edit.Text).substr(0, start)).size();
+        end = TextAsUtf8(std::string_view(edit.Text).substr(0, end)).size();
+        edit.Text = TextAsUtf8(edit.Text);
     }
-    std::string typed = edit.Text.substr(0, edit.SelStart);
+    std::string typed = edit.Text.substr(0, start);
     typed += text;
-    typed += edit.Text.substr(edit.SelEnd);
+    typed += edit.Text.substr(end);
     TEditKept kept = TypedTextKept(edit.Id, typed);
     edit.Text = std::move(kept.Text);
     edit.SelStart = edit.SelEnd = kept.Caret;
     Changed(edit.Id, TAspect::Text);
     Changed(edit.Id, TAspect::Selection);
+}
+
+void TWindow::InputChars(std::string_view text) {
+    if (TControl* edit = FocusedEdit(); edit != nullptr) {
+        ReplaceInEdit(*edit, edit->SelStart, edit->SelEnd, text);
+    }
+}
+
+void TWindow::InputEditKey(TEditKey key) {
+    TControl* edit = FocusedEdit();
+    if (edit == nullptr) {
+        return;
+    }
+    const std::string_view text = edit->Text;
+    const bool selection = edit->SelStart != edit->SelEnd;
+    std::size_t caret = edit->SelEnd;
+    switch (key) {
+        case TEditKey::Left:
+            caret = selection ? edit->SelStart : PreviousCharacterStart(text, caret);
+            break;
+        case TEditKey::Right:
+            caret = selection ? edit->SelEnd : NextCharacterStart(text, caret);
+            break;
+        case TEditKey::Home:
+            caret = 0;
+            break;
+        case TEditKey::End:
+            caret = text.size();
+            break;
+        case TEditKey::Backspace:
+        case TEditKey::Delete: {
+            std::size_t start = edit->SelStart, end = edit->SelEnd;
+            if (!selection) {
+                start = key == TEditKey::Backspace ? PreviousCharacterStart(text, caret) : caret;
+                end = key == TEditKey::Backspace ? caret : NextCharacterStart(text, caret);
+            }
+            if (start != end) {
+                ReplaceInEdit(*edit, start, end, "");
+            }
+            return;
+        }
+    }
+    if (edit->SelStart != caret || edit->SelEnd != caret) {
+        edit->SelStart = edit->SelEnd = caret;
+        Changed(edit->Id, TAspect::Selection);
+    }
 }
 
 void TWindow::InputSelect(int id, std::size_t start, std::size_t end) {

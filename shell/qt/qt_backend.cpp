@@ -1,11 +1,13 @@
-// The Qt backend provides, as the scripted backend of the tests does:
+// The Qt backend provides, as the terminal and the scripted backends do:
 //
 //  [X] Windows and controls: one widget per control at its template place, in pixels from the
 //      base units of the template's font as rendered; the host's state shown, never echoed
-//  [X] Input: type (held to the host's limit), the selection both ways, Tab, click, Enter,
-//      Escape, close, Alt+mnemonic, select, double click, scroll, focus
+//  [X] Input: typed characters and the edit keys (caret moves, Backspace, Delete) as the host's
+//      edit, a paste held to the host's limit, the selection both ways, Tab, click, Enter,
+//      Escape, close, Space, the arrows (radio buttons' too), Alt+mnemonic, list keys,
+//      type-ahead, select, double click, scroll, focus
 //  [X] Modal loops (nested), the main window's message loop
-//  [X] Message boxes: QMessageBox with the icon, the buttons and the default of each type
+//  [X] Message boxes: QMessageBox with the host's labels, icon, default and Escape answer
 //  [X] Save As: a QFileDialog from the record; the folder of the path must exist
 //  [X] Printing: the print and printer setup dialogs (PDF is a printer), a QPrinter context
 //  [X] Desktop rectangle and window sizes from the fonts and the window manager's frames
@@ -24,12 +26,13 @@
 #include <QStyleFactory>
 #include <limits>
 
+#include "shell/host/program_facts.h"
+#include "shell/print/print_service.h"
 #include "shell/qt/qt_accessibility.h"
 #include "shell/qt/qt_close_request.h"
 #include "shell/qt/qt_contrast_style.h"
 #include "shell/qt/qt_controls.h"
 #include "shell/qt/qt_message_box.h"
-#include "shell/qt/qt_printer.h"
 #include "shell/qt/qt_save_dialog.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_title_bar.h"
@@ -82,7 +85,6 @@ void TQtBackend::Install(bool styleNamed) {
     }
     // Loops end when the host closes their window; Qt's last-window rule would end them all.
     QApplication::setQuitOnLastWindowClosed(false);
-    StartDirectory = QDir::currentPath();
     OwnTitleBars = PlatformTitleBarsIgnoreFlags();
     UseDefaultColormapForWindows(*QCoreApplication::instance());
     InstallAccessibleViews();
@@ -102,8 +104,7 @@ TQtBackend::~TQtBackend() {
 }
 
 QString TQtBackend::DefaultPrintFile() const {
-    return QDir(StartDirectory)
-        .filePath(QCoreApplication::applicationName() + QStringLiteral(".pdf"));
+    return FromHostPath(DefaultPdfPath());
 }
 
 TWindowView* TQtBackend::ViewOf(const TWindow* window) const {
@@ -227,10 +228,16 @@ bool TQtBackend::GetSaveFileName(TOpenFileName& record) {
 }
 
 bool TQtBackend::PrintDlg(TPrintDlg& record) {
-    const QString proposed = record.ProposedOutputFile.empty()
-                                 ? DefaultPrintFile()
-                                 : FromHostPath(record.ProposedOutputFile);
-    return RunPrintDialog(record, OwnerWidget(record.Owner), proposed, Hook);
+    std::string failure;
+    TPrintModule* printing = PrintModule(failure);
+    if (printing == nullptr) {
+        RunMessageBox(OwnerWidget(record.Owner), failure, "", MB_OK | MB_ICONEXCLAMATION,
+                      OwnTitleBars, Hook);
+        return false;
+    }
+    const std::string proposed = record.ProposedOutputFile.empty() ? ToHostPath(DefaultPrintFile())
+                                                                   : record.ProposedOutputFile;
+    return printing->RunWindowDialog(record, OwnerWidget(record.Owner), proposed, Hook);
 }
 
 // The boxes and common dialogs above the host's windows close as with Escape; the host's own

@@ -44,8 +44,8 @@ class TQtBackend : public TDialogBackend {
     // Runs inside every modal loop once it has started (dialogs, message boxes, Save As, the
     // print dialogs, the main window's loop), with the window the loop serves.
     void SetModalHook(TModalHook hook) { Hook = std::move(hook); }
-    // The PDF file a print dialog proposes when the record names none: in the folder the
-    // program started in, named after the program.
+    // The PDF file a print dialog proposes when the record names none: the one the entry
+    // named, in the run's folder.
     QString DefaultPrintFile() const;
     // Whether a captioned frame draws its own title bar: chosen from the platform (see
     // qt_title_bar.h); a test sets it to see that frame on any platform. Set it before the
@@ -79,7 +79,6 @@ class TQtBackend : public TDialogBackend {
     std::unique_ptr<QApplication> OwnApplication;
     std::map<const TWindow*, TWindowView*> Views;
     TModalHook Hook;
-    QString StartDirectory;
     bool OwnTitleBars = false;
     TDialogBackend* Previous = nullptr;
 };

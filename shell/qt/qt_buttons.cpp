@@ -84,15 +84,6 @@ TPushButtonView::TPushButtonView(TControlHost& host, const TControl& control, QW
     ConnectClick(*this, host, control.Id);
 }
 
-// The default button's outline looks like a focused one's in some styles; a dotted frame inside
-// the button tells the focus apart, as on the list's current row.
-void TPushButtonView::paintEvent(QPaintEvent* event) {
-    QPushButton::paintEvent(event);
-    if (hasFocus()) {
-        DrawFocusFrame(*this, rect().adjusted(3, 3, -4, -4), palette().color(QPalette::ButtonText));
-    }
-}
-
 void TPushButtonView::Show(const TControl& control, TAspect aspect) {
     if (aspect == TAspect::Text) {
         SetButtonText(*this, control.Text);

@@ -22,9 +22,6 @@ class TPushButtonView : public QPushButton, public TControlView {
     QWidget& Widget() override { return *this; }
     void Show(const TControl& control, TAspect aspect) override;
     void FitText() override;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // An owner-drawn button that nobody draws: an invisible hot area that still takes clicks, and

@@ -3,50 +3,47 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QString>
+#include <algorithm>
 
 #include "shell/base/text_bytes.h"
-#include "shell/qt/qt_text.h"
 
-void DrawTextInColumns(QPainter& painter, QPointF baseline, std::string_view bytes) {
-    const QString text = FromHostShownText(bytes);
-    if (!QFontInfo(painter.font()).fixedPitch()) {
-        painter.drawText(baseline, text);
+TColumnFont ColumnFont(const QFont& font) {
+    if (!QFontInfo(font).fixedPitch()) {
+        return {false, 0};
+    }
+    return {true, QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'))};
+}
+
+void DrawTextInColumns(QPainter& painter, QPointF baseline, std::string_view bytes,
+                       const TColumnFont& columns) {
+    const std::string utf8 = ShownWithPlaceholders(bytes);
+    if (!columns.FixedPitch) {
+        painter.drawText(baseline,
+                         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
         return;
     }
-    const QFontMetricsF metrics(painter.font());
-    const qreal column = metrics.horizontalAdvance(QLatin1Char('M'));
     // Runs of one-column characters (with their marks) go out whole, as the font sets them;
     // each wide character is centred in its two columns.
-    QString run;
-    std::size_t runStart = 0;
-    std::size_t columns = 0;
-    // Composed where Unicode can (a fixed-pitch font seldom places combining marks well); that
-    // changes no column.
-    const auto flush = [&] {
-        if (!run.isEmpty()) {
-            painter.drawText(baseline + QPointF(static_cast<qreal>(runStart) * column, 0),
-                             run.normalized(QString::NormalizationForm_C));
-            run.clear();
+    const qreal column = columns.Column;
+    for (const TColumnRun& run : ColumnRuns(utf8)) {
+        const std::string_view piece =
+            std::string_view(utf8).substr(run.Begin, run.End - run.Begin);
+        QString text = QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+        const qreal left = static_cast<qreal>(run.Column) * column;
+        if (run.Wide) {
+            const qreal glyph = QFontMetricsF(painter.font()).horizontalAdvance(text);
+            painter.drawText(baseline + QPointF(left + (2 * column - glyph) / 2, 0), text);
+            continue;
         }
-    };
-    const QList<uint> codes = text.toUcs4();
-    for (const uint code : codes) {
-        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        const std::size_t width = DisplayWidth(ToHostText(character));
-        if (width == 2) {
-            flush();
-            const qreal glyph = metrics.horizontalAdvance(character);
-            painter.drawText(
-                baseline +
-                    QPointF(static_cast<qreal>(columns) * column + (2 * column - glyph) / 2, 0),
-                character);
-        } else {
-            if (run.isEmpty()) {
-                runStart = columns;
-            }
-            run += character;
-        }
-        columns += width;
+        // Composed where Unicode can (a fixed-pitch font seldom places combining marks well);
+        // that changes no column, and text of plain ASCII is composed already.
+        const bool ascii = std::all_of(piece.begin(), piece.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        painter.drawText(baseline + QPointF(left, 0),
+                         ascii ? text : text.normalized(QString::NormalizationForm_C));
     }
-    flush();
+}
+
+void DrawTextInColumns(QPainter& painter, QPointF baseline, std::string_view bytes) {
+    DrawTextInColumns(painter, baseline, bytes, ColumnFont(painter.font()));
 }

@@ -1,6 +1,8 @@
 #include "shell/qt/qt_contrast_style.h"
 
+#include <QAbstractButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleOption>
 #include <algorithm>
 #include <cmath>
@@ -46,8 +48,40 @@ QColor ControlEdgeColor(const QPalette& palette) {
     return text;
 }
 
+// A push button's frame stands inside its edge, where a default button's tint does not reach;
+// a check box's or radio button's around its label, where the style places it.
+void TContrastStyle::DrawFocus(const QStyleOption& option, QPainter& painter,
+                               const QWidget* widget) const {
+    const bool pushButton = qobject_cast<const QPushButton*>(widget) != nullptr;
+    const QRect frame =
+        pushButton ? widget->rect().adjusted(3, 3, -4, -4) : option.rect.adjusted(0, 0, -1, -1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(
+        QPen(option.palette.color(pushButton ? QPalette::ButtonText : QPalette::WindowText), 1,
+             Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+    painter.restore();
+}
+
+// Fusion draws no focus on a push button at all; a style that does draws it where this does.
+void TContrastStyle::drawControl(ControlElement element, const QStyleOption* option,
+                                 QPainter* painter, const QWidget* widget) const {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element == CE_PushButton && option != nullptr && painter != nullptr &&
+        (option->state & State_HasFocus) != 0 && qobject_cast<const QPushButton*>(widget)) {
+        DrawFocus(*option, *painter, widget);
+    }
+}
+
 void TContrastStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                    QPainter* painter, const QWidget* widget) const {
+    if (element == PE_FrameFocusRect && option != nullptr && painter != nullptr &&
+        qobject_cast<const QAbstractButton*>(widget) != nullptr) {
+        DrawFocus(*option, *painter, widget);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
     const bool framed = (element == PE_PanelLineEdit || element == PE_Frame) && frame != nullptr &&

@@ -39,8 +39,9 @@ QMessageBox::Icon IconOf(unsigned type) {
     }
 }
 
-// QMessageBox would take No for Escape on a Yes/No box; such a box ignores Escape and Close.
-// A box with its own title bar has no close button: its close is one from outside.
+// Escape and the close button give the layout's Escape answer (No on a Yes/No box); a box
+// without one would ignore them. A box with its own title bar has no close button: its close
+// is one from outside.
 class THostMessageBox : public QMessageBox {
   public:
     THostMessageBox(QWidget* owner, bool escapes, bool ownTitleBar)
@@ -89,26 +90,10 @@ class THostMessageBox : public QMessageBox {
 };
 
 // A screen reader reads the icon's kind, as the box's sound would tell it.
-void NameIcon(QMessageBox& box) {
+void NameIcon(QMessageBox& box, const std::string& name) {
     auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-    if (icon == nullptr) {
-        return;
-    }
-    switch (box.icon()) {
-        case QMessageBox::Critical:
-            icon->setAccessibleName(QStringLiteral("Stop"));
-            break;
-        case QMessageBox::Question:
-            icon->setAccessibleName(QStringLiteral("Question"));
-            break;
-        case QMessageBox::Warning:
-            icon->setAccessibleName(QStringLiteral("Warning"));
-            break;
-        case QMessageBox::Information:
-            icon->setAccessibleName(QStringLiteral("Information"));
-            break;
-        default:
-            break;
+    if (icon != nullptr && !name.empty()) {
+        icon->setAccessibleName(FromHostText(name));
     }
 }
 
@@ -122,10 +107,12 @@ int RunMessageBox(QWidget* owner, const std::string& text, const std::string& ca
     box.setTextFormat(Qt::PlainText);
     box.setText(MessageText(text));
     box.setIcon(IconOf(type));
-    NameIcon(box);
+    NameIcon(box, layout.IconName);
     std::vector<std::pair<QAbstractButton*, int>> answers;
-    for (const int answer : layout.Answers) {
+    for (std::size_t i = 0; i < layout.Answers.size(); ++i) {
+        const int answer = layout.Answers[i];
         QPushButton* made = box.addButton(ButtonFor(answer));
+        made->setText(FromHostText(layout.Labels[i]));
         answers.emplace_back(made, answer);
         if (answer == layout.EscapeAnswer) {
             box.setEscapeButton(made);
@@ -140,5 +127,5 @@ int RunMessageBox(QWidget* owner, const std::string& text, const std::string& ca
             return answer;
         }
     }
-    return layout.UnansweredAnswer;
+    return 0;  // closed without an answer: the host says what that gives
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/base/text_bytes.h"
+#include "shell/host/program_facts.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/qt_title_bar.h"
@@ -128,7 +129,7 @@ bool RunSaveDialog(TOpenFileName& record, QWidget* owner, const TModalHook& hook
     }
     dialog.setDirectory(record.InitialDir != nullptr && *record.InitialDir != '\0'
                             ? FromHostPath(record.InitialDir)
-                            : QDir::currentPath());
+                            : FromHostPath(ProgramFacts().Folder));
     if (record.DefExt != nullptr && *record.DefExt != '\0') {
         dialog.setDefaultSuffix(FromHostPath(record.DefExt));
     }

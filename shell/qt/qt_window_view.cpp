@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <optional>
 
 #include "shell/qt/qt_accessibility.h"
 #include "shell/qt/qt_close_request.h"
@@ -99,10 +100,48 @@ char MnemonicLetter(const QKeyEvent& key) {
     return 0;
 }
 
-// Whether the host's focus is on a button, which takes no characters.
-bool IsHostButton(const TWindow& window) {
+// Whether the host's focus is on a control of this kind: a button takes no characters, an
+// edit's keys are the host's edit keys.
+bool HostFocusIs(const TWindow& window, TControlKind kind) {
     const int id = window.FocusedControl();
-    return id != 0 && window.HasControl(id) && window.Control(id).Kind == TControlKind::Button;
+    return id != 0 && window.HasControl(id) && window.Control(id).Kind == kind;
+}
+
+bool IsHostButton(const TWindow& window) {
+    return HostFocusIs(window, TControlKind::Button);
+}
+
+std::optional<TEditKey> EditKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return TEditKey::Left;
+        case Qt::Key_Right:
+            return TEditKey::Right;
+        case Qt::Key_Home:
+            return TEditKey::Home;
+        case Qt::Key_End:
+            return TEditKey::End;
+        case Qt::Key_Backspace:
+            return TEditKey::Backspace;
+        case Qt::Key_Delete:
+            return TEditKey::Delete;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The characters a key types, when it types any: no control characters, no command
+// modifiers (Shift gives capitals, the keypad digits).
+bool TypesCharacters(const QKeyEvent& key, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & ~Qt::ShiftModifier) != 0 || key.text().isEmpty()) {
+        return false;
+    }
+    for (const QChar character : key.text()) {
+        if (character.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    return true;
 }
 
 TRect ToHostRect(const QRect& rect) {
@@ -330,6 +369,11 @@ void TWindowView::ShowHostFocus() {
     TControlView* view = Control(Window->FocusedControl());
     if (view != nullptr) {
         view->Widget().setFocus(Qt::OtherFocusReason);
+        // A line edit drops its selection when it loses the focus; the host keeps it, and a
+        // field the keyboard leads back to shows it again (all of its text, typed over).
+        if (Window->Control(view->Id()).Kind == TControlKind::Edit) {
+            view->Show(Window->Control(view->Id()), TAspect::Selection);
+        }
     } else if (QWidget* focused = focusWidget(); focused != nullptr && isAncestorOf(focused)) {
         focused->clearFocus();
     }
@@ -366,6 +410,24 @@ bool TWindowView::HandleDialogKey(QKeyEvent& key, QObject* receiver) {
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool commandModifiers =
         (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (HostFocusIs(*target, TControlKind::Edit) &&
+        dynamic_cast<TControlView*>(receiver) != nullptr) {
+        // The field's caret keys and typing are the host's edit; Shift and Ctrl with a key
+        // (selecting, words, the clipboard) stay the field's own and report what they did.
+        if (const std::optional<TEditKey> editKey = EditKeyOf(key.key());
+            editKey.has_value() && modifiers == Qt::NoModifier) {
+            if (key.type() == QEvent::KeyPress) {
+                target->InputEditKey(*editKey);
+            }
+            return true;
+        }
+        if (TypesCharacters(key, modifiers)) {
+            if (key.type() == QEvent::KeyPress) {
+                target->InputChars(ToHostText(key.text()));
+            }
+            return true;
+        }
+    }
     switch (key.key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -407,9 +469,9 @@ bool TWindowView::HandleDialogKey(QKeyEvent& key, QObject* receiver) {
         case Qt::Key_Up:
         case Qt::Key_Right:
         case Qt::Key_Down:
-            // Radio buttons keep Qt's own arrows; other buttons step through their group.
-            if (modifiers != Qt::NoModifier || !IsHostButton(*target) ||
-                dynamic_cast<TRadioButtonView*>(receiver) != nullptr) {
+            // On a radio button the arrow checks the next of its group, on another button it
+            // steps through its group: the host's rule either way.
+            if (modifiers != Qt::NoModifier || !IsHostButton(*target)) {
                 return false;
             }
             if (key.type() == QEvent::KeyPress) {

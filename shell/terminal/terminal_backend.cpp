@@ -3,10 +3,11 @@
 //  [X] Windows and controls: each window at its place in cells (one cell is 4 x 8 dialog
 //      units), frames and dialogs with their caption in the top border, every control kind,
 //      the focus always shown (reverse video; a hot area's outline), the default button marked
-//  [X] Input: type, click, Enter, Escape, Alt+mnemonic (Escape prefix), Tab, arrows, Space,
-//      Page keys, Home, End, type-ahead, select, double click, scroll (xterm mouse reports)
+//  [X] Input: type, the edit keys, click, Enter, Escape, Alt+mnemonic (Escape prefix), Tab,
+//      arrows, Space, Page keys, Home, End, type-ahead, select, double click, scroll (xterm
+//      mouse reports)
 //  [X] Modal loops (nested), the main window's message loop
-//  [X] Message boxes: a dialog of its own with the icon as a sign and the host's buttons
+//  [X] Message boxes: the host's message-box dialog, measured in cells
 //  [X] Save As: a dialog of its own (folder, name, type) on the host's Save As rules
 //  [X] Printing: a printer dialog of its own; the print service and PDF through Qt Print
 //      Support on the offscreen platform
@@ -25,18 +26,11 @@
 #include "shell/base/text_bytes.h"
 #include "shell/host/application.h"
 #include "shell/host/controls.h"
+#include "shell/host/program_facts.h"
 #include "shell/terminal/terminal_dialogs.h"
 #include "shell/terminal/terminal_text.h"
 
 namespace {
-
-std::string CurrentFolder() {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) != nullptr) {
-        return buffer;
-    }
-    return "/";
-}
 
 char AsciiLetter(const std::string& text) {
     if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0])) != 0) {
@@ -48,7 +42,7 @@ char AsciiLetter(const std::string& text) {
 }  // namespace
 
 TTerminalBackend::TTerminalBackend(FILE* out, FILE* in, const char* term)
-    : Terminal(std::make_unique<TTerminalScreen>(out, in, term)), StartDirectory(CurrentFolder()) {
+    : Terminal(std::make_unique<TTerminalScreen>(out, in, term)) {
     Desktop = {Terminal->Columns(), Terminal->Rows()};
     Previous = SetDialogBackend(this);
 }
@@ -58,7 +52,7 @@ TTerminalBackend::~TTerminalBackend() {
 }
 
 std::string TTerminalBackend::DefaultPrintFile() const {
-    return StartDirectory + "/hourvane.pdf";
+    return DefaultPdfPath();
 }
 
 TTerminalBackend::TView* TTerminalBackend::ViewOf(const TWindow* window) {
@@ -173,7 +167,7 @@ std::string SizeText(int columns, int rows) {
 void TTerminalBackend::DrawTooSmall() {
     const std::vector<std::string> words =
         Words({"This terminal is", SizeText(Grid.Columns(), Grid.Rows()) + ";",
-               "Hourvane needs at least", SizeText(MinColumns, MinRows) + ".",
+               ProgramFacts().Name + " needs at least", SizeText(MinColumns, MinRows) + ".",
                "Make it larger, or press Escape to end without writing anything."});
     std::vector<std::string> lines{""};
     const int width = std::max(1, Grid.Columns() - 2);
@@ -369,6 +363,8 @@ int TTerminalBackend::EditTextRoom(const TWindow& window, int id) {
     return ControlCells(window.Control(id)).Width();
 }
 
+// The one translation of the terminal's keys into the host's input events; what each event
+// does is the host's.
 void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
     const int focusId = window.FocusedControl();
     TControl* focused =
@@ -376,6 +372,7 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
     const bool onList = focused != nullptr && focused->Kind == TControlKind::ListBox;
     const bool onEdit = focused != nullptr && focused->Kind == TControlKind::Edit;
     const auto listKey = [&](TListKey listKey) { window.InputListKey(focusId, listKey); };
+    const auto editKey = [&](TEditKey editKey) { window.InputEditKey(editKey); };
     switch (key.Kind) {
         case TKey::Tab:
             window.InputTab(true);
@@ -406,7 +403,7 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
         case TKey::Left:
         case TKey::Right:
             if (onEdit) {
-                EditKey(key, window, *focused);
+                editKey(key.Kind == TKey::Left ? TEditKey::Left : TEditKey::Right);
             } else if (!onList) {
                 window.InputArrow(key.Kind == TKey::Right);
             }
@@ -432,18 +429,18 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
             if (onList) {
                 listKey(key.Kind == TKey::Home ? TListKey::Home : TListKey::End);
             } else if (onEdit) {
-                EditKey(key, window, *focused);
+                editKey(key.Kind == TKey::Home ? TEditKey::Home : TEditKey::End);
             }
             return;
         case TKey::Backspace:
         case TKey::Delete:
             if (onEdit) {
-                EditKey(key, window, *focused);
+                editKey(key.Kind == TKey::Backspace ? TEditKey::Backspace : TEditKey::Delete);
             }
             return;
         case TKey::Character:
             if (onEdit) {
-                EditKey(key, window, *focused);
+                window.InputChars(key.Text);
             } else if (onList) {
                 window.InputListTyped(focusId, key.Text);
             } else if (key.Text == " ") {
@@ -458,9 +455,7 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
         case TKey::Paste:
             // A paste is text for a field, never keys for the dialog.
             if (onEdit) {
-                TKey typed = key;
-                typed.Kind = TKey::Character;
-                EditKey(typed, window, *focused);
+                window.InputChars(key.Text);
             }
             return;
         case TKey::Redraw:
@@ -471,68 +466,6 @@ void TTerminalBackend::Dispatch(const TKey& key, TWindow& window) {
         case TKey::Suspend:
         case TKey::Quit:
         case TKey::None:
-            return;
-    }
-}
-
-// The field's keys as the host edits: characters replace the selection, Backspace and Delete
-// take the selection or the character beside the caret, the arrows and Home and End move the
-// caret. The caret and the selection are the host's, in bytes at the characters shown.
-void TTerminalBackend::EditKey(const TKey& key, TWindow& window, TControl& field) {
-    const int id = field.Id;
-    const bool edits =
-        key.Kind == TKey::Backspace || key.Kind == TKey::Delete || key.Kind == TKey::Character;
-    if (edits && !IsValidUtf8(field.Text)) {
-        // A Windows-1252 text the user edits becomes the UTF-8 of what it showed.
-        const std::vector<TGlyph> old = Glyphs(field.Text);
-        const std::size_t start = GlyphAt(old, field.SelStart), end = GlyphAt(old, field.SelEnd);
-        // Each character as it reads, the ones shown as the placeholder too.
-        window.InputType(id, TextAsUtf8(field.Text));
-        if (window.IsClosed() || window.FocusedControl() != id) {
-            return;
-        }
-        const std::vector<TGlyph> now = Glyphs(field.Text);
-        const auto offset = [&](std::size_t glyph) {
-            return glyph < now.size() ? now[glyph].Offset : field.Text.size();
-        };
-        window.InputSelect(id, offset(start), offset(end));
-    }
-    const std::vector<TGlyph> glyphs = Glyphs(field.Text);
-    const auto offset = [&](std::size_t glyph) {
-        return glyph < glyphs.size() ? glyphs[glyph].Offset : field.Text.size();
-    };
-    const std::size_t caret = GlyphAt(glyphs, field.SelEnd);
-    const bool selection = field.SelStart != field.SelEnd;
-    const auto moveTo = [&](std::size_t at) { window.InputSelect(id, at, at); };
-    switch (key.Kind) {
-        case TKey::Left:
-            moveTo(selection ? field.SelStart : offset(caret > 0 ? caret - 1 : 0));
-            return;
-        case TKey::Right:
-            moveTo(selection ? field.SelEnd : offset(caret + 1));
-            return;
-        case TKey::Home:
-            moveTo(0);
-            return;
-        case TKey::End:
-            moveTo(field.Text.size());
-            return;
-        case TKey::Backspace:
-        case TKey::Delete:
-            if (!selection) {
-                const bool back = key.Kind == TKey::Backspace;
-                if (back ? caret == 0 : caret >= glyphs.size()) {
-                    return;
-                }
-                window.InputSelect(id, offset(back ? caret - 1 : caret),
-                                   offset(back ? caret : caret + 1));
-            }
-            window.InputChars("");
-            return;
-        case TKey::Character:
-            window.InputChars(key.Text);
-            return;
-        default:
             return;
     }
 }

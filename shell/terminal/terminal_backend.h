@@ -74,7 +74,6 @@ class TTerminalBackend : public TDialogBackend {
     void ScrollList(TWindow& window, TControl& list, int rows);
     void Resized();
     void Dispatch(const TKey& key, TWindow& window);
-    void EditKey(const TKey& key, TWindow& window, TControl& field);
     void MouseKey(const TKey& key, TWindow& window);
 
     std::unique_ptr<TTerminalScreen> Terminal;
@@ -82,7 +81,6 @@ class TTerminalBackend : public TDialogBackend {
     TCellGrid Grid;
     TSize Desktop;
     TIdleHook Hook;
-    std::string StartDirectory;
     TDialogBackend* Previous = nullptr;
     int EndSignal = 0;
     bool TooSmall = false;

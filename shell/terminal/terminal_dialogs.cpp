@@ -9,65 +9,47 @@
 #include <vector>
 
 #include "shell/host/dialog.h"
+#include "shell/host/dialog_backend.h"
 #include "shell/host/message_box.h"
-#include "shell/qt/qt_offscreen_printing.h"
+#include "shell/host/message_box_dialog.h"
+#include "shell/host/program_facts.h"
+#include "shell/print/print_service.h"
 #include "shell/terminal/terminal_text.h"
 
 namespace {
 
-constexpr uint32_t Child = WS_CHILD | WS_VISIBLE;
-constexpr uint32_t BoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-
-// A template laid out in cells, kept with the texts it points to for as long as its dialog.
-class TCellTemplate {
-  public:
-    TCellTemplate(std::string name, std::string caption, int columns, int rows)
-        : Name(std::move(name)), Caption(std::move(caption)), Columns(columns), Rows(rows) {}
-    void Add(int id, TControlKind kind, uint32_t style, std::string text, int x, int y, int width,
-             int height = 1) {
-        Texts.push_back(std::move(text));
-        Controls.push_back(
-            {id, kind, Child | style, Texts.back().c_str(), x * 4, y * 8, width * 4, height * 8});
-    }
-    const TDialogTemplate& Template() {
-        Made = {Name.c_str(), Caption.c_str(), "",      8, BoxStyle, 0, 0,
-                Columns * 4,  Rows * 8,        Controls};
-        return Made;
-    }
-
-  private:
-    std::string Name, Caption;
-    int Columns, Rows;
-    std::deque<std::string> Texts;  // stable addresses
-    std::vector<TControlTemplate> Controls;
-    TDialogTemplate Made{};
-};
-
-// Push buttons in a row, centred in `columns`.
-void AddButtons(TCellTemplate& made, const std::vector<std::pair<int, std::string>>& buttons,
-                int defaultId, int row, int columns) {
-    std::vector<int> widths;
-    int total = 0;
-    for (const auto& [id, text] : buttons) {
-        widths.push_back(std::max(8, WidthOf(LabelOf(text).Text) + 4));
-        total += widths.back() + 2;
-    }
-    int x = std::max(0, (columns - total + 2) / 2);
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const auto& [id, text] = buttons[i];
-        made.Add(id, TControlKind::Button,
-                 WS_TABSTOP | (id == defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), text, x, row,
-                 widths[i]);
-        x += widths[i] + 2;
-    }
+// The host's measures of the terminal: one cell is 4 x 8 dialog units, a button one line.
+TBoxMeasures CellMeasures(TSize desktop) {
+    TBoxMeasures measures;
+    measures.TextSize = [](std::string_view text, int width) {
+        const auto lines = WrappedLines(text, width / 4);
+        int widest = 1;
+        for (const auto& line : lines) {
+            widest = std::max(widest, WidthOf(line));
+        }
+        return TSize{widest * 4, static_cast<int>(lines.size()) * 8};
+    };
+    measures.LabelWidth = [](std::string_view label) { return WidthOf(LabelOf(label).Text) * 4; };
+    measures.ButtonHeight = 8;
+    measures.MaxWidth = std::clamp(desktop.cx - 6, 20, 60) * 4;
+    return measures;
 }
 
-int ButtonsWidth(const std::vector<std::pair<int, std::string>>& buttons) {
-    int total = 0;
-    for (const auto& [id, text] : buttons) {
-        total += std::max(8, WidthOf(LabelOf(text).Text) + 4) + 2;
+// A template laid out in cells.
+class TCellTemplate : public TBuiltTemplate {
+  public:
+    TCellTemplate(std::string name, std::string caption, int columns, int rows)
+        : TBuiltTemplate(std::move(name), std::move(caption), columns * 4, rows * 8) {}
+    void Add(int id, TControlKind kind, uint32_t style, std::string text, int x, int y, int width,
+             int height = 1) {
+        TBuiltTemplate::Add(id, kind, style, std::move(text), x * 4, y * 8, width * 4, height * 8);
     }
-    return total;
+};
+
+// Push buttons in a row, centred.
+void AddButtons(TCellTemplate& made, const std::vector<std::pair<int, std::string>>& buttons,
+                int defaultId, int row, TSize desktop) {
+    AddButtonRow(made, buttons, defaultId, row * 8, CellMeasures(desktop));
 }
 
 // The host's own dialog around a template of cells: centred as the program's are, the focus
@@ -92,55 +74,6 @@ class TOwnDialog : public TDialog {
     int FirstFocus;
 };
 
-const char* ButtonText(int answer) {
-    switch (answer) {
-        case IDCANCEL:
-            return "Cancel";
-        case IDYES:
-            return "&Yes";
-        case IDNO:
-            return "&No";
-        default:
-            return "OK";
-    }
-}
-
-const char* IconSign(unsigned type) {
-    switch (type & MB_ICONMASK) {
-        case MB_ICONQUESTION:
-            return "(?)";
-        case MB_ICONEXCLAMATION:
-            return "(!)";
-        default:
-            return "";
-    }
-}
-
-class TBoxDialog : public TOwnDialog {
-  public:
-    TBoxDialog(TWindow* parent, TCellTemplate& made, const TMessageBoxLayout& layout)
-        : TOwnDialog(parent, made, layout.DefaultAnswer), Layout(layout) {}
-
-  protected:
-    // Escape is Cancel where the box has one; a box without Cancel answers Escape with its
-    // Escape answer, or not at all.
-    void DefaultNotify(int id, int notification) override {
-        if (notification != BN_CLICKED) {
-            return;
-        }
-        if (id == IDCANCEL && !HasControl(IDCANCEL)) {
-            if (Layout.EscapeAnswer != 0) {
-                CloseWindow(Layout.EscapeAnswer);
-            }
-            return;
-        }
-        CloseWindow(id);
-    }
-
-  private:
-    TMessageBoxLayout Layout;
-};
-
 bool Exists(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0;
@@ -149,11 +82,6 @@ bool Exists(const std::string& path) {
 bool IsFolder(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string CurrentFolder() {
-    char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
 }
 
 constexpr int FolderEdit = 201;
@@ -249,7 +177,7 @@ class TPrinterDialog : public TOwnDialog {
                 return;
             }
             UsePrinter(Record, chosen <= 0 ? "" : Printers[static_cast<std::size_t>(chosen - 1)],
-                       CleanPath(CurrentFolder(), file));
+                       CleanPath(ProgramFacts().Folder, file));
             CloseWindow(IDOK);
             return;
         }
@@ -263,44 +191,14 @@ class TPrinterDialog : public TOwnDialog {
 };
 
 int WidestFor(TSize desktop) {
-    return std::clamp(desktop.cx - 6, 20, 60);
+    return CellMeasures(desktop).MaxWidth / 4;
 }
 
 }  // namespace
 
 int RunTerminalMessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                           unsigned type, TSize desktop) {
-    const TMessageBoxLayout layout = MessageBoxLayout(type);
-    std::vector<std::pair<int, std::string>> buttons;
-    for (const int answer : layout.Answers) {
-        buttons.emplace_back(answer, ButtonText(answer));
-    }
-    const std::string sign = IconSign(type);
-    const int textLeft = sign.empty() ? 2 : 7;
-    const int room = WidestFor(desktop) - textLeft - 2;
-    const auto lines = WrappedLines(text, room);
-    int textWidth = 1;
-    for (const auto& line : lines) {
-        textWidth = std::max(textWidth, WidthOf(line));
-    }
-    const int lineCount = static_cast<int>(lines.size());
-    const int columns = std::max({textLeft + textWidth + 2, ButtonsWidth(buttons) + 2, 24});
-    const int rows = lineCount + 4;
-    TCellTemplate made("message box", caption, columns, rows);
-    AddButtons(made, buttons, layout.DefaultAnswer, lineCount + 2, columns);
-    if (!sign.empty()) {
-        made.Add(-1, TControlKind::Static, SS_LEFT | SS_NOPREFIX, sign, 2, 1, 4);
-    }
-    made.Add(-1, TControlKind::Static, SS_LEFT | SS_NOPREFIX, text, textLeft, 1, textWidth,
-             std::max(2, lineCount));
-    TBoxDialog box(owner, made, layout);
-    const int answer = box.Execute();
-    if (answer == IDCANCEL &&
-        std::find(layout.Answers.begin(), layout.Answers.end(), IDCANCEL) == layout.Answers.end()) {
-        // Closed by the end of the run: never the default Yes.
-        return layout.UnansweredAnswer;
-    }
-    return answer;
+    return RunMessageBoxDialog(owner, text, caption, type, CellMeasures(desktop));
 }
 
 bool RunTerminalSaveAs(TOpenFileName& record, TSize desktop) {
@@ -312,7 +210,7 @@ bool RunTerminalSaveAs(TOpenFileName& record, TSize desktop) {
     const int field = 16;
     const std::string folder = record.InitialDir != nullptr && *record.InitialDir != '\0'
                                    ? record.InitialDir
-                                   : CurrentFolder();
+                                   : ProgramFacts().Folder;
     made.Add(-1, TControlKind::Static, SS_LEFT, "&Folder:", 2, 1, 13);
     made.Add(FolderEdit, TControlKind::Edit, WS_TABSTOP | ES_AUTOHSCROLL, folder, field, 1,
              columns - field - 2);
@@ -323,12 +221,17 @@ bool RunTerminalSaveAs(TOpenFileName& record, TSize desktop) {
     // A list box shows its height in rows; its border stands around them.
     made.Add(TypeList, TControlKind::ListBox, WS_TABSTOP | WS_BORDER | LBS_NOTIFY, "", field, 5,
              columns - field - 2, types);
-    AddButtons(made, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}, IDOK, types + 8, columns);
+    AddButtons(made, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}, IDOK, types + 8, desktop);
     TSaveAsDialog dialog(made, record, caption);
     return dialog.Execute() == IDOK;
 }
 
 bool RunTerminalPrintDialog(TPrintDlg& record, const std::string& proposedFile, TSize desktop) {
+    std::string failure;
+    if (PrintModule(failure) == nullptr) {
+        DialogBackend().ShowMessageBox(record.Owner, failure, "", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     const bool setup = (record.Flags & PD_PRINTSETUP) != 0;
     const std::vector<std::string> printers = PrintServicePrinters();
     std::string file = proposedFile;
@@ -350,7 +253,7 @@ bool RunTerminalPrintDialog(TPrintDlg& record, const std::string& proposedFile, 
     made.Add(FileEdit, TControlKind::Edit, WS_TABSTOP | ES_AUTOHSCROLL, file, field, rows + 3,
              columns - field - 2);
     AddButtons(made, {{IDOK, setup ? "OK" : "&Print"}, {IDCANCEL, "Cancel"}}, IDOK, rows + 6,
-               columns);
+               desktop);
     TPrinterDialog dialog(made, record, printers, chosen);
     return dialog.Execute() == IDOK;
 }

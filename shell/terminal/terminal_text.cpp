@@ -2,26 +2,6 @@
 
 #include "shell/base/text_bytes.h"
 
-namespace {
-
-// Decodes one UTF-8 sequence of a valid UTF-8 text; returns its length.
-int Decode(std::string_view text, std::size_t at, char32_t& code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char first = byte(0);
-    if (first < 0x80) {
-        code = first;
-        return 1;
-    }
-    const int length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-    code = first & (0x7F >> length);
-    for (int i = 1; i < length && at + i < text.size(); ++i) {
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    return length;
-}
-
-}  // namespace
-
 std::vector<TGlyph> Glyphs(std::string_view bytes) {
     const bool utf8 = IsValidUtf8(bytes);
     std::vector<TGlyph> glyphs;
@@ -30,12 +10,13 @@ std::vector<TGlyph> Glyphs(std::string_view bytes) {
         char32_t code = 0;
         const std::size_t offset = at;
         if (utf8) {
-            const int length = Decode(bytes, at, code);
-            piece.assign(bytes.data() + at, static_cast<std::size_t>(length));
-            at += static_cast<std::size_t>(length);
+            const TUtf8Char character = DecodeUtf8At(bytes, at);
+            code = character.Code;
+            piece.assign(bytes.data() + at, character.Length);
+            at += character.Length;
         } else {
             piece = TextAsUtf8(bytes.substr(at, 1));
-            Decode(piece, 0, code);
+            code = DecodeUtf8At(piece, 0).Code;
             ++at;
         }
         if (ShowsAsPlaceholder(code)) {

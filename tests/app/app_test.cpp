@@ -7,8 +7,8 @@
 #include "ledger/run.h"
 #include "resources/module.h"
 #include "resources/templates.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

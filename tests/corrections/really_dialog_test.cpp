@@ -9,8 +9,8 @@
 
 #include "resources/module.h"
 #include "resources/templates.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/scripted_backend.h"
 
 namespace {
 

@@ -5,6 +5,7 @@ the task editor, the date and time editor and a message box."""
 
 import json
 import os
+import shutil
 import signal
 import subprocess
 import time
@@ -22,6 +23,11 @@ class Bus:
 
     def __init__(self, s):
         self.session = s
+        # The reader runs as the program's user, who may not enter the source tree (a clone in
+        # a private home folder): it reads a copy beside the program's.
+        self.script = os.path.join(s.root, "atspi_tree.py")
+        shutil.copy2(TREE, self.script)
+        os.chmod(self.script, 0o644)
         s.own_runtime()
         env = {"PATH": "/usr/bin:/bin", "HOME": s.runtime, "XDG_RUNTIME_DIR": s.runtime,
                "DISPLAY": s.display}
@@ -41,7 +47,7 @@ class Bus:
                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 
     def tree(self):
-        out = subprocess.run(self.session.as_user(["python3", TREE, "hourvane"]),
+        out = subprocess.run(self.session.as_user(["python3", self.script, "hourvane"]),
                              env=self.env, capture_output=True, text=True, timeout=60)
         if out.returncode != 0:
             raise Failure("atspi_tree.py failed:\n" + out.stderr)

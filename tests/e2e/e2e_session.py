@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+import xwd_image
+
 NOBODY = 65534
 CRLF = "\r\n"
 
@@ -59,10 +61,19 @@ def base_everyone_may_pass():
         step = os.path.dirname(step)
 
 
+def program_modules(binary):
+    """The modules of a binary: beside it in a build tree, below the library folder installed."""
+    folder = os.path.dirname(os.path.abspath(binary))
+    found = glob.glob(os.path.join(folder, "libhourvane-*.so"))
+    return found or glob.glob(os.path.join(folder, "..", "lib*", "hourvane", "libhourvane-*.so"))
+
+
 class Session:
     """One Xvfb display and one data folder, both removed at the end."""
 
-    def __init__(self, binary):
+    def __init__(self, binary, in_place=False):
+        """`in_place`: the binary runs where it lies (an installed tree the user may reach),
+        and finds its modules there, rather than as a copy beside them."""
         self.binary = os.path.abspath(binary)
         self.root = tempfile.mkdtemp(prefix="hourvane-e2e-", dir=base_everyone_may_pass())
         os.chmod(self.root, 0o755)
@@ -71,11 +82,14 @@ class Session:
         os.mkdir(self.dir)
         os.mkdir(self.runtime, 0o700)
         self.as_nobody = os.geteuid() == 0
-        if self.as_nobody:
+        if self.as_nobody and not in_place:
             # The build may sit in a folder the unprivileged user cannot enter (root's home).
             copy = os.path.join(self.root, "hourvane")
             shutil.copy2(self.binary, copy)
             os.chmod(copy, 0o755)
+            # Its modules go beside it, where the program looks when they are not installed.
+            for module in program_modules(self.binary):
+                shutil.copy2(module, self.root)
             self.binary = copy
         self.procs = []
         read_fd, write_fd = os.pipe()
@@ -205,6 +219,20 @@ class Session:
             time.sleep(0.1)
         raise Failure("window %s did not close" % window)
 
+    def drawn(self, window, timeout=20):
+        """Waits until the window is drawn: dark marks on a light face, not one colour."""
+        deadline = time.time() + timeout
+        while True:
+            image = xwd_image.grab(self.display, window)
+            colours = {image.pixel(x, y)
+                       for x in range(0, image.width, 2) for y in range(0, image.height, 2)}
+            if (len(colours) > 8 and any(sum(c) < 150 for c in colours)
+                    and any(sum(c) > 600 for c in colours)):
+                return
+            if time.time() > deadline:
+                raise Failure("window %s was not drawn: %d colours" % (window, len(colours)))
+            time.sleep(0.1)
+
     def keys(self, window, *keys):
         self.xdotool("windowfocus", "--sync", window)
         time.sleep(0.3)
@@ -231,6 +259,22 @@ class Session:
         except subprocess.TimeoutExpired:
             self.xvfb.kill()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
+                         "templates.cpp")
+
+
+def template_size(constant):
+    """The width and height in dialog units of the template named by `constant` (MainTemplate)
+    in the program's resources, so that no test repeats them."""
+    with open(TEMPLATES, encoding="utf-8") as f:
+        source = f.read()
+    found = re.search(r"\{" + constant + r",[^{}]*?,\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+),"
+                      r"\s*\w+Controls\}", source)
+    if not found:
+        raise Failure("no template %s in %s" % (constant, TEMPLATES))
+    return int(found.group(3)), int(found.group(4))
 
 
 def libfaketime():

@@ -12,7 +12,7 @@ import unicodedata
 
 import xwd_image
 from desktop_cases import TASKS, dark_desktop
-from e2e_session import CRLF, expect, stamp_file, task_file
+from e2e_session import CRLF, expect, stamp_file, task_file, template_size
 from editing_cases import add_task, type_text, wait_gone
 from print_cases import pdf_lines
 from report_cases import NOW, fixture, open_report, save_as
@@ -223,7 +223,7 @@ def case_hot_area_focus_frame(s):
         areas = {"current": (224, 33, 53, 20), "access": (224, 128, 53, 20)}
 
         def frames():
-            units = Units(xwd_image.grab(s.display, main), 278, 242)
+            units = Units(xwd_image.grab(s.display, main), *template_size("MainTemplate"))
             return {area: strong_pixels(units, edge_band(units.box(*rect)))
                     for area, rect in areas.items()}
 
@@ -254,7 +254,7 @@ def case_control_contrast(s):
         proc = s.start("2026-12-22 11:30:00", frozen=True, env_changes=environment(s))
         main = s.window("^Hourvane$")
         s.keys(main)
-        units = Units(xwd_image.grab(s.display, main), 278, 242)
+        units = Units(xwd_image.grab(s.display, main), *template_size("MainTemplate"))
         # (what, dialog units of a strip across the control's edge, pixels it must have at 3:1)
         checks = [(units, "task list edge", (4, 60, 3, 60), 20),
                   (units, "Report button edge", (225, 154, 1, 14), 12),

@@ -33,7 +33,7 @@ def box_of(s, proc, main=None, timeout=20):
 
 def expect_drawn(s, window, what):
     """The box's place on the screen holds its text: dark pixels on a light face, not one colour."""
-    time.sleep(0.5)
+    s.drawn(window)
     x, y, width, height = geometry(s, window)
     screen = xwd_image.grab(s.display)
     colours = {screen.pixel(x + dx, y + dy)
@@ -65,7 +65,7 @@ def case_commit_error_box_is_drawn(s):
                 box = box_of(s, proc, main)
                 expect_drawn(s, box, what)
                 s.keys(box, "Return")
-                time.sleep(0.3)
+                s.gone(box)
             expect(s.wait(proc) == 0, "exit code")
         finally:
             os.chmod(s.dir, 0o755)

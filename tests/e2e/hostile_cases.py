@@ -72,10 +72,10 @@ def answer_boxes(s, proc, main=None, timeout=20):
             raise Failure("the run did not end within %d seconds" % timeout)
         others = [w for w in s.windows_of(proc) if w != main]
         if others:
-            time.sleep(0.5)  # drawn
+            s.drawn(others[-1])
             texts.append(box_text(s, others[-1]))
             s.keys(others[-1], "Return")
-            time.sleep(0.3)
+            s.gone(others[-1])
         else:
             time.sleep(0.1)
     return texts
@@ -384,7 +384,7 @@ def case_planted_link_save_as(s):
     question = s.new_window("^File Exists$", [])
     s.keys(question, "alt+y")
     error = s.new_window("^Hourvane Report$", [report])
-    time.sleep(0.5)
+    s.drawn(error)
     expect_boxes([box_text(s, error)], ["Error opening output file"])
     s.keys(error, "Return")
     s.gone(error)
@@ -659,7 +659,7 @@ def run_attack(s, attack):
     if "print" in plan:
         texts = print_report(s, proc, main, plan["print"])
         expect_box_pieces(texts, plan["boxes"])
-        expect(not os.path.exists(path(s, "hourvane-report-2.pdf")), "a log PDF was written")
+        expect(not os.path.exists(path(s, "hourvane-log.pdf")), "a log PDF was written")
     elif "commit" in plan:
         s.keys(main, "Down", "Return")
         expect_boxes(answer_boxes(s, proc, main), plan["commit"])
@@ -738,12 +738,12 @@ def answer_boxes_until_quiet(s, proc, known, answers):
         others = [w for w in s.windows_of(proc) if w not in answered]
         if others:
             quiet = 0
-            time.sleep(0.5)
+            s.drawn(others[-1])
             text = box_text(s, others[-1])
             texts.append(text)
             answered.add(others[-1])
             s.keys(others[-1], next((k for p, k in answers.items() if p in text), "Return"))
-            time.sleep(0.3)
+            s.gone(others[-1])
         else:
             quiet += 1
             time.sleep(0.1)

@@ -44,7 +44,7 @@ def case_print_report_and_log(s):
     s.keys(main, "Escape")
     expect(s.wait(proc) == 0, "exit code")
 
-    expect_report_and_log_printed(s, "hourvane-report.pdf", "hourvane-report-2.pdf")
+    expect_report_and_log_printed(s, "hourvane-report.pdf", "hourvane-log.pdf")
 
 
 def expect_report_and_log_printed(s, report_name, log_name):

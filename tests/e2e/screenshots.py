@@ -3,7 +3,9 @@
     screenshots.py BUILD/hourvane docs/screenshots
 main_focus.png: the main window as it opens, the list's focus on its current row;
 main_dark.png: the same under a dark desktop palette;
-first_start.png: the first start in an empty folder, the empty list with its hint."""
+first_start.png: the first start in an empty folder, the empty list with its hint;
+box_focus.png: the question about more than eight hours, the focus moved to No by Tab;
+logging_focus.png: the main window with the focus on the Logging check box."""
 
 import os
 import sys
@@ -32,12 +34,34 @@ def shoot(binary, path, dark, empty=False):
         s.close()
 
 
+def shoot_focus(binary, folder):
+    s = Session(binary)
+    try:
+        s.write("hourvane.tsk", task_file(TASKS, logging=True))
+        s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
+        proc = s.start("2026-12-22 17:30:00")
+        box = s.window("^Hourvane$")
+        s.keys(box, "Tab")
+        xwd_image.grab(s.display, box).save_png(os.path.join(folder, "box_focus.png"))
+        s.keys(box, "shift+Tab", "Return")
+        main = s.window("^Hourvane$")
+        # Alt+L twice: the check box is clicked twice, so logging stays as it was.
+        s.keys(main, "alt+l", "alt+l")
+        xwd_image.grab(s.display, main).save_png(os.path.join(folder, "logging_focus.png"))
+        s.keys(main, "Escape")
+        s.wait(proc)
+        print("wrote box_focus.png and logging_focus.png")
+    finally:
+        s.close()
+
+
 def main():
     binary, folder = sys.argv[1], sys.argv[2]
     os.makedirs(folder, exist_ok=True)
     shoot(binary, os.path.join(folder, "main_focus.png"), dark=False)
     shoot(binary, os.path.join(folder, "main_dark.png"), dark=True)
     shoot(binary, os.path.join(folder, "first_start.png"), dark=False, empty=True)
+    shoot_focus(binary, folder)
 
 
 if __name__ == "__main__":

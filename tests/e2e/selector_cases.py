@@ -4,7 +4,7 @@ the access time correction, Logging, and a close request from outside during swa
 import ctypes
 import re
 
-from e2e_session import Failure, expect, stamp_file, task_file
+from e2e_session import Failure, expect, stamp_file, task_file, template_size
 
 THREE_TASKS = [("Budget", 1, 30), ("Mail", 2, 90), ("Phone", 3, 60)]
 
@@ -45,13 +45,14 @@ def close_request(s, window):
 
 
 def click_dialog_units(s, window, x, y):
-    """A click at a point of MAIN given in dialog units (278 x 242 of them)."""
+    """A click at a point of MAIN given in dialog units."""
     geometry = s.xdotool("getwindowgeometry", window)
     found = re.search(r"Geometry: (\d+)x(\d+)", geometry)
     expect(found, "no geometry: %r" % geometry)
     width, height = int(found.group(1)), int(found.group(2))
-    s.xdotool("mousemove", "--window", window, str(round(x * width / 278)),
-              str(round(y * height / 242)))
+    units_x, units_y = template_size("MainTemplate")
+    s.xdotool("mousemove", "--window", window, str(round(x * width / units_x)),
+              str(round(y * height / units_y)))
     s.xdotool("click", "1")
 
 
@@ -158,7 +159,30 @@ def case_close_request_in_a_box(s):
                            (["Return"], "^Hourvane Time/Date Edit$")], logging=False)
 
 
+def case_eight_hours_box_escape_and_close(s):
+    """The question about more than eight hours, shown before the main window: Escape answers
+    No, and so does the window manager's close; each time the work time query follows, whose
+    1 hour is credited."""
+    for answer in ("Escape", "close"):
+        s.write("hourvane.tsk", task_file(THREE_TASKS))
+        s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
+        proc = s.start("2026-12-22 17:30:00")
+        box = s.window("^Hourvane$")
+        if answer == "Escape":
+            s.keys(box, "Escape")
+        else:
+            close_request(s, box)
+        query = s.window("^HOURVANE WORK TIME QUERY$")
+        s.keys(query, "1", "Tab", "0", "Return")
+        s.keys(s.window("^Hourvane$"), "alt+s")
+        expect(s.wait(proc) == 0, "exit code after %s" % answer)
+        tasks = s.read("hourvane.tsk")
+        expect(tasks == task_file([("Budget", 1, 90), ("Mail", 2, 90), ("Phone", 3, 60)]),
+               "one hour credited after %s: %r" % (answer, tasks))
+
+
 CASES = {
+    "eight_hours_box_escape_and_close": case_eight_hours_box_escape_and_close,
     "sort_mnemonic_then_enter": case_sort_mnemonic_then_enter,
     "swap_current_then_remain": case_swap_current_then_remain,
     "access_time_click": case_access_time_click,

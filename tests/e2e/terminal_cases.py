@@ -91,11 +91,13 @@ class Tmux:
         return subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True,
                               text=True, timeout=30).stdout
 
-    def start(self, fake_time, env=(), size=(100, 40), wrapper=(), linger=False, args=()):
+    def start(self, fake_time, env=(), size=(100, 40), wrapper=(), linger=False, args=(),
+              errors=None):
         """The program alone in the pane, at fake_time (frozen), in a terminal of `size`;
         `wrapper` runs it (a command taking the program's command line as its arguments). The
         program's pid goes to self.pid_file; with `linger` the pane stays after it ended, so
-        that what it left on the terminal can be looked at."""
+        that what it left on the terminal can be looked at. `errors`: a file for what the
+        program writes to its standard error."""
         self.s.own_runtime()
         for path in (self.status, self.pid_file):
             if os.path.exists(path):
@@ -106,6 +108,8 @@ class Tmux:
         program += list(env) + ["sh", "-c", 'echo $$ > "$0"; exec "$@"', self.pid_file]
         program += list(wrapper) + [self.s.binary] + list(args)
         inner = " ".join("'%s'" % part for part in self.s.as_user(program))
+        if errors is not None:
+            inner += " 2>'%s'" % errors
         command = "cd '%s' && ulimit -c 0 && %s; echo $? > '%s'" % (self.s.dir, inner,
                                                                   self.status)
         if linger:
@@ -278,7 +282,7 @@ def case_terminal_print(s):
         expect(terminal.ended() == 0, "the terminal run's exit code")
     finally:
         terminal.close()
-    expect_report_and_log_printed(s, "day.pdf", "day-2.pdf")
+    expect_report_and_log_printed(s, "day.pdf", "hourvane-log.pdf")
 
 
 SMALL = (80, 24)

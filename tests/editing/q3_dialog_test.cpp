@@ -8,7 +8,7 @@
 
 #include "resources/module.h"
 #include "resources/templates.h"
-#include "tests/support/scripted_backend.h"
+#include "shell/scripted/scripted_backend.h"
 
 namespace {
 

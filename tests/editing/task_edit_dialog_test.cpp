@@ -11,7 +11,7 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/base/text_bytes.h"
-#include "tests/support/scripted_backend.h"
+#include "shell/scripted/scripted_backend.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/host/dialog_host.h"
-#include "tests/support/scripted_backend.h"
+#include "shell/scripted/scripted_backend.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/host/dialog_host.h"
-#include "tests/support/scripted_backend.h"
+#include "shell/scripted/scripted_backend.h"
 
 constexpr uint32_t ModalStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 extern const TResourceModule TestModule;

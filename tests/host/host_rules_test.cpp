@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "shell/base/text_bytes.h"
@@ -36,6 +37,36 @@ TEST(TextBytes, ValidUtf8IsCutBetweenCharactersAndOtherTextByBytes) {
     }
 }
 
+TEST(TextBytes, TheDecoderTakesWholeSequencesAndRefusesEveryMalformedOne) {
+    struct Row {
+        const char* Name;
+        std::string Text;
+        char32_t Code;
+        std::size_t Length;
+    } rows[] = {
+        {"ASCII", "a", U'a', 1},
+        {"two bytes", "\xC3\xA9", U'\u00E9', 2},
+        {"three bytes", "\xE4\xB8\xAD", U'\u4E2D', 3},
+        {"four bytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
+        {"a stray continuation", "\x80", 0, 0},
+        {"an overlong form", "\xC0\xAF", 0, 0},
+        {"an overlong three-byte form", "\xE0\x80\xAF", 0, 0},
+        {"a surrogate", "\xED\xA0\x80", 0, 0},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+        {"cut off by the end", "\xE4\xB8", 0, 0},
+        {"a lead before ASCII", "\xC3z", 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TUtf8Char character = DecodeUtf8At(row.Text, 0);
+        EXPECT_EQ(character.Length, row.Length);
+        if (row.Length != 0) {
+            EXPECT_EQ(character.Code, row.Code);
+        }
+        EXPECT_EQ(IsValidUtf8(row.Text), row.Length == row.Text.size());
+    }
+}
+
 TEST(TextBytes, CopyToBufferKeepsSizeMinusOneAndTouchesNothingWithoutRoom) {
     char buffer[8];
     std::memset(buffer, 'X', sizeof buffer);
@@ -50,6 +81,18 @@ TEST(TextBytes, ControlBytesIncludingDelAreDroppedAndHugeCountsAreHeld) {
     EXPECT_EQ(WithoutControlBytes(std::string("a\tb\rc\n\x1A\x7F\0d\xC3\xA9", 12)), "abcd\xC3\xA9");
     EXPECT_TRUE(HasControlBytes("x\x7F"));
     EXPECT_FALSE(HasControlBytes("caf\xE9 \xA0~"));
+    // Every byte at every place of a name read eight bytes at a time, among neighbours that
+    // are just clean (0x20, 0x80, 0xFF, 0x7E): found exactly where it is a control byte.
+    for (const char neighbour : {'\x20', '\x80', '\xFF', '\x7E'}) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string name(19, neighbour);
+                name[at] = static_cast<char>(byte);
+                ASSERT_EQ(HasControlBytes(name), byte < 0x20 || byte == 0x7F)
+                    << "byte " << byte << " at " << at;
+            }
+        }
+    }
     EXPECT_EQ(SaturatedInt32(int64_t{1} << 40), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(SaturatedInt32(-(int64_t{1} << 40)), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(SaturatedInt32(-5), -5);
@@ -158,6 +201,25 @@ TEST(TextBytes, ReorderingAndInvisibleCharactersShowAsThePlaceholder) {
               "Caf\xC3\xA9 \xE4\xBC\x9A\xCC\x81");  // nothing to replace
 }
 
+// A printed line goes out in runs of one-column characters and wide characters alone, each at
+// its column; a mark stays in the run of the letter it follows and starts one after a wide one.
+TEST(TextBytes, ColumnRunsSplitALineWhereWideCharactersStand) {
+    using TRuns = std::vector<std::tuple<std::size_t, std::size_t, std::size_t, bool>>;
+    const auto runs = [](std::string_view text) {
+        TRuns found;
+        for (const TColumnRun& run : ColumnRuns(text)) {
+            found.emplace_back(run.Begin, run.End, run.Column, run.Wide);
+        }
+        return found;
+    };
+    const std::string han = "\xE6\xBC\xA2";  // U+6F22, wide
+    const std::string acute = "\xCC\x81";    // U+0301, combining
+    EXPECT_EQ(runs(""), TRuns{});
+    EXPECT_EQ(runs("ab" + acute + "c"), (TRuns{{0, 5, 0, false}}));
+    EXPECT_EQ(runs("a" + han + han + acute + "b"),
+              (TRuns{{0, 1, 0, false}, {1, 4, 1, true}, {4, 7, 3, true}, {7, 10, 5, false}}));
+}
+
 TEST(TextBytes, Windows1252GoesBackToItsBytesOrSaysItCannot) {
     const std::string all = [] {
         std::string bytes;
@@ -178,22 +240,37 @@ TEST(MessageBoxTypes, EachTypeHasItsButtonsDefaultAndEscapeAnswer) {
     struct Row {
         unsigned Type;
         std::vector<int> Answers;
+        std::vector<std::string> Labels;
         int Default;
-        int Escape;
+        int Escape;  // and the answer of a box nobody answered: never a default Yes
+        std::string Sign;
     } rows[] = {
-        {MB_OK, {IDOK}, IDOK, IDOK},
-        {MB_OK | MB_ICONEXCLAMATION, {IDOK}, IDOK, IDOK},
-        {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDYES, 0},
-        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
-        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
-        {MB_OK | MB_DEFBUTTON2, {IDOK}, IDOK, IDOK},  // a default past the last button
+        {MB_OK, {IDOK}, {"OK"}, IDOK, IDOK, ""},
+        {MB_OK | MB_ICONEXCLAMATION, {IDOK}, {"OK"}, IDOK, IDOK, "(!)"},
+        {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, {"&Yes", "&No"}, IDYES, IDNO, "(?)"},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+         {IDYES, IDNO},
+         {"&Yes", "&No"},
+         IDNO,
+         IDNO,
+         "(?)"},
+        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
+         {IDYES, IDNO},
+         {"&Yes", "&No"},
+         IDNO,
+         IDNO,
+         "(!)"},
+        {MB_OK | MB_DEFBUTTON2, {IDOK}, {"OK"}, IDOK, IDOK, ""},  // a default past the last button
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("type " + std::to_string(row.Type));
         const TMessageBoxLayout layout = MessageBoxLayout(row.Type);
         EXPECT_EQ(layout.Answers, row.Answers);
+        EXPECT_EQ(layout.Labels, row.Labels);
         EXPECT_EQ(layout.DefaultAnswer, row.Default);
         EXPECT_EQ(layout.EscapeAnswer, row.Escape);
+        EXPECT_EQ(layout.UnansweredAnswer, row.Escape);
+        EXPECT_EQ(layout.Sign, row.Sign);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "shell/files/file_store.h"
 #include "shell/host/dialog_host.h"
-#include "tests/support/scripted_backend.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -66,6 +66,8 @@ class TApp : public TApplication {
 
 TEST(RunEnd, ACloseFromOutsideInANestedDialogClosesEverythingAndNothingOpensOrWritesAfter) {
     SetResourceModule(&Module);
+    // As the entry connects them: an ended run writes no data file.
+    SetRunEndListener(StopDataWrites);
     TScriptedBackend backend;
     TTempDir dir;
     std::vector<TWindow*> outer;
@@ -91,6 +93,7 @@ TEST(RunEnd, ACloseFromOutsideInANestedDialogClosesEverythingAndNothingOpensOrWr
     }
     EXPECT_FALSE(RunHasEnded()) << "the end outlived its application";
     EXPECT_EQ(ReplaceFile(dir.Path() + "/x", "data"), TFileResult::Ok);
+    SetRunEndListener(nullptr);
 }
 
 }  // namespace

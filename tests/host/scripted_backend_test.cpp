@@ -45,6 +45,8 @@ TEST_F(DialogHostTest, ScriptedBackendFailsForAnUnexpectedOrIllFittingBox) {
     EXPECT_EQ(Backend.BoxTexts(), (std::vector<std::string>{"Sure?", "Error: x", "Only OK"}));
 }
 
+// A box is the host's own message-box dialog, driven by the user's keys: Enter presses the
+// default button, Escape gives No on a Yes/No box and OK on an OK box.
 TEST_F(DialogHostTest, ScriptedBoxesAnsweredWithKeysGiveTheTypesDefaultAndEscapeAnswer) {
     TFormDialog dialog;
     dialog.Create();
@@ -55,7 +57,9 @@ TEST_F(DialogHostTest, ScriptedBoxesAnsweredWithKeysGiveTheTypesDefaultAndEscape
     Backend.AnswerBoxWithEscape();
     EXPECT_EQ(dialog.MessageBox("Error: x"), IDOK);
     Backend.AnswerBoxWithEscape();
-    EXPECT_NONFATAL_FAILURE(dialog.MessageBox("Sure?", "Q", MB_YESNO), "Escape does nothing on");
+    EXPECT_EQ(dialog.MessageBox("Sure?", "Q", MB_YESNO), IDNO);
+    // The box's dialog is no dialog of the program's: it is not among those opened.
+    EXPECT_EQ(Backend.DialogsOpened(), std::vector<std::string>{"FORM"});
 }
 
 TEST_F(DialogHostTest, ScriptedBackendFailsForScriptLeftOverAndLateSteps) {

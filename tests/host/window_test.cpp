@@ -259,6 +259,96 @@ TEST_F(DialogHostTest, TypingReplacesTheTextWithoutControlCharacters) {
     EXPECT_EQ(textChanges, std::vector<int>{101});
 }
 
+// The caret keys, Backspace and Delete are the host's, whatever backend reads them: a
+// character takes its combining marks along, a selection goes first, and a field that holds
+// Windows-1252 bytes becomes the UTF-8 of what it showed once the user changes it.
+TEST_F(DialogHostTest, EditKeysMoveTheCaretAndTakeWholeCharacters) {
+    const auto K = [](TEditKey key) { return key; };
+    struct Row {
+        const char* Name;
+        std::string Text;
+        std::size_t SelStart, SelEnd;
+        std::vector<TEditKey> Keys;
+        std::string Typed;  // typed after the keys
+        std::string Shown;
+        std::size_t Caret;
+    } rows[] = {
+        {"Left twice, then typing",
+         "abc",
+         3,
+         3,
+         {K(TEditKey::Left), K(TEditKey::Left)},
+         "X",
+         "aXbc",
+         2},
+        {"Left leaves a selection at its start", "abc", 0, 3, {K(TEditKey::Left)}, "", "abc", 0},
+        {"Right leaves it at its end", "abc", 1, 2, {K(TEditKey::Right)}, "", "abc", 2},
+        {"Home and End", "abc", 1, 1, {K(TEditKey::End), K(TEditKey::Home)}, "", "abc", 0},
+        {"Left at the start stays", "ab", 0, 0, {K(TEditKey::Left)}, "", "ab", 0},
+        {"Backspace takes the character before",
+         "a\xC3\xA9z",
+         3,
+         3,
+         {K(TEditKey::Backspace)},
+         "",
+         "az",
+         1},
+        {"Delete takes the one after", "a\xC3\xA9z", 1, 1, {K(TEditKey::Delete)}, "", "az", 1},
+        {"Backspace takes the selection", "abcd", 1, 3, {K(TEditKey::Backspace)}, "", "ad", 1},
+        {"Backspace at the start takes nothing", "ab", 0, 0, {K(TEditKey::Backspace)}, "", "ab", 0},
+        {"a combining mark goes with its letter",
+         "e\xCC\x81x",
+         0,
+         0,
+         {K(TEditKey::Right)},
+         "",
+         "e\xCC\x81x",
+         3},
+        {"Backspace takes the letter with its mark",
+         "e\xCC\x81x",
+         3,
+         3,
+         {K(TEditKey::Backspace)},
+         "",
+         "x",
+         0},
+        {"Windows-1252 turns into what it showed",
+         "caf\xE9s",
+         5,
+         5,
+         {K(TEditKey::Backspace)},
+         "",
+         "caf\xC3\xA9",
+         5},
+        {"Windows-1252 caret moves one byte a character",
+         "\xE9\xE8",
+         2,
+         2,
+         {K(TEditKey::Left)},
+         "x",
+         "\xC3\xA9x\xC3\xA8",
+         3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TFormDialog dialog;
+        dialog.Create();
+        dialog.SetDlgItemText(101, row.Text);
+        dialog.InputFocus(101);
+        dialog.InputSelect(101, row.SelStart, row.SelEnd);
+        for (const TEditKey key : row.Keys) {
+            dialog.InputEditKey(key);
+        }
+        if (!row.Typed.empty()) {
+            dialog.InputChars(row.Typed);
+        }
+        EXPECT_EQ(dialog.GetDlgItemText(101), row.Shown);
+        const TControl& field = dialog.Control(101);
+        EXPECT_EQ(field.SelStart, row.Caret);
+        EXPECT_EQ(field.SelEnd, row.Caret);
+    }
+}
+
 struct TArrivalCase {
     const char* Name;
     std::function<void(TFormDialog&)> Arrive;  // the focus reaches field 102 or 101

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """What `make install` and `make package` deliver, checked as a desktop and a user meet it.
 
-install_test.py BUILD_DIR APP_ID VERSION CASE, with CASE one of:
+install_test.py BUILD_DIR APP_ID VERSION MODULE_DIR CASE, with CASE one of:
   staged   installs into a scratch root with DESTDIR: the files, the validators, the manual
-  package  builds the .deb with CPack, unpacks it with dpkg -x and starts its binary under Xvfb
+  package  builds the .deb with CPack, unpacks it with dpkg -x and starts its binary under Xvfb;
+           then, its window module removed, in a terminal (tmux) with the display still named
   scripts  installs into a scratch root and runs the binary from scripts, without a display
            or a terminal, and its bash completion in bash (scripted_runs.py)
 """
@@ -17,8 +18,11 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_session import Failure, Session, expect  # noqa: E402
+from e2e_session import Failure, Session, base_everyone_may_pass, expect  # noqa: E402
 from scripted_runs import check_scripted  # noqa: E402
+from terminal_cases import Tmux  # noqa: E402
+
+MODULES = ("libhourvane-qt.so", "libhourvane-print.so")
 
 
 def run(command, **kwargs):
@@ -37,7 +41,7 @@ def installed_files(root):
     return found
 
 
-def expected_files(app_id):
+def expected_files(app_id, module_dir):
     icons = ["usr/share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, app_id)
              for s in (32, 64, 128, 256)]
     return set(icons + [
@@ -47,7 +51,7 @@ def expected_files(app_id):
         "usr/share/icons/hicolor/scalable/apps/%s.svg" % app_id,
         "usr/share/man/man1/hourvane.1.gz",
         "usr/share/bash-completion/completions/hourvane",
-    ])
+    ] + [os.path.join("usr", module_dir, module) for module in MODULES])
 
 
 def png_size(path):
@@ -116,17 +120,17 @@ def check_staged(root, app_id, version):
     expect("@" not in text, "the manual keeps a placeholder:\n" + text)
 
 
-def case_staged(build, app_id, version, scratch):
+def case_staged(build, app_id, version, module_dir, scratch):
     root = os.path.join(scratch, "root")
     run(["cmake", "--install", build, "--prefix", "/usr"], env=dict(os.environ, DESTDIR=root))
     found = installed_files(root)
-    expect(found == expected_files(app_id),
-           "installed files differ: missing %r, extra %r" % (
-               sorted(expected_files(app_id) - found), sorted(found - expected_files(app_id))))
+    wanted = expected_files(app_id, module_dir)
+    expect(found == wanted, "installed files differ: missing %r, extra %r" % (
+        sorted(wanted - found), sorted(found - wanted)))
     check_staged(root, app_id, version)
 
 
-def case_package(build, app_id, version, scratch):
+def case_package(build, app_id, version, module_dir, scratch):
     out = os.path.join(scratch, "deb")
     run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out])
     debs = [n for n in os.listdir(out) if n.endswith(".deb")]
@@ -144,7 +148,7 @@ def case_package(build, app_id, version, scratch):
 
     root = os.path.join(scratch, "root")
     run(["dpkg", "-x", deb, root])
-    expect(installed_files(root) == expected_files(app_id),
+    expect(installed_files(root) == expected_files(app_id, module_dir),
            "the package holds %r" % sorted(installed_files(root)))
     check_staged(root, app_id, version)
 
@@ -152,8 +156,12 @@ def case_package(build, app_id, version, scratch):
     printed = run([binary, "--version"], env={"PATH": "/usr/bin:/bin"}).stdout
     expect(printed == "Hourvane %s\n" % version, "--version printed %r" % printed)
 
+    # Qt is a module: the binary itself maps none of it, nor ICU.
+    linked = run(["ldd", binary]).stdout
+    expect(not re.search(r"libQt|libicu", linked), "the binary links Qt or ICU:\n" + linked)
+
     # The packaged binary, not the build's, starts a run under Xvfb and ends with Escape.
-    session = Session(binary)
+    session = Session(binary, in_place=True)
     try:
         proc = session.start("2026-12-22 11:30:00")
         session.keys(session.window("^Hourvane$"), "Escape")
@@ -163,8 +171,29 @@ def case_package(build, app_id, version, scratch):
     finally:
         session.close()
 
+    # Without its window module, a start where a display answers says so in one line and
+    # goes on in the terminal it was started in.
+    os.remove(os.path.join(root, "usr", module_dir, MODULES[0]))
+    session = Session(binary, in_place=True)
+    terminal = Tmux(session)
+    errors = os.path.join(session.root, "errors")
+    try:
+        terminal.start("2026-12-22 11:30:00", env=["DISPLAY=" + session.display], errors=errors)
+        terminal.wait_for("Shut Down System")
+        terminal.keys("Escape")
+        expect(terminal.ended() == 0, "the terminal run's exit code")
+        with open(errors) as f:
+            said = f.read()
+        expect(re.fullmatch(r"hourvane: can't load \S*/%s: no such file\n" % MODULES[0], said),
+               "the missing module was told as %r" % said)
+        expect(session.snapshot() == {"hourvane.tsk": None, "hourvane.prv": None,
+                                      "hourvane.log": None}, "Cancel wrote files")
+    finally:
+        terminal.close()
+        session.close()
 
-def case_scripts(build, app_id, version, scratch):
+
+def case_scripts(build, app_id, version, module_dir, scratch):
     root = os.path.join(scratch, "root")
     run(["cmake", "--install", build, "--prefix", "/usr"], env=dict(os.environ, DESTDIR=root))
     check_scripted(os.path.join(root, "usr", "bin", "hourvane"),
@@ -176,10 +205,12 @@ CASES = {"staged": case_staged, "package": case_package, "scripts": case_scripts
 
 
 def main():
-    build, app_id, version, name = sys.argv[1:5]
-    scratch = tempfile.mkdtemp(prefix="hourvane-install-")
+    build, app_id, version, module_dir, name = sys.argv[1:6]
+    # The user the installed binary runs as reaches it there, with its modules.
+    scratch = tempfile.mkdtemp(prefix="hourvane-install-", dir=base_everyone_may_pass())
+    os.chmod(scratch, 0o755)
     try:
-        CASES[name](os.path.abspath(build), app_id, version, scratch)
+        CASES[name](os.path.abspath(build), app_id, version, module_dir, scratch)
     except Failure as failure:
         print("FAILED %s: %s" % (name, failure))
         return 1

@@ -18,7 +18,7 @@
 
 #include "resources/module.h"
 #include "resources/templates.h"
-#include "shell/qt/qt_printer.h"
+#include "shell/print/qt_printer.h"
 #include "shell/qt/qt_title_bar.h"
 #include "tests/qt/qt_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -34,7 +34,7 @@ struct TBoxCase {
     QMessageBox::Icon Icon;
     QMessageBox::StandardButton Default;
     int EnterAnswer;
-    int EscapeAnswer;  // 0: Escape does nothing
+    int EscapeAnswer;  // and the close button's
 };
 
 const TBoxCase BoxCases[] = {
@@ -42,17 +42,20 @@ const TBoxCase BoxCases[] = {
     {"OK, exclamation", MB_OK | MB_ICONEXCLAMATION, QMessageBox::Ok, QMessageBox::Warning,
      QMessageBox::Ok, IDOK, IDOK},
     {"Yes/No, question", MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No,
-     QMessageBox::Question, QMessageBox::Yes, IDYES, 0},
+     QMessageBox::Question, QMessageBox::Yes, IDYES, IDNO},
     {"Yes/No, question, No default", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
-     QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, IDNO, 0},
+     QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, IDNO, IDNO},
     {"Yes/No, exclamation, No default", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
-     QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::No, IDNO, 0},
+     QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::No, IDNO, IDNO},
 };
 
 TEST_F(DialogsTest, MessageBoxesHaveTheButtonsAndDefaultOfTheirType) {
+    enum class TAnswerBy { Enter, Escape, Close };
     for (const TBoxCase& row : BoxCases) {
-        for (bool escapeFirst : {false, true}) {
-            SCOPED_TRACE(std::string(row.Name) + (escapeFirst ? ", Escape" : ", Enter"));
+        for (const TAnswerBy by : {TAnswerBy::Enter, TAnswerBy::Escape, TAnswerBy::Close}) {
+            SCOPED_TRACE(std::string(row.Name) + (by == TAnswerBy::Enter    ? ", Enter"
+                                                  : by == TAnswerBy::Escape ? ", Escape"
+                                                                            : ", closed"));
             Then([&](QWidget& window) {
                 auto* box = dynamic_cast<QMessageBox*>(&window);
                 ASSERT_NE(box, nullptr);
@@ -64,20 +67,16 @@ TEST_F(DialogsTest, MessageBoxesHaveTheButtonsAndDefaultOfTheirType) {
                 EXPECT_EQ(box->icon(), row.Icon);
                 EXPECT_EQ(box->standardButton(box->defaultButton()), row.Default);
                 EXPECT_EQ(QApplication::focusWidget(), box->defaultButton());
-                if (escapeFirst) {
+                // The window manager's close answers as Escape does: No on a Yes/No box.
+                if (by == TAnswerBy::Escape) {
                     Key(window, Qt::Key_Escape);
-                    if (row.EscapeAnswer != 0) {
-                        return;
-                    }
-                    // Neither Escape nor the close button answers a Yes/No box.
-                    EXPECT_TRUE(box->isVisible());
+                } else if (by == TAnswerBy::Close) {
                     box->close();
-                    EXPECT_TRUE(box->isVisible());
+                } else {
+                    Key(window, Qt::Key_Return);
                 }
-                Key(window, Qt::Key_Return);
             });
-            const int expected =
-                escapeFirst && row.EscapeAnswer != 0 ? row.EscapeAnswer : row.EnterAnswer;
+            const int expected = by == TAnswerBy::Enter ? row.EnterAnswer : row.EscapeAnswer;
             EXPECT_EQ(
                 Backend.ShowMessageBox(nullptr, "Erase ALL TASKS?", "Hourvane Clear All", row.Type),
                 expected);
@@ -85,15 +84,15 @@ TEST_F(DialogsTest, MessageBoxesHaveTheButtonsAndDefaultOfTheirType) {
     }
 }
 
-// The end of the run closes an open box without a click: it answers as Escape would, and a box
-// that Escape does not answer says No, never its default Yes.
-TEST_F(DialogsTest, ABoxClosedByTheEndOfTheRunGivesItsEscapeAnswerOrNo) {
+// The end of the run closes an open box without a click: the backend says it was not
+// answered, and the host's MessageBox gives its Escape answer, never the default Yes.
+TEST_F(DialogsTest, ABoxClosedByTheEndOfTheRunIsUnanswered) {
     for (const TBoxCase& row : BoxCases) {
         SCOPED_TRACE(row.Name);
         Then([&](QWidget&) { Backend.RunEnded(); });
         EXPECT_EQ(Backend.ShowMessageBox(nullptr, "Do you want to change the system time?",
                                          "Hourvane Time/Date Edit", row.Type),
-                  row.EscapeAnswer != 0 ? row.EscapeAnswer : IDNO);
+                  0);
     }
 }
 

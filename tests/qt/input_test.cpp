@@ -227,12 +227,35 @@ TEST_F(InputTest, AHiddenButtonLeavesItsNeighboursInPlaceAndTakesNoMnemonic) {
     dialog.Execute();
 }
 
+// A line edit drops its selection when the focus leaves it; the host keeps it, and a field the
+// keyboard leads back to shows its whole text selected again, so that what the user sees
+// selected is what typing replaces.
+TEST_F(InputTest, AFieldShiftTabLeadsBackToShowsItsTextSelected) {
+    TProbeDialog dialog(nullptr, ReallyTemplate);
+    dialog.OnSetup = [](TProbeDialog& self) {
+        self.SetDlgItemText(ReallyHoursEdit, "2");
+        self.SetDlgItemText(ReallyMinutesEdit, "30");
+    };
+    Then([&](QWidget& window) {
+        auto* hours = As<QLineEdit>(dialog, ReallyHoursEdit);
+        Key(window, Qt::Key_Tab);
+        Key(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), hours);
+        EXPECT_EQ(hours->selectedText(), QStringLiteral("2"));
+        TypeText(*hours, QStringLiteral("1"));
+        EXPECT_EQ(dialog.GetDlgItemText(ReallyHoursEdit), "1");
+        EXPECT_EQ(hours->text(), QStringLiteral("1"));
+        Key(window, Qt::Key_Escape);
+    });
+    dialog.Execute();
+}
+
 TEST_F(InputTest, AMnemonicTypedIntoAFieldIsText) {
     TProbeDialog dialog(nullptr, DateTimeTemplate);
     Then([&](QWidget& window) {
         QWidget* minute = Widget(dialog, DateTimeMinuteEdit);
         Click(*minute);
-        static_cast<QLineEdit*>(minute)->clear();
+        dialog.SetDlgItemText(DateTimeMinuteEdit, "");
         dialog.Notifications.clear();
         Key(window, Qt::Key_P);
         EXPECT_TRUE(dialog.Notifications.empty());

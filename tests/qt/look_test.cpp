@@ -2,11 +2,15 @@
 // the focused control marked in the list and on buttons, the desktop's palette and a style the
 // user names.
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <algorithm>
 
 #include "resources/templates.h"
@@ -195,6 +199,51 @@ TEST_F(LookTest, ANamedStyleIsKeptAndFusionIsTheDefault) {
         const auto* contrast = qobject_cast<const QProxyStyle*>(QApplication::style());
         ASSERT_NE(contrast, nullptr);
         EXPECT_EQ(contrast->baseStyle()->name(), QStringLiteral("fusion"));
+    }
+}
+
+// A push button (a message box's among them) and a check box show the focus under every style
+// Debian ships, whether or not a key moved it there: a frame of at least 3:1 against what lies
+// under it, as the hot areas and the list's row show theirs.
+TEST(ContrastTest, ButtonsAndCheckBoxesShowTheFocusUnderEveryStyle) {
+    for (const char* name : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(name);
+        TContrastStyle style(QStyleFactory::create(QString::fromLatin1(name)));
+        QPushButton button(QStringLiteral("&Yes"));
+        QCheckBox check(QStringLiteral("&Logging"));
+        button.resize(75, 23);
+        check.resize(90, 20);
+        const auto framePixels = [&](QWidget& widget, QStyle::ControlElement element,
+                                     const QString& text) {
+            QStyleOptionButton option;
+            option.initFrom(&widget);
+            option.text = text;
+            option.state |= QStyle::State_Enabled;
+            option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+            const auto draw = [&](bool focused) {
+                QImage image(widget.size(), QImage::Format_RGB32);
+                image.fill(widget.palette().color(QPalette::Window));
+                QStyleOptionButton drawn = option;
+                if (focused) {
+                    drawn.state |= QStyle::State_HasFocus;
+                }
+                QPainter painter(&image);
+                style.drawControl(element, &drawn, &painter, &widget);
+                return image;
+            };
+            const QImage plain = draw(false), focused = draw(true);
+            int strong = 0;
+            for (int y = 0; y < plain.height(); ++y) {
+                for (int x = 0; x < plain.width(); ++x) {
+                    strong += ContrastRatio(QColor(focused.pixel(x, y)),
+                                            QColor(plain.pixel(x, y))) >= 3.0;
+                }
+            }
+            return strong;
+        };
+        // A frame round a button's face or a label runs at least a few dozen dots.
+        EXPECT_GE(framePixels(button, QStyle::CE_PushButton, button.text()), 40) << "push button";
+        EXPECT_GE(framePixels(check, QStyle::CE_CheckBox, check.text()), 40) << "check box";
     }
 }
 

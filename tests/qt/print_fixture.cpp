@@ -7,7 +7,7 @@
 #include "ledger/task_table.h"
 #include "report/report_print.h"
 #include "resources/templates.h"
-#include "shell/qt/qt_printer.h"
+#include "shell/print/qt_printer.h"
 
 void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';

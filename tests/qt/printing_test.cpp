@@ -5,8 +5,8 @@
 #include <QFontMetrics>
 #include <QRegularExpression>
 
+#include "shell/print/qt_printer.h"
 #include "shell/qt/qt_fonts.h"
-#include "shell/qt/qt_printer.h"
 #include "tests/qt/print_fixture.h"
 
 namespace {
@@ -191,7 +191,7 @@ TEST_F(ReportPrintingTest, AReportLongerThanAPageAndTheLogReadBackAsPrinted) {
     }
 
     // The log went to its own file, in pieces of 79 characters, and was then emptied.
-    const std::string log = Folder.File("report-2.pdf");
+    const std::string log = Folder.File("hourvane-log.pdf");
     EXPECT_EQ(PdfInfoField(log, QStringLiteral("Title")), QStringLiteral("Hourvane Report"));
     const QString e = QString::fromUtf8("\xC3\xA9");
     EXPECT_EQ(PageLines(log), (std::vector<QStringList>{{

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 
 #include "resources/module.h"
+#include "shell/host/program_facts.h"
 #include "tests/qt/qt_fixture.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +15,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     SetResourceModule(&ProgramModule());
+    // As the entry hands them in: the run's folder is where the tests start.
+    SetProgramFacts({"Hourvane", "hourvane.pdf", QDir::currentPath().toStdString()});
     return RUN_ALL_TESTS();
 }

@@ -14,9 +14,9 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/files/file_store.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/files/file_store.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/report/report_fixture.h"
-#include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -385,13 +385,16 @@ TEST_F(ReportPrintTest, TheLogPrintsAsASecondDocumentInPiecesOfSeventyNineCharac
         EXPECT_EQ(erase.Caption, "Hourvane Report");
         EXPECT_EQ(erase.Type, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) << "No is the default";
     }
-    std::vector<std::string> documents;
+    std::vector<std::string> documents, pdfNames;
     for (const TPrinterCall& call : Printer().Calls) {
         if (call.Name == "StartDoc") {
             documents.push_back(call.Text);
+            pdfNames.push_back(call.PdfFileName);
         }
     }
     EXPECT_EQ(documents, (std::vector<std::string>{"Hourvane Report", "Hourvane Report"}));
+    // Printed to PDF, the log goes to a file of its own beside the report's.
+    EXPECT_EQ(pdfNames, (std::vector<std::string>{"", "hourvane-log.pdf"}));
 }
 
 TEST_F(ReportPrintTest, TheLogIsNeverNarrowedAndBreaksPagesAsTheReportDoes) {

@@ -48,7 +48,7 @@ TEST(SelectorCloseRequest, EndsTheRunWritingNothingInEveryModeAndInsideItsDialog
         {"remove mode, entered by the Edit command",
          [](TUser& u) {
              u.Click(MainEditButton);
-             EXPECT_EQ(MainOf(u).SelectorMode, RemoveMode);
+             EXPECT_EQ(u.Text(MainTitleText), "Select the task to remove");
              CloseFromOutside();
          },
          Query3Template, [](TUser& q) { q.Alt('R'); }},

@@ -76,12 +76,26 @@ struct TOutcomeCase {
     std::function<void(TUser&)> Steps;
     std::string Tasks, Stamp, Log;  // afterwards
     std::string StampFile = OriginalStamp;
+    std::string TaskFile = "";  // "": OriginalTasks
 };
 
+constexpr const char* ZeroTimesQuestion = "Zero all times?";
+constexpr std::string_view RemovalQuestion = "Do you REALLY want to remove";
+
+// Zero Times as the user gives it: Report, its Zero Times button, Yes to the question.
 void ZeroTimes(TUser& u) {
-    ZeroAllMinutes(MainOf(u).Run.TaskTable);
-    MainOf(u).Run.RunCredit.Restart();
-    MainOf(u).UpdateDisplay();
+    auto& backend = dynamic_cast<TScriptedBackend&>(DialogBackend());
+    backend.OnDialog(ReportTemplate, [](TUser& report) { report.Click(ReportZeroTimesButton); });
+    backend.AnswerBox(IDYES);
+    u.Click(MainReportButton);
+}
+
+// A removal as the user gives it: Edit, Remove, the task's row, OK, Yes to the question.
+void RemoveRow(TUser& u, int row) {
+    auto& backend = dynamic_cast<TScriptedBackend&>(DialogBackend());
+    backend.OnDialog(Query3Template, [](TUser& query) { query.Alt('R'); });
+    backend.AnswerBox(IDYES);
+    u.Click(MainEditButton).Select(MainTaskList, row).Click(IDOK);
 }
 
 // Every way a run ends; Phone (task 3) is current, 150 minutes have passed since its stamp.
@@ -115,8 +129,8 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          ThreeTasks(true, 120, 30, 0), OriginalStamp, EarlierLog},
         {"current task chosen after it moved to the top", true,
          [](TUser& u) {
-             SwapTasks(MainOf(u).Run.TaskTable, 2, 0);
-             MainOf(u).UpdateDisplay();
+             u.Click(MainSwapTasksButton).Select(MainTaskList, 2).Enter();
+             u.Select(MainTaskList, 0).Enter();
              EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              EXPECT_EQ(u.Text(MainAccessTimeText), "2:30");
              EXPECT_EQ(u.Window().Control(MainTaskList).Selected, 0);
@@ -126,25 +140,27 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
          StampText(1, "05.11.1997", "09:00:17", 540), EarlierLog},
         {"current task chosen after a removal above it", true,
          [](TUser& u) {
-             RemoveTask(MainOf(u).Run.TaskTable, 2);
-             MainOf(u).UpdateDisplay();
+             RemoveRow(u, 1);
              EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
              u.Enter();
          },
          Header("-2.1") + "Budget\r\n1,120\r\nPhone\r\n3,0\r\n",
-         StampText(2, "05.11.1997", "09:00:17", 540), EarlierLog},
+         StampText(2, "05.11.1997", "09:00:17", 540), EarlierLog, OriginalStamp,
+         // Only a task without time can be removed.
+         "-3.10" + ThreeTasks(true, 120, 0, 0).substr(ThreeTasks(true, 120, 0, 0).find(' '))},
         {"current task chosen after Zero Times", true,
          [](TUser& u) {
              ZeroTimes(u);
              EXPECT_EQ(u.Text(MainAccessTimeText), "0:00");
-             u.Enter();
+             // Enter would press Report again, which has the focus now.
+             u.Click(IDOK);
          },
          ThreeTasks(true, 0, 0, 0), StampText(3, "05.11.1997", "11:30:00", 690), EarlierLog},
         {"no task chosen after Zero Times", true,
          [](TUser& u) {
              ZeroTimes(u);
              EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
-             u.Enter();
+             u.Click(IDOK);
          },
          ThreeTasks(true, 0, 0, 0), StampText(0, "05.11.1997", "11:30:00", 690), EarlierLog,
          noTask},
@@ -169,7 +185,7 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
     for (const TOutcomeCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TProgramRun run;
-        run.Dir.Write("hourvane.tsk", OriginalTasks(c.Logging));
+        run.Dir.Write("hourvane.tsk", c.TaskFile.empty() ? OriginalTasks(c.Logging) : c.TaskFile);
         run.Dir.Write("hourvane.prv", c.StampFile);
         run.Dir.Write("hourvane.log", EarlierLog);
         run.Clock.Set(1997, 11, 5, 11, 30, 0);
@@ -177,7 +193,10 @@ TEST(SelectorCommit, EachOutcomeLeavesItsFiles) {
         EXPECT_EQ(run.Tasks(), c.Tasks);
         EXPECT_EQ(run.Stamp(), c.Stamp);
         EXPECT_EQ(run.Log(), c.Log);
-        EXPECT_TRUE(run.Backend.Boxes().empty());
+        // No file's message: the only boxes are the questions of Zero Times and a removal.
+        for (const std::string& text : run.Backend.BoxTexts()) {
+            EXPECT_TRUE(text == ZeroTimesQuestion || text.starts_with(RemovalQuestion)) << text;
+        }
     }
 }
 

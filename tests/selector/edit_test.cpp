@@ -248,7 +248,6 @@ TEST(EditCommand, RemoveAndModifyDoNothingWithOneTaskOrNone) {
             run.Backend.ClearStateChanges();
             EditChoice(run, u, c.Choice);
             ExpectMainUnchanged(run);
-            EXPECT_EQ(MainOf(u).SelectorMode, 0);
             EXPECT_EQ(u.Text(MainTitleText), title);
             EXPECT_EQ(u.Text(IDOK), ok);
             u.Escape();
@@ -292,7 +291,6 @@ TEST(EditCommand, RemoveAndModifyEnterTheirModesNamingTheSelectedTask) {
                 u.Select(MainTaskList, c.SelectRow);
             }
             EditChoice(run, u, c.Choice);
-            EXPECT_EQ(MainOf(u).SelectorMode, c.Choice == 'R' ? 3 : 4);
             EXPECT_EQ(u.Text(MainTitleText), c.Title);
             EXPECT_EQ(u.Text(IDOK), c.Caption);
             EXPECT_EQ(u.Window().FocusedControl(), MainTaskList);
@@ -364,7 +362,6 @@ TEST(EditCommand, ModifyRunsTheEditorOnThePickedTaskAndLeavesTheMode) {
             u.DoubleClick(MainTaskList, 1);
             EXPECT_EQ(shown, (std::vector<std::string>{"Mail", "Inbox",
                                                        "Time So Far: 0 hours 30 minutes"}));
-            EXPECT_EQ(MainOf(u).SelectorMode, 0);
             EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
             EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
             EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
@@ -408,7 +405,7 @@ TEST(EditCommand, ACancelledQueryChangesNothing) {
         run.Backend.OnDialog(Query3Template, [](TUser& q) { q.Escape(); });
         u.Click(MainEditButton);
         ExpectMainUnchanged(run);
-        EXPECT_EQ(MainOf(u).SelectorMode, 0);
+        EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
         u.Click(IDOK);
     });
     EXPECT_EQ(run.Tasks(), Tasks(Three()));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/app.h"
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
 #include "resources/module.h"
@@ -41,12 +42,12 @@ void ForgetEarlierRuns(TRun& run) {
 }  // namespace
 
 TProgramRun::TProgramRun() {
-    SetResourceModule(&ProgramModule());
+    ConnectProgram(Dir.Path());
     Clock.Directory = Dir.Path();
 }
 
 TProgramRun::TProgramRun(const std::string& folder) : Dir(folder) {
-    SetResourceModule(&ProgramModule());
+    ConnectProgram(Dir.Path());
     Clock.Directory = Dir.Path();
 }
 

@@ -10,8 +10,8 @@
 
 #include "resources/templates.h"
 #include "selector/main_dialog.h"
+#include "shell/scripted/scripted_backend.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/scripted_backend.h"
 #include "tests/support/temp_dir.h"
 
 // One start of the program in a folder of its own: the fake clock reports that folder as the

@@ -149,7 +149,6 @@ TEST(SelectorModes, SwapNeedsTwoTasksAndOkWithoutASelectionLeavesTheMode) {
         u.Click(MainSwapTasksButton);
         EXPECT_EQ(u.Text(IDOK), "NO TASK SELECTED FOR SWAP");
         u.Click(IDOK);
-        EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
         EXPECT_EQ(u.Text(MainTitleText), "Welcome To Hourvane.  Select Your Task");
         EXPECT_EQ(u.Text(IDOK), "Close Without Activating Any Task");
         EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
@@ -162,7 +161,6 @@ TEST(SelectorModes, SwapNeedsTwoTasksAndOkWithoutASelectionLeavesTheMode) {
     one.Clock.Set(1997, 11, 5, 9, 30, 0);
     one.Run([](TUser& u) {
         u.Click(MainSwapTasksButton);
-        EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
         EXPECT_EQ(u.Text(MainTitleText), "Current Task=Budget");
         EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
         EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
@@ -251,7 +249,6 @@ TEST(SelectorModes, RemovalRefusesTimeAndTheCurrentTaskAndAsksFirst) {
                                                              : c.Row == 2 ? "Phone"
                                                                           : Quarterly)));
             u.Enter();
-            EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
             EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
             EXPECT_EQ(u.Text(MainTitleText), "Current Task=Phone");
             EXPECT_EQ(u.Text(IDOK), "REMAIN ON CURRENT TASK");
@@ -273,10 +270,14 @@ TEST(SelectorModes, RemoveAndModifyModesNameTheSelectionAndOkWithoutOneLeaves) {
         run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
         run.Clock.Set(1997, 11, 5, 11, 30, 0);
         run.Run([&](TUser& u) {
+            const std::string title = u.Text(MainTitleText);
             EditChoice(run, u, choice);
-            EXPECT_EQ(MainOf(u).SelectorMode, mode);
+            EXPECT_EQ(u.Text(MainTitleText), mode == RemoveMode ? "Select the task to remove"
+                                                                : "Select the task to modify");
+            EXPECT_EQ(u.Text(IDOK), mode == RemoveMode ? "NO TASK SELECTED TO REMOVE"
+                                                       : "NO TASK SELECTED TO MODIFY");
             u.Click(IDOK);
-            EXPECT_EQ(MainOf(u).SelectorMode, NormalMode);
+            EXPECT_EQ(u.Text(MainTitleText), title);
             EXPECT_EQ(CommandsEnabled(u), std::vector<bool>(10, true));
             EditChoice(run, u, choice);
             u.Select(MainTaskList, 0);

@@ -219,6 +219,32 @@ TEST(SelectorStart, CreditsTheMinutesSinceTheStampAndAsksOnlyAboveEightHours) {
     }
 }
 
+// The question before the main window shows is answered No by Escape and by the window
+// manager's close, as a Yes/No box answers them on this desktop: the work time query follows.
+TEST(SelectorStart, TheEightHoursQuestionEscapedOrClosedAnswersNo) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "closed");
+        TProgramRun run;
+        run.Dir.Write("hourvane.tsk", ThreeTasks(false, 120, 30, 0));
+        run.Dir.Write("hourvane.prv", StampText(1, "05.11.1997", "09:00:00", 540));
+        run.Clock.Set(1997, 11, 5, 17, 1, 0);
+        if (escape) {
+            run.Backend.AnswerBoxWithEscape();
+        } else {
+            run.Backend.AnswerBoxWithClose();
+        }
+        run.Backend.OnDialog(ReallyTemplate, [](TUser& u) {
+            u.Type(ReallyHoursEdit, "1").Type(ReallyMinutesEdit, "0").Click(IDOK);
+        });
+        run.Run([](TUser& u) {
+            EXPECT_EQ(u.Text(MainAccessTimeText), "1:00");
+            u.Click(MainShutDownButton);
+        });
+        EXPECT_EQ(BoxesOf(run.Backend), std::vector<TBox>{ReallyThatLong});
+        EXPECT_EQ(run.Tasks(), ThreeTasks(false, 180, 30, 0));
+    }
+}
+
 TEST(SelectorStart, ARefreshAfterTheStartCreditsNothingAndAsksNothing) {
     TProgramRun run;
     run.Dir.Write("hourvane.tsk", ThreeTasks(true, 120, 30, 0));

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -83,6 +84,7 @@ class TerminalTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::setlocale(LC_CTYPE, "C.UTF-8");
+        SetProgramFacts({"Hourvane", "hourvane.pdf", std::filesystem::current_path().string()});
         winsize size{24, 80, 0, 0};
         ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &size), 0);
         fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
@@ -339,13 +341,15 @@ TEST_F(TerminalTest, MessageBoxesShowTheirSignAndTheHostsButtons) {
         EXPECT_EQ(dialog.MessageBox("Erase the log?\rIt cannot be undone.", "",
                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2),
                   IDYES);
+        // Escape on a Yes/No box answers No.
+        EXPECT_EQ(dialog.MessageBox("Erase the log?", "", MB_YESNO | MB_ICONQUESTION), IDNO);
         Keys("\x1b");
     });
-    Then([&] { Keys("\x1b"); });  // a Yes/No box takes no Escape
     Then([&] {
         ExpectScreen("message_box_yes_no");  // the sign, both buttons, No the default
         Keys("y");
     });
+    Then([&] { Keys("\x1b"); });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
 }
 
@@ -503,6 +507,28 @@ TEST_F(TerminalTest, TheCLocaleShowsFramesAndOnePlaceholderACharacter) {
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     Backend.reset();
     std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// This program links no drawing half of the print service, as a binary whose print module is
+// missing: the print dialog is not shown, a box says in its one line what is missing, and
+// nothing is printed.
+TEST_F(TerminalTest, PrintingWithoutThePrintModuleSaysWhatIsMissing) {
+    TCentredDialog dialog;
+    TPrintDlg record;
+    record.Owner = &dialog;
+    record.Flags = PD_RETURNDC;
+    Then([&] {
+        EXPECT_FALSE(PrintDlg(record));
+        EXPECT_EQ(record.DC, nullptr);
+        Keys("\x1b");
+    });
+    Then([&] {
+        EXPECT_NE(Shown().find("hourvane: can't load"), std::string::npos) << Shown();
+        EXPECT_NE(Shown().find(": no such file"), std::string::npos) << Shown();
+        EXPECT_EQ(Shown().find("PDF file:"), std::string::npos) << Shown();
+        Keys("\r");
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
 }
 
 TEST_F(TerminalTest, SaveAsTakesAFolderANameAndAType) {

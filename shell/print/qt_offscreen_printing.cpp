@@ -1,4 +1,4 @@
-#include "shell/qt/qt_offscreen_printing.h"
+#include "shell/print/qt_offscreen_printing.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "shell/qt/qt_printer.h"
+#include "shell/print/qt_printer.h"
 #include "shell/qt/qt_text.h"
 
 namespace {
@@ -27,7 +27,7 @@ void StartQt() {
 
 }  // namespace
 
-std::vector<std::string> PrintServicePrinters() {
+std::vector<std::string> OffscreenPrinters() {
     StartQt();
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames()) {
@@ -36,7 +36,7 @@ std::vector<std::string> PrintServicePrinters() {
     return names;
 }
 
-std::string ChosenPrinter(const TPrintDlg& record, std::string& file) {
+std::string OffscreenChosenPrinter(const TPrintDlg& record, std::string& file) {
     const auto settings = std::dynamic_pointer_cast<TQtPrinterSettings>(record.DevMode);
     if (settings == nullptr) {
         // As the desktop's dialog starts: the system's default printer, else PDF.
@@ -51,7 +51,7 @@ std::string ChosenPrinter(const TPrintDlg& record, std::string& file) {
     return ToHostText(printer.printerName());
 }
 
-void UsePrinter(TPrintDlg& record, const std::string& printer, const std::string& file) {
+void OffscreenUsePrinter(TPrintDlg& record, const std::string& printer, const std::string& file) {
     StartQt();
     auto chosen = std::make_shared<QPrinter>(QPrinter::HighResolution);
     if (printer.empty()) {

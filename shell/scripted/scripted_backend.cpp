@@ -3,25 +3,61 @@
 //  [X] Windows and controls: the host's state is the view; StateChanged calls are recorded
 //  [X] Input: TUser gives the host's input events, as a user would
 //  [X] Modal loops (nested) and the main window's message loop: the queued steps run in them
-//  [X] Message boxes: scripted answers, checked against the box's buttons; every box recorded
+//  [X] Message boxes: the host's message-box dialog, the queued answer pressed in it; every
+//      box recorded
 //  [X] Save As: scripted answers, every call recorded
 //  [X] Printing: the recording printer; a print dialog without an answer says OK
 //  [X] Desktop rectangle and window sizes from fixed base units
 //  [X] Edit widths: a fixed advance per character (the font's base unit), the field's pixels
-#include "tests/support/scripted_backend.h"
-
-#include <gtest/gtest.h>
+#include "shell/scripted/scripted_backend.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "shell/base/text_bytes.h"
-#include "shell/files/file_calls.h"
 #include "shell/host/application.h"
 
 namespace {
 
+TScriptFailureReporter& InstalledReporter() {
+    static TScriptFailureReporter reporter;
+    return reporter;
+}
+
+// One failure, written as a sentence and handed to the reporter when the statement ends.
+class TFailure {
+  public:
+    TFailure() = default;
+    TFailure(const TFailure&) = delete;
+    TFailure& operator=(const TFailure&) = delete;
+    ~TFailure() {
+        const std::string sentence = Text.str();
+        if (InstalledReporter()) {
+            InstalledReporter()(sentence);
+            return;
+        }
+        std::fprintf(stderr, "scripted backend: %s\n", sentence.c_str());
+        std::abort();
+    }
+    template <typename T>
+    TFailure& operator<<(const T& part) {
+        Text << part;
+        return *this;
+    }
+
+  private:
+    std::ostringstream Text;
+};
+
 std::string TemplateName(const TWindow* window) {
     return window != nullptr && window->Template() != nullptr ? window->Template()->Name : "";
+}
+
+bool IsMessageBox(const TWindow& window) {
+    return window.Template() != nullptr && window.Template()->Name == MessageBoxTemplateName;
 }
 
 std::string DialogName(const TWindow& window) {
@@ -58,15 +94,14 @@ class TRecordingDC : public TPrintDC {
             case LOGPIXELSY:
                 return Printer.LogPixelsY;
             default:
-                ADD_FAILURE() << "GetDeviceCaps(" << index
-                              << ") is not a capability of the printer";
+                TFailure() << "GetDeviceCaps(" << index << ") is not a capability of the printer";
                 return 0;
         }
     }
 
     int StartDoc(const TDocInfo& info) override {
         const bool failed = FailsAt(Printer.FailStartDocAt, ++Printer.StartDocs);
-        Printer.Calls.push_back({"StartDoc", 0, 0, info.DocName, failed});
+        Printer.Calls.push_back({"StartDoc", 0, 0, info.DocName, failed, info.PdfFileName});
         return failed ? -1 : 1;
     }
 
@@ -127,8 +162,7 @@ namespace {
 
 bool CanAct(TWindow& window, const std::string& action) {
     if (window.IsClosed()) {
-        ADD_FAILURE() << action << " in dialog " << DialogName(window)
-                      << ", which is closed already";
+        TFailure() << action << " in dialog " << DialogName(window) << ", which is closed already";
         return false;
     }
     return true;
@@ -136,7 +170,7 @@ bool CanAct(TWindow& window, const std::string& action) {
 
 bool HasId(TWindow& window, int id, const std::string& action) {
     if (!window.HasControl(id)) {
-        ADD_FAILURE() << action << ": dialog " << DialogName(window) << " has no control " << id;
+        TFailure() << action << ": dialog " << DialogName(window) << " has no control " << id;
         return false;
     }
     return true;
@@ -148,13 +182,13 @@ bool HasRow(TWindow& window, int id, int row, const std::string& action) {
     }
     const TControl& list = window.Control(id);
     if (list.Kind != TControlKind::ListBox) {
-        ADD_FAILURE() << action << ": control " << id << " of dialog " << DialogName(window)
-                      << " is not a list box";
+        TFailure() << action << ": control " << id << " of dialog " << DialogName(window)
+                   << " is not a list box";
         return false;
     }
     if (row < 0 || row >= static_cast<int>(list.Rows.size())) {
-        ADD_FAILURE() << action << ": the list " << id << " of dialog " << DialogName(window)
-                      << " has " << list.Rows.size() << " rows";
+        TFailure() << action << ": the list " << id << " of dialog " << DialogName(window)
+                   << " has " << list.Rows.size() << " rows";
         return false;
     }
     return true;
@@ -170,8 +204,8 @@ TUser& TUser::Type(int id, std::string_view text) {
     const std::string action = Action("Type", id);
     if (CanAct(Win, action) && HasId(Win, id, action)) {
         if (Win.Control(id).Kind != TControlKind::Edit) {
-            ADD_FAILURE() << action << ": control " << id << " of dialog " << DialogName(Win)
-                          << " is not an edit";
+            TFailure() << action << ": control " << id << " of dialog " << DialogName(Win)
+                       << " is not an edit";
         } else {
             Win.InputType(id, text);
         }
@@ -184,8 +218,8 @@ TUser& TUser::Keys(std::string_view text) {
     if (CanAct(Win, action)) {
         const int id = Win.FocusedControl();
         if (id == 0 || Win.Control(id).Kind != TControlKind::Edit) {
-            ADD_FAILURE() << action << ": the focus of dialog " << DialogName(Win)
-                          << " is not on an edit";
+            TFailure() << action << ": the focus of dialog " << DialogName(Win)
+                       << " is not on an edit";
         } else {
             Win.InputChars(text);
         }
@@ -232,7 +266,7 @@ TUser& TUser::Close() {
 TUser& TUser::Alt(char letter) {
     const std::string action = std::string("Alt+") + letter;
     if (CanAct(Win, action) && !Win.InputMnemonic(letter)) {
-        ADD_FAILURE() << action << ": dialog " << DialogName(Win) << " has no such mnemonic";
+        TFailure() << action << ": dialog " << DialogName(Win) << " has no such mnemonic";
     }
     return *this;
 }
@@ -245,11 +279,149 @@ TUser& TUser::Key(int listId, TListKey key) {
     return *this;
 }
 
+TUser& TUser::TypeAhead(int listId, std::string_view typed) {
+    const std::string action = Action("TypeAhead", listId);
+    if (CanAct(Win, action) && HasId(Win, listId, action)) {
+        Win.InputListTyped(listId, typed);
+    }
+    return *this;
+}
+
+TUser& TUser::Key(TEditKey key) {
+    const std::string action = "edit key " + std::to_string(static_cast<int>(key));
+    if (CanAct(Win, action)) {
+        const int id = Win.FocusedControl();
+        if (id == 0 || Win.Control(id).Kind != TControlKind::Edit) {
+            TFailure() << action << ": the focus of dialog " << DialogName(Win)
+                       << " is not on an edit";
+        } else {
+            Win.InputEditKey(key);
+        }
+    }
+    return *this;
+}
+
+TUser& TUser::SelectText(int id, std::size_t start, std::size_t end) {
+    const std::string action = Action("SelectText", id);
+    if (CanAct(Win, action) && HasId(Win, id, action)) {
+        if (Win.Control(id).Kind != TControlKind::Edit) {
+            TFailure() << action << ": control " << id << " of dialog " << DialogName(Win)
+                       << " is not an edit";
+        } else {
+            Win.InputSelect(id, start, end);
+        }
+    }
+    return *this;
+}
+
+TUser& TUser::Space() {
+    if (CanAct(Win, "Space")) {
+        Win.InputSpace();
+    }
+    return *this;
+}
+
+TUser& TUser::Arrow(bool forward) {
+    if (CanAct(Win, forward ? "Down" : "Up")) {
+        Win.InputArrow(forward);
+    }
+    return *this;
+}
+
+TUser& TUser::Press(TKeyPress key) {
+    if (!CanAct(Win, "a key")) {
+        return *this;
+    }
+    const int id = Win.FocusedControl();
+    const TControlKind kind = id != 0 ? Win.Control(id).Kind : TControlKind::Static;
+    const bool onList = kind == TControlKind::ListBox, onEdit = kind == TControlKind::Edit;
+    const auto listOrEdit = [&](TListKey listKey, TEditKey editKey) {
+        if (onList) {
+            Win.InputListKey(id, listKey);
+        } else if (onEdit) {
+            Win.InputEditKey(editKey);
+        }
+    };
+    switch (key) {
+        case TKeyPress::Tab:
+        case TKeyPress::BackTab:
+            Win.InputTab(key == TKeyPress::Tab);
+            break;
+        case TKeyPress::Enter:
+            Win.InputEnter();
+            break;
+        case TKeyPress::Escape:
+            Win.InputEscape();
+            break;
+        case TKeyPress::Space:
+            TypeKeys(" ");
+            break;
+        case TKeyPress::Up:
+        case TKeyPress::Down:
+            if (onList) {
+                Win.InputListKey(id, key == TKeyPress::Up ? TListKey::Up : TListKey::Down);
+            } else if (!onEdit) {
+                Win.InputArrow(key == TKeyPress::Down);
+            }
+            break;
+        case TKeyPress::Left:
+        case TKeyPress::Right:
+            if (onEdit) {
+                Win.InputEditKey(key == TKeyPress::Left ? TEditKey::Left : TEditKey::Right);
+            } else if (!onList) {
+                Win.InputArrow(key == TKeyPress::Right);
+            }
+            break;
+        case TKeyPress::Home:
+            listOrEdit(TListKey::Home, TEditKey::Home);
+            break;
+        case TKeyPress::End:
+            listOrEdit(TListKey::End, TEditKey::End);
+            break;
+        case TKeyPress::PageUp:
+        case TKeyPress::PageDown:
+            if (onList) {
+                Win.InputListKey(id,
+                                 key == TKeyPress::PageUp ? TListKey::PageUp : TListKey::PageDown);
+            }
+            break;
+        case TKeyPress::Backspace:
+        case TKeyPress::Delete:
+            if (onEdit) {
+                Win.InputEditKey(key == TKeyPress::Backspace ? TEditKey::Backspace
+                                                             : TEditKey::Delete);
+            }
+            break;
+    }
+    return *this;
+}
+
+TUser& TUser::TypeKeys(std::string_view text) {
+    for (std::size_t at = 0; at < text.size() && !Win.IsClosed();) {
+        const std::size_t length = std::max<std::size_t>(1, DecodeUtf8At(text, at).Length);
+        const std::string character(text.substr(at, length));
+        at += length;
+        const int id = Win.FocusedControl();
+        const TControlKind kind = id != 0 ? Win.Control(id).Kind : TControlKind::Static;
+        if (kind == TControlKind::Edit) {
+            Win.InputChars(character);
+        } else if (kind == TControlKind::ListBox) {
+            Win.InputListTyped(id, character);
+        } else if (character == " ") {
+            Win.InputSpace();
+        } else if (character.size() == 1 &&
+                   std::isalnum(static_cast<unsigned char>(character[0]))) {
+            Win.InputLetter(character[0]);
+        }
+    }
+    return *this;
+}
+
 TUser& TUser::Letter(char letter) {
     const std::string action = std::string("Letter ") + letter;
     if (CanAct(Win, action) && !Win.InputLetter(letter)) {
-        ADD_FAILURE() << action << ": the focus of dialog " << DialogName(Win)
-                      << " is not on a button";
+        TFailure() << action << ": the focus of dialog " << DialogName(Win)
+                   << " is not on a button";
     }
     return *this;
 }
@@ -293,30 +465,33 @@ namespace {
 constexpr int PressEnter = -1;
 constexpr int PressEscape = -2;
 constexpr int CloseFromOutside = -3;
+constexpr int CloseTheBox = -4;
 }  // namespace
+
+void SetScriptFailureReporter(TScriptFailureReporter reporter) {
+    InstalledReporter() = std::move(reporter);
+}
 
 TScriptedBackend::TScriptedBackend() {
     Previous = SetDialogBackend(this);
-    // As the program's entry connects them: an ended run writes no data file.
-    SetRunEndListener(StopDataWrites);
 }
 
 TScriptedBackend::~TScriptedBackend() {
     SetDialogBackend(Previous);
     for (const auto& [name, queue] : Steps) {
         if (!queue.empty()) {
-            ADD_FAILURE() << queue.size() << " scripted opening(s) of dialog " << name
-                          << " did not happen";
+            TFailure() << queue.size() << " scripted opening(s) of dialog " << name
+                       << " did not happen";
         }
     }
     if (!Answers.empty()) {
-        ADD_FAILURE() << Answers.size() << " message box answer(s) were not used";
+        TFailure() << Answers.size() << " message box answer(s) were not used";
     }
     if (!SaveAsAnswers.empty()) {
-        ADD_FAILURE() << SaveAsAnswers.size() << " Save As answer(s) were not used";
+        TFailure() << SaveAsAnswers.size() << " Save As answer(s) were not used";
     }
     if (!PrintAnswers.empty()) {
-        ADD_FAILURE() << PrintAnswers.size() << " print dialog answer(s) were not used";
+        TFailure() << PrintAnswers.size() << " print dialog answer(s) were not used";
     }
 }
 
@@ -334,6 +509,10 @@ void TScriptedBackend::AnswerBoxWithEnter() {
 
 void TScriptedBackend::AnswerBoxWithEscape() {
     Answers.push_back(PressEscape);
+}
+
+void TScriptedBackend::AnswerBoxWithClose() {
+    Answers.push_back(CloseTheBox);
 }
 
 void TScriptedBackend::EndRunInBox() {
@@ -361,7 +540,7 @@ std::unique_ptr<TPrintDC> TScriptedBackend::MakePrinterDC() {
 }
 
 void TScriptedBackend::WindowCreated(TWindow& window) {
-    if (window.Template() != nullptr) {
+    if (window.Template() != nullptr && !IsMessageBox(window)) {
         Opened.push_back(window.Template()->Name);
     }
 }
@@ -380,7 +559,7 @@ void TScriptedBackend::RunSteps(TWindow& stepsWindow, TWindow& loopWindow) {
     const std::string name = DialogName(stepsWindow);
     auto queue = Steps.find(name);
     if (queue == Steps.end() || queue->second.empty()) {
-        ADD_FAILURE() << "unexpected dialog " << name;
+        TFailure() << "unexpected dialog " << name;
         loopWindow.Destroy(IDCANCEL);
         return;
     }
@@ -389,20 +568,24 @@ void TScriptedBackend::RunSteps(TWindow& stepsWindow, TWindow& loopWindow) {
     TUser user(stepsWindow);
     steps(user);
     if (!loopWindow.IsClosed()) {
-        ADD_FAILURE() << "dialog " << name << " is still open after its steps";
+        TFailure() << "dialog " << name << " is still open after its steps";
         loopWindow.Destroy(IDCANCEL);
     }
 }
 
 void TScriptedBackend::RunModal(TWindow& window) {
+    if (IsMessageBox(window) && !BoxScripts.empty()) {
+        RunBox(window);
+        return;
+    }
     RunSteps(window, window);
 }
 
 void TScriptedBackend::RunMessageLoop(TFrameWindow& mainWindow) {
     TWindow* client = mainWindow.ClientWindow();
     if (client == nullptr || client->Template() == nullptr) {
-        ADD_FAILURE() << "the main window \"" << mainWindow.Caption()
-                      << "\" has no dialog as its client";
+        TFailure() << "the main window \"" << mainWindow.Caption()
+                   << "\" has no dialog as its client";
         mainWindow.Destroy(IDCANCEL);
         return;
     }
@@ -445,45 +628,73 @@ int TScriptedBackend::EditTextRoom(const TWindow& window, int id) {
     return (edit.Style & WS_BORDER) != 0 ? pixels - 2 * EditInset : pixels;
 }
 
+// A box is the host's message-box dialog; the queued answer is what the user does in it.
 int TScriptedBackend::ShowMessageBox(TWindow* owner, const std::string& text,
                                      const std::string& caption, unsigned type) {
-    TRecordedBox box{text, caption, type, owner, TemplateName(owner), IDOK};
-    const TMessageBoxLayout layout = MessageBoxLayout(type);
-    const auto describe = [&] {
-        return "message box \"" + text + "\" (type " + std::to_string(type) + ")";
-    };
-    if (Answers.empty() && OkBoxesAnswered && (type & MB_TYPEMASK) == MB_OK) {
-        box.Answer = IDOK;
-    } else if (Answers.empty()) {
-        ADD_FAILURE() << "unexpected message box \"" << text << "\" (caption \"" << caption
-                      << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
-        box.Answer = layout.UnansweredAnswer;
-    } else {
-        box.Answer = Answers.front();
+    TBoxScript script;
+    script.Description = "message box \"" + text + "\" (type " + std::to_string(type) + ")";
+    if (!Answers.empty()) {
+        script.Answer = Answers.front();
         Answers.pop_front();
-        if (box.Answer == CloseFromOutside) {
-            TApplication* application = GetApplication();
-            if (application == nullptr || application->GetMainWindow() == nullptr) {
-                ADD_FAILURE() << "no main window to close while " << describe() << " is open";
-            } else {
-                application->GetMainWindow()->InputClose();
-            }
-            box.Answer = layout.UnansweredAnswer;
-        } else if (box.Answer == PressEnter) {
-            box.Answer = layout.DefaultAnswer;
-        } else if (box.Answer == PressEscape) {
-            box.Answer = layout.EscapeAnswer;
-            if (box.Answer == 0) {
-                ADD_FAILURE() << "Escape does nothing on " << describe();
-                box.Answer = layout.DefaultAnswer;
-            }
-        } else if (std::find(layout.Answers.begin(), layout.Answers.end(), box.Answer) ==
-                   layout.Answers.end()) {
-            ADD_FAILURE() << "the answer " << box.Answer << " is not a button of " << describe();
-        }
+    } else if (OkBoxesAnswered && (type & MB_TYPEMASK) == MB_OK) {
+        script.Answer = IDOK;
+    } else {
+        TFailure() << "unexpected message box \"" << text << "\" (caption \"" << caption
+                   << "\", owner " << (owner != nullptr ? DialogName(*owner) : "none") << ")";
     }
-    RecordedBoxes.push_back(box);
-    return box.Answer;
+    BoxScripts.push_back(std::move(script));
+    const std::size_t recorded = RecordedBoxes.size();
+    RecordedBoxes.push_back({text, caption, type, owner, TemplateName(owner), 0});
+    TBoxMeasures measures;
+    measures.TextSize = [](std::string_view shown, int) {
+        return TSize{static_cast<int>(CharacterCount(shown)) * 4, 8};
+    };
+    measures.LabelWidth = [](std::string_view label) {
+        return static_cast<int>(CharacterCount(label)) * 4;
+    };
+    const int answer = RunMessageBoxDialog(owner, text, caption, type, measures);
+    BoxScripts.pop_back();
+    RecordedBoxes[recorded].Answer = answer;
+    return answer;
+}
+
+void TScriptedBackend::RunBox(TWindow& box) {
+    const TBoxScript script = BoxScripts.back();
+    switch (script.Answer) {
+        case 0:
+            box.Destroy(IDCANCEL);  // unexpected: reported already
+            break;
+        case PressEnter:
+            box.InputEnter();
+            break;
+        case PressEscape:
+            box.InputEscape();
+            break;
+        case CloseTheBox:
+            box.InputClose();
+            break;
+        case CloseFromOutside:
+            if (TApplication* application = GetApplication();
+                application != nullptr && application->GetMainWindow() != nullptr) {
+                application->GetMainWindow()->InputClose();
+            } else {
+                TFailure() << "no main window to close while " << script.Description << " is open";
+            }
+            break;
+        default:
+            if (!box.HasControl(script.Answer)) {
+                TFailure() << "the answer " << script.Answer << " is not a button of "
+                           << script.Description;
+                box.Destroy(IDCANCEL);
+            } else {
+                box.InputClick(script.Answer);
+            }
+            break;
+    }
+    if (!box.IsClosed()) {
+        TFailure() << script.Description << " is still open after its answer";
+        box.Destroy(IDCANCEL);
+    }
 }
 
 bool TScriptedBackend::GetSaveFileName(TOpenFileName& record) {
@@ -496,7 +707,7 @@ bool TScriptedBackend::GetSaveFileName(TOpenFileName& record) {
     call.Flags = record.Flags;
     SaveAs.push_back(call);
     if (SaveAsAnswers.empty()) {
-        ADD_FAILURE() << "unexpected Save As dialog (preset name \"" << call.File << "\")";
+        TFailure() << "unexpected Save As dialog (preset name \"" << call.File << "\")";
         return false;
     }
     TSaveAsAnswer answer = std::move(SaveAsAnswers.front());

@@ -1,4 +1,4 @@
-#include "shell/qt/print_service_job.h"
+#include "shell/print/print_service_job.h"
 
 #include <cups/cups.h>
 

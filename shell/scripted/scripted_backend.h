@@ -4,10 +4,12 @@
 // still open when its steps are done, fails the test with the dialog's name.
 //
 //  [X] Windows and controls: state shown by the host itself, nothing to draw
-//  [X] Input: type, keys at the selection, Tab, click, Enter, Escape, close, Alt+mnemonic,
-//      select, double click, scroll, focus
+//  [X] Input: every input event of the host: type, keys at the selection, the edit keys, a
+//      selection, Tab, click, Enter, Escape, close, Space, arrows, Alt+mnemonic, a letter on a
+//      button, list keys, type-ahead, select, double click, scroll, focus
 //  [X] Modal loops (nested), the main window's message loop
-//  [X] Message boxes: scripted answers, recorded text, caption, type and owner
+//  [X] Message boxes: the host's message-box dialog, answered as queued (a button, Enter,
+//      Escape, its close, the run ended); text, caption, type and owner recorded
 //  [X] Save As: scripted answer
 //  [X] Printing: a recording printer with settable metrics and injectable failures
 //  [X] Desktop rectangle and window sizes from fixed base units
@@ -21,6 +23,31 @@
 #include <vector>
 
 #include "shell/host/dialog_host.h"
+
+// Where a step the user could not take, an unexpected dialog or box, or a script left unused
+// is reported: a test hands in its framework's failure. Without a reporter a failure stops the
+// program with its sentence.
+using TScriptFailureReporter = std::function<void(const std::string& failure)>;
+void SetScriptFailureReporter(TScriptFailureReporter reporter);
+
+// A key as the keyboard gives it, for TUser::Press.
+enum class TKeyPress {
+    Tab,
+    BackTab,
+    Enter,
+    Escape,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Backspace,
+    Delete
+};
 
 // What the user does inside one open dialog; addresses controls by their IDs. A step the user
 // could not take fails the test: an unknown ID, typing into a non-edit, a row the list does
@@ -44,6 +71,21 @@ class TUser {
     TUser& Alt(char letter);
     // A key on a list box (Up, Down, Page Up/Down, Home, End), as the host reads it.
     TUser& Key(int listId, TListKey key);
+    // Characters typed on a focused list box: its type-ahead.
+    TUser& TypeAhead(int listId, std::string_view typed);
+    // A caret key, Backspace or Delete in the focused field.
+    TUser& Key(TEditKey key);
+    // The user selects bytes `start` to `end` of field `id` (start == end: the caret), as with
+    // the mouse or Shift and the arrows.
+    TUser& SelectText(int id, std::size_t start, std::size_t end);
+    // Space on the focused button, and an arrow (Down or Right forward, Up or Left back).
+    TUser& Space();
+    TUser& Arrow(bool forward);
+    // A key or typed characters as a keyboard gives them, turned into the host's input event
+    // for the control that has the focus, as the terminal and the Qt backend turn theirs:
+    // this backend's one translation of keys.
+    TUser& Press(TKeyPress key);
+    TUser& TypeKeys(std::string_view text);
     // A plain letter typed while a button has the focus.
     TUser& Letter(char letter);
     TUser& Select(int listId, int row);
@@ -61,7 +103,7 @@ struct TRecordedBox {
     unsigned Type = 0;
     TWindow* Owner = nullptr;
     std::string OwnerTemplate;  // name of the owner's template, "" for none
-    int Answer = 0;
+    int Answer = 0;             // the button pressed; 0 when the box closed without one
 };
 
 // One call recorded by the printer: "StartDoc Hourvane Report", "StartPage", "TextOut 10 20 x",
@@ -71,6 +113,7 @@ struct TPrinterCall {
     int X = 0, Y = 0;
     std::string Text;
     bool Failed = false;
+    std::string PdfFileName{};  // StartDoc's
 };
 
 class TRecordingPrinter {
@@ -109,6 +152,8 @@ class TScriptedBackend : public TDialogBackend {
     // fails the test on a box that refuses it).
     void AnswerBoxWithEnter();
     void AnswerBoxWithEscape();
+    // The next message box is closed with its title bar's close (the window manager's).
+    void AnswerBoxWithClose();
     // The next message box is not answered: while it is open the main frame is closed from
     // outside (a logout, the window manager), which ends the run and closes the box.
     void EndRunInBox();
@@ -173,7 +218,14 @@ class TScriptedBackend : public TDialogBackend {
   private:
     TBaseUnits BaseOf(const TWindow& window) const;
     void RunSteps(TWindow& stepsWindow, TWindow& loopWindow);
+    void RunBox(TWindow& box);
 
+    // What the user does in each box open now, innermost last (0: nothing was queued).
+    struct TBoxScript {
+        int Answer = 0;
+        std::string Description;
+    };
+    std::vector<TBoxScript> BoxScripts;
     std::map<std::string, std::deque<TSteps>> Steps;
     std::deque<int> Answers;
     bool OkBoxesAnswered = false;

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_printer.h"
+#include "shell/print/qt_printer.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>
@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "shell/files/file_store.h"
-#include "shell/qt/print_service_job.h"
+#include "shell/print/print_service_job.h"
 #include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_fonts.h"
 #include "shell/qt/qt_message_box.h"
@@ -94,6 +94,9 @@ class THostPrintDialog : public QPrintDialog {
     const TModalHook& Hook;
 };
 
+// Room for the PDF of a long report (a thousand lines take about 50 KiB); a longer one grows.
+constexpr qsizetype PdfRoom = 256 * 1024;
+
 class TQtPrintDC : public TPrintDC {
   public:
     explicit TQtPrintDC(std::shared_ptr<QPrinter> printer)
@@ -155,7 +158,13 @@ class TQtPrintDC : public TPrintDC {
             Printer->setOutputFileName(FromHostPath(info.Output));
         } else if (Documents > 0 && Printer->outputFormat() == QPrinter::PdfFormat &&
                    !FirstFile.isEmpty()) {
-            Printer->setOutputFileName(NextFreeFile(FirstFile));
+            const QString own = info.PdfFileName.empty()
+                                    ? QString()
+                                    : QFileInfo(FirstFile).path() + QLatin1Char('/') +
+                                          FromHostPath(info.PdfFileName);
+            Printer->setOutputFileName(own.isEmpty()            ? NextFreeFile(FirstFile)
+                                       : QFileInfo::exists(own) ? NextFreeFile(own)
+                                                                : own);
         }
         if (Documents == 0) {
             FirstFile = Printer->outputFileName();
@@ -165,6 +174,9 @@ class TQtPrintDC : public TPrintDC {
         }
         Painter.setFont(Font);
         Painter.setPen(Qt::black);
+        // Measured once per document, not per line.
+        Columns = ColumnFont(Painter.font());
+        Ascent = Painter.fontMetrics().ascent();
         ++Documents;
         PagesStarted = 0;
         PageOpen = false;
@@ -189,7 +201,7 @@ class TQtPrintDC : public TPrintDC {
             return false;
         }
         // The host gives the top-left corner of the text; Qt draws from the baseline.
-        DrawTextInColumns(Painter, QPointF(x, y + Painter.fontMetrics().ascent()), text);
+        DrawTextInColumns(Painter, QPointF(x, y + Ascent), text, Columns);
         return true;
     }
 
@@ -241,7 +253,9 @@ class TQtPrintDC : public TPrintDC {
             return false;
         }
         PdfBytes.setData(QByteArray());
-        if (!PdfBytes.open(QIODevice::WriteOnly)) {
+        // The PDF engine writes in many small pieces: straight into room made once.
+        PdfBytes.buffer().reserve(PdfRoom);
+        if (!PdfBytes.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             return false;
         }
         Pdf = std::make_unique<QPdfWriter>(&PdfBytes);
@@ -269,6 +283,8 @@ class TQtPrintDC : public TPrintDC {
     std::string PdfPath;
     QPainter Painter;
     QString FirstFile;
+    TColumnFont Columns;
+    int Ascent = 0;
     int Documents = 0;
     int PagesStarted = 0;
     bool PageOpen = false;
