@@ -1,6 +1,13 @@
 #include "ledger/file_messages.h"
 
+#include "shell/host/resource_module.h"
 #include "shell/host/window.h"
+
+namespace {
+const char* CaptionOf(const TFileMessages& messages) {
+    return messages.Caption != 0 ? FindString(messages.Caption) : nullptr;
+}
+}  // namespace
 
 void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages,
                       TFileStep step) {
@@ -9,16 +16,16 @@ void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& m
         case TFileResult::HeldBack:  // the box of the file that failed says it
             break;
         case TFileResult::OpenFailed:
-            owner.MessageBox(messages.CantOpen, messages.Caption);
+            owner.MessageBox(FindString(messages.CantOpen), CaptionOf(messages));
             break;
         case TFileResult::WriteFailed:
-            owner.MessageBox(step == TFileStep::Rename && messages.CantReplace != nullptr
-                                 ? messages.CantReplace
-                                 : messages.CouldntWrite,
-                             messages.Caption);
+            owner.MessageBox(FindString(step == TFileStep::Rename && messages.CantReplace != 0
+                                            ? messages.CantReplace
+                                            : messages.CouldntWrite),
+                             CaptionOf(messages));
             break;
         case TFileResult::CloseFailed:
-            owner.MessageBox(messages.DidntClose, messages.Caption);
+            owner.MessageBox(FindString(messages.DidntClose), CaptionOf(messages));
             break;
     }
 }

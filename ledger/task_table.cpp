@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -11,10 +12,12 @@
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
 #include "ledger/text_mode.h"
+#include "resources/strings.h"
 #include "shell/base/collation.h"
 #include "shell/base/misuse.h"
 #include "shell/base/text_bytes.h"
 #include "shell/files/file_store.h"
+#include "shell/host/resource_module.h"
 #include "shell/system/dos_services.h"
 
 TTaskTable TaskTable;
@@ -27,14 +30,14 @@ constexpr std::size_t HeaderNumberWidth = 40;
 // Characters kept of a name line, line end included.
 constexpr std::size_t NameLineLimit = MaxTaskNameLength + 1;
 
-const std::string TooManyTasks =
-    "Error: HOURVANE.TSK holds more than " + std::to_string(MaxTasksInFile) + " tasks";
-constexpr const char* NoRoomForTasks = "Error: Not enough memory for the tasks of HOURVANE.TSK";
-constexpr const char* CannotRead = "Error: Can't read HOURVANE.TSK";
-constexpr const char* NotATaskFile = "Error: HOURVANE.TSK is not a task file";
-constexpr TFileMessages TaskFileMessages = {"Error: Can't open HOURVANE.TSK for output",
-                                            "Error: Couldn't write to HOURVANE.TSK correctly",
-                                            "Error: HOURVANE.TSK didn't close correctly"};
+// The refusal of a file that holds more tasks than any file may, the limit in its text.
+std::string TooManyTasks() {
+    char text[80];
+    std::snprintf(text, sizeof text, FindString(TooManyTasksString), MaxTasksInFile);
+    return text;
+}
+constexpr TFileMessages TaskFileMessages = {TaskFileCantOpenString, TaskFileCouldntWriteString,
+                                            TaskFileDidntCloseString};
 
 // The task file as a text-mode stream shows it: carriage returns dropped, nothing from the
 // first Ctrl-Z on.
@@ -206,7 +209,7 @@ TLoadResult LoadTaskFile(std::string* message) {
 
     std::string bytes;
     if (ReadDataFile(ProgramDirectory + TaskFileName, bytes) == TReadResult::Unreadable) {
-        return Refuse(message, CannotRead);
+        return Refuse(message, FindString(CannotReadString));
     }
     TTextReader reader(bytes);
 
@@ -220,11 +223,11 @@ TLoadResult LoadTaskFile(std::string* message) {
     }
     const std::optional<double> scanned = ScanHeaderNumber(header);
     if (!scanned && !IsBlank(header)) {
-        return Refuse(message, NotATaskFile);
+        return Refuse(message, FindString(NotATaskFileString));
     }
     const double number = scanned.value_or(0.0);
     if (std::fabs(number) > 1e6) {
-        return Refuse(message, TooManyTasks.c_str());  // far outside, before it meets a float
+        return Refuse(message, TooManyTasks().c_str());  // far outside, before it meets a float
     }
     float headerNumber = static_cast<float>(number);
     uint8_t logging = 0;
@@ -234,7 +237,7 @@ TLoadResult LoadTaskFile(std::string* message) {
     }
     const int count = static_cast<int>(headerNumber);
     if (count > MaxTasksInFile) {
-        return Refuse(message, TooManyTasks.c_str());
+        return Refuse(message, TooManyTasks().c_str());
     }
 
     const int capacity = count + SpareTaskSlots;
@@ -243,7 +246,7 @@ TLoadResult LoadTaskFile(std::string* message) {
         TaskTable.WorkType.assign(capacity, 0);
         TaskTable.TaskMinutes.assign(capacity, 0);
     } catch (const std::bad_alloc&) {
-        return Refuse(message, NoRoomForTasks);
+        return Refuse(message, FindString(NoRoomForTasksString));
     }
     TaskTable.TaskCount = static_cast<int16_t>(count);
     TaskTable.TaskCapacity = static_cast<int16_t>(capacity);

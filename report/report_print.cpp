@@ -7,11 +7,13 @@
 #include "ledger/task_table.h"
 #include "ledger/text_mode.h"
 #include "report/report_text.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "shell/base/text_bytes.h"
 #include "shell/files/file_store.h"
 #include "shell/host/application.h"
 #include "shell/host/platform_constants.h"
+#include "shell/host/resource_module.h"
 #include "shell/host/window.h"
 
 namespace {
@@ -19,21 +21,7 @@ namespace {
 constexpr const char* DocumentName = "Hourvane Report";
 // The log printed to a PDF file gets a file of its own beside the report's.
 constexpr const char* LogPdfName = "hourvane-log.pdf";
-constexpr const char* PrintoutCaption = "Hourvane Printout";
 constexpr const char* ProposedPdfName = "hourvane-report.pdf";
-
-constexpr const char* NoTextMetrics = "Couldn't read text metrics for this printer";
-constexpr const char* NarrowModeEngaged = "Printer not wide enough - narrow mode engaged.";
-constexpr const char* CantStartDocument = "Error starting printed document";
-constexpr const char* CantStartPage = "Error starting page in printed document";
-constexpr const char* CantEndPage = "Error ending page in printed document";
-constexpr const char* CantEndDocument = "Error ending printed document";
-constexpr const char* PrintLogQuestion = "Do you want to print the log file?";
-constexpr const char* EraseLogQuestion = "Do you want to erase the log file?";
-constexpr const char* CantEraseLog = "Error erasing log file.";
-constexpr const char* CantCloseErasedLog = "Error closing erased log file.";
-constexpr const char* LogHasSecondName =
-    "HOURVANE.LOG has a second name in a folder others may write.\rIt is not printed.";
 
 constexpr unsigned PrintSetupFlags =
     PD_RETURNDC | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
@@ -80,7 +68,7 @@ class TPrintedDocument {
             return false;
         }
         if (Dc.StartDoc({DocumentName, nullptr, pdfFileName}) <= 0) {
-            Fail(CantStartDocument);
+            Fail(FindString(CantStartDocumentString));
             return false;
         }
         return true;
@@ -88,7 +76,7 @@ class TPrintedDocument {
 
     bool StartFirstPage() {
         if (Dc.StartPage() <= 0) {
-            Fail(CantStartPage);
+            Fail(FindString(CantStartPageString));
             return false;
         }
         return true;
@@ -103,12 +91,12 @@ class TPrintedDocument {
         }
         Y = Layout.Top;
         if (Dc.EndPage() <= 0) {
-            Fail(CantEndPage);
+            Fail(FindString(CantEndPageString));
             return false;
         }
         Drawn = false;
         if (Dc.StartPage() <= 0) {
-            Fail(CantStartPage);
+            Fail(FindString(CantStartPageString));
             return false;
         }
         return true;
@@ -125,13 +113,13 @@ class TPrintedDocument {
     // A page that failed to end is tried once more here.
     void EndPage() {
         if (Dc.EndPage() <= 0) {
-            Fail(CantEndPage);
+            Fail(FindString(CantEndPageString));
         }
     }
 
     void EndDocument() {
         if (Dc.EndDoc() <= 0) {
-            Fail(CantEndDocument);
+            Fail(FindString(CantEndDocumentString));
         }
     }
 
@@ -189,10 +177,10 @@ void EraseLog(TWindow& owner, const std::string& path) {
         case TFileResult::Ok:
             return;
         case TFileResult::CloseFailed:
-            owner.MessageBox(CantCloseErasedLog, ReportCaption);
+            owner.MessageBox(FindString(CantCloseErasedLogString), FindString(ReportCaptionString));
             return;
         default:
-            owner.MessageBox(CantEraseLog, ReportCaption);
+            owner.MessageBox(FindString(CantEraseLogString), FindString(ReportCaptionString));
             return;
     }
 }
@@ -207,7 +195,7 @@ void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout) {
             break;
         case TShownRead::SecondName:
             // Its text could be another file's that the document would hand on.
-            owner.MessageBox(LogHasSecondName, ReportCaption);
+            owner.MessageBox(FindString(LogHasSecondNameString), FindString(ReportCaptionString));
             return;
         case TShownRead::Missing:
         case TShownRead::Unreadable:
@@ -217,7 +205,8 @@ void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout) {
     if (printout.Pieces.empty()) {
         return;
     }
-    if (owner.MessageBox(PrintLogQuestion, ReportCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (owner.MessageBox(FindString(PrintLogQuestionString), FindString(ReportCaptionString),
+                         MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
     // Erasing takes the whole file: lines after a Ctrl-Z, which no reader sees, would go
@@ -225,7 +214,7 @@ void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout) {
     if (!PrintLog(owner, dc, layout, printout.Pieces) || !printout.Whole) {
         return;
     }
-    if (owner.MessageBox(EraseLogQuestion, ReportCaption,
+    if (owner.MessageBox(FindString(EraseLogQuestionString), FindString(ReportCaptionString),
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
         EraseLog(owner, path);
     }
@@ -242,12 +231,13 @@ void ReleasePrinter(TPrintDlg& setup) {
 void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc) {
     TTextMetric metrics;
     if (!dc.GetTextMetrics(metrics)) {
-        reportDialog.MessageBox(NoTextMetrics);
+        reportDialog.MessageBox(FindString(NoTextMetricsString));
         return;
     }
     const bool narrow = IsNarrowPage(metrics, dc);
     if (narrow) {
-        reportDialog.MessageBox(NarrowModeEngaged, PrintoutCaption);
+        reportDialog.MessageBox(FindString(NarrowModeEngagedString),
+                                FindString(PrintoutCaptionString));
     }
     const TPageLayout layout = LayoutOf(metrics, dc);
 
@@ -332,7 +322,7 @@ void PrintReport(TWindow& reportDialog, TPrintDlg& setup) {
     if (setup.DC) {
         PrintOnChosenPrinter(reportDialog, *setup.DC);
     } else {
-        reportDialog.MessageBox(NoTextMetrics);
+        reportDialog.MessageBox(FindString(NoTextMetricsString));
     }
     ReleasePrinter(setup);
 }

@@ -6,14 +6,12 @@
 #include "ledger/clock.h"
 #include "ledger/run_credit.h"
 #include "ledger/task_table.h"
+#include "resources/strings.h"
 #include "shell/files/file_store.h"
+#include "shell/host/resource_module.h"
 #include "shell/host/window.h"
 
-namespace {
-constexpr const char* PairApart =
-    "Error: HOURVANE.PRV and HOURVANE.TSK both lead into other folders;\r"
-    "neither is saved, as a crash could leave one old beside the other new.";
-}  // namespace
+namespace {}  // namespace
 
 std::string ElapsedText(int32_t minutes) {
     return minutes < 0 ? "-" + HoursAndMinutes(-int64_t{minutes}) : HoursAndMinutes(minutes);
@@ -84,7 +82,7 @@ bool CommitTaskChange(TWindow& owner, int16_t selected) {
     ReportStampFile(owner, stamp.Result());
     ReportLogResult(owner, logged);
     if (tasks.Failure().Step == TFileStep::Apart) {
-        owner.MessageBox(PairApart);
+        owner.MessageBox(FindString(PairApartString));
     } else {
         ReportTaskFile(owner, tasks.Result());
     }

@@ -8,14 +8,14 @@
 #include "ledger/run_credit.h"
 #include "ledger/task_table.h"
 #include "report/report_text.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "selector/task_choice.h"
 #include "shell/base/text_bytes.h"
+#include "shell/host/resource_module.h"
 #include "shell/host/window.h"
 
 namespace {
-
-constexpr const char* NothingWritten = " Nothing was written.";
 
 const TTaskName& NameOf(int task) {
     return TaskTable.Names[static_cast<std::size_t>(task - 1)];
@@ -90,15 +90,14 @@ bool StartRun(TWindow& owner) {
 // Why the window would ask before it credits anything, or "" when it credits without asking.
 std::string QuestionBeforeCredit() {
     if (RunCredit.ClockIsBehindStamp()) {
-        return "The clock (" + Moment(NowDate, NowTime) + ") is behind the last stamp (" +
-               Moment(RunCredit.StampDate(), RunCredit.StampTime()) +
-               "): a start with the window must settle the clock first.";
+        return FillString(
+            ClockBehindStampString,
+            {Moment(NowDate, NowTime), Moment(RunCredit.StampDate(), RunCredit.StampTime())});
     }
     const int current = TaskTable.CurrentTask;
     if (current != 0 && RunCredit.Elapsed() > LongestUnaskedMinutes) {
-        return ShownName(current) + " has run " + ElapsedText(RunCredit.Elapsed()) + " since " +
-               Moment(RunCredit.StampDate(), RunCredit.StampTime()) +
-               ", more than eight hours: a start with the window must confirm them.";
+        return FillString(LongRunString, {ShownName(current), ElapsedText(RunCredit.Elapsed()),
+                                          Moment(RunCredit.StampDate(), RunCredit.StampTime())});
     }
     return {};
 }
@@ -213,7 +212,7 @@ int ShowReport(TWindow& owner, std::string& output) {
     if (question.empty()) {
         CreditWithoutQuestion();
     } else {
-        owner.MessageBox(question + " The report counts no minutes of this start.");
+        owner.MessageBox(question + FindString(ReportWithoutCreditString));
     }
     for (const std::string& line : BuildReportLines(TaskTable, NowDate, NowTime)) {
         output += line + "\n";
@@ -224,7 +223,7 @@ int ShowReport(TWindow& owner, std::string& output) {
 // A choice as the window's commit takes it, after the start's crediting.
 int Commit(TWindow& owner, bool shutDown, int16_t selected) {
     if (const std::string question = QuestionBeforeCredit(); !question.empty()) {
-        owner.MessageBox(question + NothingWritten);
+        owner.MessageBox(question + FindString(NothingWrittenString));
         FreeTaskTable();
         return WindowlessNeedsWindow;
     }
@@ -251,16 +250,16 @@ int SwitchTo(std::string_view name, TWindow& owner) {
         return Commit(owner, false, found.front());
     }
     if (found.empty()) {
-        owner.MessageBox("No task is named " + Quoted(name) + "; hourvane --list shows the names." +
-                         NothingWritten);
+        owner.MessageBox(FillString(NoTaskNamedString, {Quoted(name)}) +
+                         FindString(NothingWrittenString));
     } else {
         std::string names;
         for (const int16_t task : found) {
             names += (names.empty() ? "" : ", ") + Quoted(ShownName(task));
         }
-        owner.MessageBox(Quoted(name) + " names " + std::to_string(found.size()) +
-                         " tasks: " + names + "; give the whole name as hourvane --list shows it." +
-                         NothingWritten);
+        owner.MessageBox(
+            FillString(NamesManyTasksString, {Quoted(name), std::to_string(found.size()), names}) +
+            FindString(NothingWrittenString));
     }
     return Finished(false);
 }

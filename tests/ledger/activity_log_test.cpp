@@ -11,6 +11,7 @@
 #include "ledger/clock.h"
 #include "ledger/run_credit.h"
 #include "ledger/task_table.h"
+#include "resources/module.h"
 #include "shell/files/file_store.h"
 #include "shell/host/dialog_host.h"
 #include "shell/scripted/scripted_backend.h"
@@ -21,7 +22,7 @@ namespace {
 
 const TDialogTemplate OwnerTemplate[] = {
     {"LOGOWNER", nullptr, "MS Sans Serif", 8, WS_POPUP, 0, 0, 100, 40, {}}};
-const TResourceModule OwnerModule{OwnerTemplate, {}, {}};
+const TResourceModule OwnerModule{OwnerTemplate, ProgramStrings(), {}};
 
 class ActivityLog : public testing::Test {
   protected:

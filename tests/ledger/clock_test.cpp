@@ -16,6 +16,7 @@
 
 #include "ledger/run_credit.h"
 #include "ledger/task_table.h"
+#include "resources/module.h"
 #include "shell/files/file_store.h"
 #include "shell/host/dialog_host.h"
 #include "shell/scripted/scripted_backend.h"
@@ -355,7 +356,7 @@ TEST_F(SystemDirectory, HasNoLengthLimit) {
 // The stamp file, each test in its own folder with a window to own the boxes.
 const TDialogTemplate OwnerTemplate[] = {
     {"STAMPOWNER", nullptr, "MS Sans Serif", 8, WS_POPUP, 0, 0, 100, 40, {}}};
-const TResourceModule OwnerModule{OwnerTemplate, {}, {}};
+const TResourceModule OwnerModule{OwnerTemplate, ProgramStrings(), {}};
 
 class StampFile : public testing::Test {
   protected:

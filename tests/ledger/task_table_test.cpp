@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/module.h"
 #include "shell/files/file_store.h"
 #include "shell/host/dialog_host.h"
 #include "shell/scripted/scripted_backend.h"
@@ -121,6 +122,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 class TaskTableTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        SetResourceModule(&ProgramModule());  // the boxes' texts
         Dos.Directory = Dir.Path();
         ProgramDirectory = Dir.Path() + "/";  // as a load would set it, for tables made here
         FreeTaskTable();
