@@ -1,13 +1,13 @@
 #include "app/run_folder.h"
 
 #include "ledger/clock.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "resources/strings.h"
 #include "shell/files/file_paths.h"
 #include "shell/host/resource_module.h"
 
-void HoldWorkingFolder(const std::string& directory) {
-    HoldRunFolder(directory);
+void HoldWorkingFolder(TRun& run, const std::string& directory) {
+    run.HoldFolder(directory);
 }
 
 std::string TakeFolderLock() {

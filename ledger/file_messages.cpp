@@ -1,31 +1,30 @@
 #include "ledger/file_messages.h"
 
 #include "shell/host/resource_module.h"
-#include "shell/host/window.h"
 
 namespace {
-const char* CaptionOf(const TFileMessages& messages) {
-    return messages.Caption != 0 ? FindString(messages.Caption) : nullptr;
+const char* TextOf(unsigned id) {
+    return id != 0 ? FindString(id) : nullptr;
 }
 }  // namespace
 
-void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages,
-                      TFileStep step) {
+TFileOutcome FileOutcome(TFileResult result, const TFileMessages& messages, TFileStep step) {
+    TFileOutcome outcome{result, nullptr, TextOf(messages.Caption)};
     switch (result) {
         case TFileResult::Ok:
-        case TFileResult::HeldBack:  // the box of the file that failed says it
+        case TFileResult::HeldBack:
             break;
         case TFileResult::OpenFailed:
-            owner.MessageBox(FindString(messages.CantOpen), CaptionOf(messages));
+            outcome.Message = FindString(messages.CantOpen);
             break;
         case TFileResult::WriteFailed:
-            owner.MessageBox(FindString(step == TFileStep::Rename && messages.CantReplace != 0
-                                            ? messages.CantReplace
-                                            : messages.CouldntWrite),
-                             CaptionOf(messages));
+            outcome.Message = FindString(step == TFileStep::Rename && messages.CantReplace != 0
+                                             ? messages.CantReplace
+                                             : messages.CouldntWrite);
             break;
         case TFileResult::CloseFailed:
-            owner.MessageBox(FindString(messages.DidntClose), CaptionOf(messages));
+            outcome.Message = FindString(messages.DidntClose);
             break;
     }
+    return outcome;
 }
