@@ -128,8 +128,19 @@ bool IsStorable(std::string_view text) {
 }
 
 void StoreName(TTaskName& name, std::string_view storable) {
-    std::memset(name.Text, 0, sizeof name.Text);
     std::memcpy(name.Text, storable.data(), storable.size());
+    std::memset(name.Text + storable.size(), 0, sizeof name.Text - storable.size());
+}
+
+// The characters std::to_chars writes for `value`.
+std::size_t DecimalLength(long value) {
+    std::size_t length = value < 0 ? 2 : 1;
+    for (unsigned long rest = value < 0 ? 0ul - static_cast<unsigned long>(value)
+                                        : static_cast<unsigned long>(value);
+         rest >= 10; rest /= 10) {
+        ++length;
+    }
+    return length;
 }
 
 bool ValidPosition(int position) {
@@ -268,14 +279,28 @@ TLoadResult LoadTaskFile(std::string* message) {
 std::string TaskFileText() {
     const TTaskTable& table = TaskTable;
     const int count = std::min<int>(table.TaskCount, static_cast<int>(table.Names.size()));
-    // The whole text written into one allocation, made once: the header takes at most 64
-    // characters, and each task its name, its numbers (at most 6 and 11 characters), a comma
-    // and two line ends.
-    constexpr std::size_t HeaderRoom = 64;
-    constexpr std::size_t NumbersRoom = 6 + 1 + 11 + 2 * 2;
-    std::size_t size = HeaderRoom;
+
+    // The sign carries the logging flag, so an empty table with logging is -0.1.
+    float headerNumber = static_cast<float>(table.TaskCount);
+    if (table.LoggingEnabled) {
+        headerNumber = static_cast<float>(-(static_cast<double>(table.TaskCount) + 0.1));
+    }
+    char header[64];
+    char* headerEnd = std::to_chars(header, header + sizeof header,
+                                    static_cast<double>(headerNumber), std::chars_format::fixed, 1)
+                          .ptr;
+    headerEnd = std::fill_n(headerEnd, HeaderNumberWidth, ' ');
+    headerEnd = std::to_chars(headerEnd, header + sizeof header, table.ListTopIndex).ptr;
+    const std::string_view headerLine(header, static_cast<std::size_t>(headerEnd - header));
+
+    // The whole text written into one allocation of its size (the size of the file it was
+    // read from, whose room it takes again): each task is its name, its two numbers, a comma
+    // and two line ends. Names are stored clean; one edited in place is cleaned on its way out,
+    // and is then shorter.
+    std::size_t size = headerLine.size() + 2;
     for (int task = 0; task < count; ++task) {
-        size += NameText(table.Names[task]).size() + NumbersRoom;
+        size += NameText(table.Names[task]).size() + DecimalLength(table.WorkType[task]) +
+                DecimalLength(table.TaskMinutes[task]) + 5;
     }
     std::string text(size, '\0');
     char* out = text.data();
@@ -286,22 +311,10 @@ std::string TaskFileText() {
     };
     auto putInteger = [&](long value) { out = std::to_chars(out, end, value).ptr; };
 
-    // The sign carries the logging flag, so an empty table with logging is -0.1.
-    float headerNumber = static_cast<float>(table.TaskCount);
-    if (table.LoggingEnabled) {
-        headerNumber = static_cast<float>(-(static_cast<double>(table.TaskCount) + 0.1));
-    }
-    out = std::to_chars(out, end, static_cast<double>(headerNumber), std::chars_format::fixed, 1)
-              .ptr;
-    std::memset(out, ' ', HeaderNumberWidth);
-    out += HeaderNumberWidth;
-    putInteger(table.ListTopIndex);
+    put(headerLine);
     put("\r\n");
-
     for (int task = 0; task < count; ++task) {
         const std::string_view name = NameText(table.Names[task]);
-        // Names are stored clean; one edited in place is cleaned on its way out (and is then
-        // no longer than it was).
         if (IsStorable(name)) {
             put(name);
         } else {
