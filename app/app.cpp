@@ -37,13 +37,13 @@ void TTestWindow::SetupWindow() {
     SetWindowPos(x, y, frame.Width(), frame.Height(), FramePlacementFlags);
 }
 
-TTestApp::TTestApp() : TApplication(nullptr) {}
+TTestApp::TTestApp(TRun& run) : TApplication(nullptr), MainRun(run) {}
 
 // The frame and the dialog are released only here, after the message loop has ended.
 TTestApp::~TTestApp() = default;
 
 void TTestApp::InitMainWindow() {
-    MainDialog = std::make_unique<TMainDialog>(nullptr, MainTemplate);
+    MainDialog = std::make_unique<TMainDialog>(nullptr, MainTemplate, MainRun);
     MainFrame = std::make_unique<TTestWindow>(nullptr, ProgramName, MainDialog.get());
     MainFrame->AttrStyle() &= FrameStyleMask;
     SetMainWindow(MainFrame.get());
@@ -56,7 +56,7 @@ void ConnectProgram(const std::string& folder) {
     SetRunEndListener(StopDataWrites);
 }
 
-int OwlMain(int, char*[]) {
-    TTestApp app;
+int OwlMain(int, char*[], TRun& run) {
+    TTestApp app(run);
     return app.Run();
 }

@@ -9,6 +9,7 @@
 #include "shell/host/application.h"
 
 class TMainDialog;
+class TRun;
 
 // The frame titled "Hourvane" around the main dialog, centred on the desktop once set up.
 class TTestWindow : public TFrameWindow {
@@ -17,15 +18,17 @@ class TTestWindow : public TFrameWindow {
     void SetupWindow() override;
 };
 
-// Constructed without a name, so a message box that names no caption has an empty title.
+// Constructed without a name, so a message box that names no caption has an empty title. The
+// main dialog works on `run`, which outlives the application.
 class TTestApp : public TApplication {
   public:
-    TTestApp();
+    explicit TTestApp(TRun& run);
     ~TTestApp() override;
     bool CanClose() override { return true; }
     void InitMainWindow() override;
 
   private:
+    TRun& MainRun;  // TApplication::Run is the message loop
     std::unique_ptr<TMainDialog> MainDialog;
     std::unique_ptr<TTestWindow> MainFrame;
 };
@@ -33,7 +36,8 @@ class TTestApp : public TApplication {
 // The frame's own centring: the difference halved once, as a signed 16-bit division.
 int FramePosition(int desktopStart, int desktopEnd, int outerSize);
 
-int OwlMain(int argc, char* argv[]);
+// The windowed run on `run`, whose folder is held.
+int OwlMain(int argc, char* argv[], TRun& run);
 
 // What the entry hands the platform once, for main and for the tests' runs of the program
 // alike: the program's resources, its name and default PDF file in the run's `folder`, and

@@ -15,6 +15,7 @@
 #include "app/console_messages.h"
 #include "app/display_probe.h"
 #include "app/run_folder.h"
+#include "ledger/run.h"
 #include "resources/module.h"
 #include "selector/windowless_run.h"
 #include "shell/files/file_store.h"
@@ -44,12 +45,12 @@ enum class TFolderUse { Window, Reading, Writing };
 // anything else looks at a file: from here on every file call goes through the folder as the
 // process holds it, whatever is renamed or linked in its place; its name is only what the run
 // shows and names its files by. The failure to enter it, empty when there is none.
-std::string HoldFolder(const TCommandLine& line, TSystemDosServices& services) {
+std::string HoldFolder(const TCommandLine& line, TSystemDosServices& services, TRun& run) {
     const std::string failure =
         line.DataFolder ? EnterDataFolder(DataFolderPath(std::getenv("XDG_DATA_HOME"), UserHome()))
                         : std::string();
     if (failure.empty()) {
-        HoldWorkingFolder(services.CurrentDirectory());
+        HoldWorkingFolder(run, services.CurrentDirectory());
     }
     return failure;
 }
@@ -90,7 +91,8 @@ int RunInFolder(const std::string& folderFailure, TFolderUse use, TSystemDosServ
 // standard error, what it prints goes to standard output.
 int RunWithoutWindow(const TCommandLine& line) {
     TSystemDosServices services;
-    const std::string folderFailure = HoldFolder(line, services);
+    TRun run;
+    const std::string folderFailure = HoldFolder(line, services, run);
     TConsoleMessages messages;
     SetDialogBackend(&messages);
     const TWindowlessCommand command = line.Command;
@@ -100,7 +102,7 @@ int RunWithoutWindow(const TCommandLine& line) {
     const int status = RunInFolder(
         folderFailure, writes ? TFolderUse::Writing : TFolderUse::Reading, services, [&] {
             TWindow owner(nullptr);
-            return RunWithoutWindow(command, line.TaskName, owner, output);
+            return RunWithoutWindow(run, command, line.TaskName, owner, output);
         });
     SetDialogBackend(nullptr);
     const int printed = Printed(output);
@@ -182,7 +184,8 @@ int main(int argc, char* argv[]) {
         setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
     }
     TSystemDosServices services;
-    const std::string folderFailure = HoldFolder(line, services);
+    TRun run;
+    const std::string folderFailure = HoldFolder(line, services, run);
     std::unique_ptr<TDialogBackend> backend;
     TTerminalBackend* terminal = nullptr;
     if (inTerminal) {
@@ -196,7 +199,7 @@ int main(int argc, char* argv[]) {
         backend.reset(qt->Start(&argc, argv, HOURVANE_APP_ID));
     }
     const int status = RunInFolder(folderFailure, TFolderUse::Window, services,
-                                   [&] { return OwlMain(argc, argv); });
+                                   [&] { return OwlMain(argc, argv, run); });
     if (terminal != nullptr && terminal->EndingSignal() != 0) {
         const int signal = terminal->EndingSignal();
         backend.reset();  // the terminal as it was

@@ -1,7 +1,7 @@
 #include "app/run_folder.h"
 
 #include "ledger/clock.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "shell/files/file_paths.h"
 
 namespace {
@@ -15,8 +15,8 @@ constexpr const char* LockInTheWay =
     "Its .hourvane-lock is another user's, or no file: remove it, or ask its owner to.";
 }  // namespace
 
-void HoldWorkingFolder(const std::string& directory) {
-    HoldRunFolder(directory);
+void HoldWorkingFolder(TRun& run, const std::string& directory) {
+    run.HoldFolder(directory);
 }
 
 std::string TakeFolderLock() {

@@ -7,8 +7,10 @@
 
 #include "shell/files/directory_lock.h"
 
-// Holds the working folder, shown as `directory`, for every later file call of the run.
-void HoldWorkingFolder(const std::string& directory);
+class TRun;
+
+// Holds the working folder, shown as `directory`, as `run`'s folder for every later file call.
+void HoldWorkingFolder(TRun& run, const std::string& directory);
 
 // Takes the folder's lock; the text to show and end with when another copy keeps this one out,
 // empty when the run may go on (a folder that cannot be locked at all still runs unguarded).

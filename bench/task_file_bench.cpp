@@ -12,35 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "shell/files/file_paths.h"
 #include "shell/files/file_store.h"
-#include "shell/host/dialog_host.h"
 #include "shell/system/dos_services.h"
 
 namespace {
-
-// Nothing is shown: a save that works shows no box, and one that does not fails the run.
-class TSilentBackend : public TDialogBackend {
-  public:
-    int Boxes = 0;
-    void WindowCreated(TWindow&) override {}
-    void WindowShown(TWindow&) override {}
-    void WindowDestroyed(TWindow&) override {}
-    void StateChanged(TWindow&, int, TAspect) override {}
-    void RunModal(TWindow&) override {}
-    void RunMessageLoop(TFrameWindow&) override {}
-    TSize WindowSize(const TWindow&) override { return {}; }
-    TRect DesktopRect() override { return {0, 0, 640, 480}; }
-    int EditTextWidth(const TWindow&, int, std::string_view) override { return 0; }
-    int EditTextRoom(const TWindow&, int) override { return 0; }
-    int ShowMessageBox(TWindow*, const std::string&, const std::string&, unsigned) override {
-        ++Boxes;
-        return IDOK;
-    }
-    bool GetSaveFileName(TOpenFileName&) override { return false; }
-    bool PrintDlg(TPrintDlg&) override { return false; }
-};
 
 class TFolderServices : public TDosServices {
   public:
@@ -88,12 +65,12 @@ class TBenchFolder {
 
 void BM_LoadSaveTaskFile(benchmark::State& state) {
     TBenchFolder folder;
-    TSilentBackend backend;
-    TDialogBackend* previousBackend = SetDialogBackend(&backend);
     TFolderServices services;
     services.Folder = folder.Path;
     TDosServices* previousServices = SetDosServices(&services);
-    TWindow owner(nullptr);
+
+    TRun run;
+    run.ProgramDirectory = folder.Path + "/";
 
     const std::string bytes = FullTaskFile();
     const std::string path = folder.Path + "/hourvane.tsk";
@@ -103,23 +80,23 @@ void BM_LoadSaveTaskFile(benchmark::State& state) {
         state.SkipWithError("cannot write the task file");
     }
     for (auto _ : state) {
-        if (LoadTaskFile() != TLoadResult::Loaded) {
+        if (LoadTaskFile(run) != TLoadResult::Loaded) {
             state.SkipWithError("the task file was refused");
             break;
         }
-        SaveTaskFile(owner);
+        if (!SaveTaskFile(run).Written()) {
+            state.SkipWithError("a save failed");
+            break;
+        }
     }
-    if (backend.Boxes > 0) {
-        state.SkipWithError("a save failed");
-    } else if (ReadWholeFile(path) != bytes) {
+    if (ReadWholeFile(path) != bytes) {
         state.SkipWithError("the saved file differs from the loaded one");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
-    FreeTaskTable();
+    FreeTaskTable(run.TaskTable);
     ReleaseRunFolder();
     SetDosServices(previousServices);
-    SetDialogBackend(previousBackend);
 }
 
 bool WriteAllBytes(int fd, const std::string& bytes) {
@@ -136,6 +113,9 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
 
 void BM_FloorReadReplace(benchmark::State& state) {
     TBenchFolder folder;
+    TRun run;
+    run.ProgramDirectory = folder.Path + "/";
+
     const std::string bytes = FullTaskFile();
     const std::string path = folder.Path + "/hourvane.tsk";
     if (folder.Path.empty() || ReplaceFile(path, bytes) != TFileResult::Ok) {

@@ -147,13 +147,13 @@ void TDTEditDialog::CmOk() {
     CloseWindow(IDOK);
 }
 
-int EditDateTime(TWindow* parent) {
-    TDateStamp date = NowDate;
-    TTimeStamp time = NowTime;
+int EditDateTime(TWindow* parent, TRunCredit& credit) {
+    TDateStamp date = credit.Date();
+    TTimeStamp time = credit.Time();
     TDTEditDialog dialog(parent, DateTimeTemplate, date, time);
     const int result = dialog.Execute();
     if (result == IDOK) {
-        RunCredit.TakeReading(date, time);
+        credit.TakeReading(date, time);
     }
     return result;
 }

@@ -36,6 +36,8 @@ class TDTEditDialog : public TDialog {
     TTimeStamp& TimeRef;
 };
 
-// Edits the run's clock reading (RunCredit); 1 after OK with the reading taken from the fields,
-// 2 after Cancel with the reading untouched.
-int EditDateTime(TWindow* parent);
+class TRunCredit;
+
+// Edits the run's clock reading (its RunCredit); 1 after OK with the reading taken from the
+// fields, 2 after Cancel with the reading untouched.
+int EditDateTime(TWindow* parent, TRunCredit& credit);

@@ -28,15 +28,16 @@ TEditChoice AskEditChoice(TWindow& parent) {
     }
 }
 
-TAddResult AddTaskWithEditor(TWindow& parent) {
-    if (!AddTask()) {
+TAddResult AddTaskWithEditor(TWindow& parent, TTaskTable& table) {
+    if (!AddTask(table)) {
         parent.MessageBox(BufferFull, EditCaption, MB_OK);
         return TAddResult::Refused;
     }
-    TTaskEditDialog editor(&parent, TaskEditTemplate, NewTaskName(), NewTaskWorkType(), 0);
+    TTaskEditDialog editor(&parent, TaskEditTemplate, NewTaskName(table), NewTaskWorkType(table),
+                           0);
     if (editor.Execute() != IDOK) {
         return TAddResult::Cancelled;
     }
-    CommitNewTask();
+    CommitNewTask(table);
     return TAddResult::Added;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 class TWindow;
+struct TTaskTable;
 
 enum class TEditChoice { None, Add, Remove, Modify };
 // "Hourvane Task Edit" with "&Add", "&Remove" and "&Modify"; None when the query was cancelled.
@@ -13,4 +14,4 @@ enum class TAddResult { Refused, Added, Cancelled };
 // Refuses with "Task Buffer Full.  Exit and try again." when the table has no free slot;
 // otherwise runs the editor on the prepared slot, which becomes the last task after OK, with
 // the former last task at the top of the list.
-TAddResult AddTaskWithEditor(TWindow& parent);
+TAddResult AddTaskWithEditor(TWindow& parent, TTaskTable& table);

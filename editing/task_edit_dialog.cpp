@@ -160,13 +160,13 @@ void TTaskEditDialog::CmOk() {
     CloseWindow(IDOK);
 }
 
-int EditTask(TWindow* parent, int task) {
-    if (task < 1 || task > TaskTable.TaskCount) {
+int EditTask(TWindow* parent, TTaskTable& table, int task) {
+    if (task < 1 || task > table.TaskCount) {
         Misuse("EditTask(" + std::to_string(task) + "): no such task among " +
-               std::to_string(TaskTable.TaskCount));
+               std::to_string(table.TaskCount));
     }
     const auto slot = static_cast<std::size_t>(task - 1);
-    TTaskEditDialog editor(parent, TaskEditTemplate, TaskTable.Names[slot],
-                           TaskTable.WorkType[slot], TaskTable.TaskMinutes[slot]);
+    TTaskEditDialog editor(parent, TaskEditTemplate, table.Names[slot], table.WorkType[slot],
+                           table.TaskMinutes[slot]);
     return editor.Execute();
 }

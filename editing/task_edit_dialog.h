@@ -50,5 +50,5 @@ class TTaskEditDialog : public TDialog {
 // The work type held into 0..99.
 int16_t ClampWorkType(int value);
 
-// Runs the editor on task `task` (1-based) of the table; 1 after OK, 2 after Cancel.
-int EditTask(TWindow* parent, int task);
+// Runs the editor on task `task` (1-based) of `table`; 1 after OK, 2 after Cancel.
+int EditTask(TWindow* parent, TTaskTable& table, int task);

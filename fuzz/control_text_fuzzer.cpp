@@ -12,7 +12,7 @@
 #include "corrections/dt_edit_dialog.h"
 #include "corrections/really_dialog.h"
 #include "ledger/clock.h"
-#include "ledger/run_credit.h"
+#include "ledger/run.h"
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/scripted/scripted_backend.h"
@@ -63,7 +63,8 @@ int32_t WorkTime(TScriptedBackend& backend, int32_t initial, const std::string* 
     return QueryWorkTime(nullptr, initial);
 }
 
-void EditClock(TScriptedBackend& backend, const std::vector<std::string>* typed) {
+void EditClock(TScriptedBackend& backend, TRunCredit& credit,
+               const std::vector<std::string>* typed) {
     backend.OnDialog(DateTimeTemplate, [&](TUser& u) {
         if (typed != nullptr) {
             CheckIntegerField(u.Window(), DateTimeMonthEdit, (*typed)[0]);
@@ -80,7 +81,7 @@ void EditClock(TScriptedBackend& backend, const std::vector<std::string>* typed)
         }
         u.Click(IDOK);
     });
-    Check(EditDateTime(nullptr) == IDOK);
+    Check(EditDateTime(nullptr, credit) == IDOK);
 }
 
 }  // namespace
@@ -99,15 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The date and time editor, every field typed and left: the reading stays in range, and
     // opening the editor on it again and confirming keeps it.
+    TRun run;
+    TRunCredit& RunCredit = run.RunCredit;
+    const TDateStamp& NowDate = RunCredit.Date();
+    const TTimeStamp& NowTime = RunCredit.Time();
     RunCredit.TakeReading({1997, 5, 11}, {31, 10, 0, 0});
     const std::vector<std::string> clock(fields.begin() + 2, fields.end());
-    EditClock(backend, &clock);
+    EditClock(backend, RunCredit, &clock);
     Check(NowTime.Hour <= 23 && NowTime.Minute <= 59 && NowTime.Second <= 59);
     Check(NowDate.Month >= 1 && NowDate.Month <= 12 && NowDate.Day >= 1 && NowDate.Day <= 31);
     Check(NowDate.Year >= 1980 && NowDate.Year <= 2099);
     const TDateStamp date = NowDate;
     const TTimeStamp time = NowTime;
-    EditClock(backend, nullptr);
+    EditClock(backend, RunCredit, nullptr);
     Check(NowDate.Year == date.Year && NowDate.Month == date.Month && NowDate.Day == date.Day);
     Check(NowTime.Hour == time.Hour && NowTime.Minute == time.Minute &&
           NowTime.Second == time.Second);

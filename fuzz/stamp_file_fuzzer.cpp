@@ -14,8 +14,7 @@
 
 #include "fuzz/fuzz_folder.h"
 #include "ledger/clock.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ void Check(const TStamp& stamp, int taskCount) {
     if (stamp.Weekday[sizeof stamp.Weekday - 1] != '\0') {
         __builtin_trap();
     }
-    if (stamp.Loaded && std::strcmp(stamp.Weekday, WeekdayText) != 0) {
+    if (stamp.Loaded && std::strcmp(stamp.Weekday, WeekdayName(stamp.DayNumber)) != 0) {
         __builtin_trap();
     }
 }
@@ -39,7 +38,9 @@ void Check(const TStamp& stamp, int taskCount) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = fuzz_folder::Make("stamp_file_fuzzer", "hourvane.prv");
     static const std::string file = folder + "/hourvane.prv";
-    ProgramDirectory = folder + "/";
+    static TRun run;
+    run.ProgramDirectory = folder + "/";
+    TRunCredit& RunCredit = run.RunCredit;
 
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     static constexpr int taskCounts[] = {0, 1, 3, 20, 1003, 32767};
@@ -50,24 +51,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // The commit that stays on a moved task writes the stamp's own moment.
             RunCredit.Begin(stamp);
             RunCredit.KeepStampMoment();
-            const std::string written = StampFileText(stamp.Task);
+            const std::string written = StampFileText(RunCredit, stamp.Task);
             const TStamp again = ParseStamp(written, count);
             if (!again.Loaded || again.Task != stamp.Task || again.Minute != stamp.Minute ||
                 std::memcmp(&again.Date, &stamp.Date, sizeof stamp.Date) != 0 ||
                 std::memcmp(&again.Time, &stamp.Time, sizeof stamp.Time) != 0 ||
-                again.DayNumber != stamp.DayNumber || StampFileText(again.Task) != written) {
+                again.DayNumber != stamp.DayNumber ||
+                StampFileText(RunCredit, again.Task) != written) {
                 __builtin_trap();
             }
         }
         // The texts the main dialog shows from a stamp stay inside their buffer.
-        if (std::strlen(TimeText(stamp.Time)) >= sizeof ClockText ||
-            std::strlen(DateText(stamp.Date)) >= sizeof ClockText) {
+        if (TimeText(stamp.Time).size() >= ClockTextSize ||
+            DateText(stamp.Date).size() >= ClockTextSize) {
             __builtin_trap();
         }
     }
 
     fuzz_folder::WriteFile(file, data, size);
     const int count = size > 0 ? data[0] % 8 : 0;
-    Check(LoadStampFile(count), count);
+    Check(LoadStampFile(run, count), count);
     return 0;
 }

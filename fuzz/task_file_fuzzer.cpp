@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_folder.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "shell/system/dos_services.h"
 
 namespace {
@@ -28,6 +28,10 @@ class TFolderServices : public TDosServices {
   private:
     std::string Folder;
 };
+
+// The run every input is loaded into.
+TRun Run;
+TTaskTable& TaskTable = Run.TaskTable;
 
 void Check(bool condition) {
     if (!condition) {
@@ -74,31 +78,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TFolderServices services(folder);
     static const std::string file = folder + "/hourvane.tsk";
     SetDosServices(&services);
+    Run.ProgramDirectory = folder + "/";
 
     fuzz_folder::WriteFile(file, data, size);
     std::string message;
-    const TLoadResult result = LoadTaskFile(&message);
+    const TLoadResult result = LoadTaskFile(Run, &message);
     CheckTable(result);
     if (result == TLoadResult::Refused) {
         Check(message.find("HOURVANE.TSK") != std::string::npos);
         return 0;
     }
-    Check(ProgramDirectory == folder + "/");
-
-    const std::string saved = TaskFileText();
+    const std::string saved = TaskFileText(TaskTable);
     fuzz_folder::WriteFile(file, saved.data(), saved.size());
-    Check(LoadTaskFile(&message) == TLoadResult::Loaded);
+    Check(LoadTaskFile(Run, &message) == TLoadResult::Loaded);
     CheckTable(TLoadResult::Loaded);
-    Check(TaskFileText() == saved);
+    Check(TaskFileText(TaskTable) == saved);
 
     if (TaskTable.TaskCount <= 64) {
         TaskTable.CurrentTask = static_cast<int16_t>(size % (TaskTable.TaskCount + 1));
-        SortTasksByMinutes();
+        SortTasksByMinutes(TaskTable);
         CheckSortedBy(
             [](int i, int j) { return TaskTable.TaskMinutes[i] >= TaskTable.TaskMinutes[j]; });
-        SortTasksByWorkType();
+        SortTasksByWorkType(TaskTable);
         CheckSortedBy([](int i, int j) { return TaskTable.WorkType[i] <= TaskTable.WorkType[j]; });
     }
-    FreeTaskTable();
+    FreeTaskTable(TaskTable);
     return 0;
 }

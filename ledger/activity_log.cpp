@@ -4,8 +4,7 @@
 #include <string>
 
 #include "ledger/file_messages.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "shell/base/misuse.h"
 #include "shell/files/file_store.h"
 
@@ -14,45 +13,40 @@ constexpr TFileMessages LogMessages = {"Error:  Can't open HOURVANE.LOG for outp
                                        "Error: Couldn't write to HOURVANE.LOG correctly",
                                        "Error: HOURVANE.LOG didn't close correctly"};
 
-TFileResult AppendText(std::string_view text) {
+TFileResult AppendText(const TRun& run, std::string_view text) {
     // Built whole so that the file layer can append it with one write: another copy of the
     // program appending at the same moment can never split it.
     std::string line(text);
     line += "\r\n";
-    return AppendLine(ProgramDirectory + LogFileName, line);
+    return AppendLine(run.ProgramDirectory + LogFileName, line);
 }
 }  // namespace
 
-void AppendLogLine(TWindow& owner, std::string_view text) {
-    ReportLogResult(owner, AppendText(text));
+TFileOutcome AppendLogLine(const TRun& run, std::string_view text) {
+    return FileOutcome(AppendText(run, text), LogMessages);
 }
 
-void ReportLogResult(TWindow& owner, TFileResult result) {
-    ReportFileResult(owner, result, LogMessages);
-}
-
-TFileResult WriteTaskChange(int task) {
-    const bool known = task >= 0 && task <= TaskTable.TaskCount &&
-                       task <= static_cast<int>(TaskTable.Names.size());
+TFileOutcome LogTaskChange(const TRun& run, int task) {
+    const TTaskTable& table = run.TaskTable;
+    const bool known =
+        task >= 0 && task <= table.TaskCount && task <= static_cast<int>(table.Names.size());
     if (!known) {
         Misuse("LogTaskChange(" + std::to_string(task) +
                "): the number names no task of the table");
     }
     char moment[48];
-    std::snprintf(moment, sizeof moment, "%02d.%02d.%04d %02d:%02d:%02d ", NowDate.Day,
-                  NowDate.Month, NowDate.Year, NowTime.Hour, NowTime.Minute, NowTime.Second);
+    const TDateStamp& date = run.RunCredit.Date();
+    const TTimeStamp& time = run.RunCredit.Time();
+    std::snprintf(moment, sizeof moment, "%02d.%02d.%04d %02d:%02d:%02d ", date.Day, date.Month,
+                  date.Year, time.Hour, time.Minute, time.Second);
     std::string line = moment;
     if (task == 0) {
         line += "Shutting Down System";
     } else {
         // The record as stored, line 1 with its blank fill, not the list's display form.
-        line += NameText(TaskTable.Names[task - 1]);
+        line += NameText(table.Names[task - 1]);
     }
-    return AppendText(line);
-}
-
-void LogTaskChange(TWindow& owner, int task) {
-    ReportLogResult(owner, WriteTaskChange(task));
+    return AppendLogLine(run, line);
 }
 
 std::string WorkTimeCorrectionLine(int32_t minutes) {

@@ -8,24 +8,21 @@
 #include <string_view>
 
 #include "ledger/clock.h"
+#include "ledger/file_messages.h"
 #include "shell/files/file_store.h"
 
-class TWindow;
+class TRun;
 
-// The log's name in ProgramDirectory; the report dialog prints and erases the same file.
+// The log's name in the run's ProgramDirectory; the report dialog prints and erases the same file.
 constexpr const char* LogFileName = "hourvane.log";
 
 // Appends `text` and a line end, whether or not logging is on: the caller decides that
-// (TaskTable.LoggingEnabled). Failures are shown in boxes owned by `owner`; the line is then
-// lost and the next append tries again.
-void AppendLogLine(TWindow& owner, std::string_view text);
-// The line of a committed task change from NowDate and NowTime: the stored name record of
+// (TaskTable.LoggingEnabled). A failed append loses the line (the next one tries again); its
+// outcome names the box to show.
+TFileOutcome AppendLogLine(const TRun& run, std::string_view text);
+// The line of a committed task change at the run's clock reading: the stored name record of
 // `task` (1..TaskCount), or "Shutting Down System" for 0. Also unconditional.
-void LogTaskChange(TWindow& owner, int task);
-// LogTaskChange in its two steps, for a commit that shows its messages once its files are in
-// place: the append, and the messages for its result.
-TFileResult WriteTaskChange(int task);
-void ReportLogResult(TWindow& owner, TFileResult result);
+TFileOutcome LogTaskChange(const TRun& run, int task);
 
 // The remark lines, for AppendLogLine: a correction of the credited minutes (four blanks
 // first) and a reset of the clock reading to `date` and `time` (three blanks first).

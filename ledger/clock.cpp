@@ -8,8 +8,7 @@
 
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "ledger/text_mode.h"
 #include "shell/files/file_store.h"
 
@@ -19,10 +18,8 @@ static_assert(offsetof(TDateStamp, Year) == 0 && offsetof(TDateStamp, Day) == 2 
 static_assert(offsetof(TTimeStamp, Minute) == 0 && offsetof(TTimeStamp, Hour) == 1 &&
               offsetof(TTimeStamp, Hundredths) == 2 && offsetof(TTimeStamp, Second) == 3);
 
-char WeekdayText[10] = {};
 const char* const WeekdayNames[7] = {"Saturday",  "Sunday",   "Monday", "Tuesday",
                                      "Wednesday", "Thursday", "Friday"};
-char ClockText[20] = {};
 
 int32_t MinuteOfDay(const TTimeStamp& time) {
     return time.Hour * 60 + time.Minute;
@@ -41,14 +38,14 @@ int32_t DayNumber(const TDateStamp& date) {
     const double s = bigA + bigB + date.Day;
     const double c = std::floor(y / 100.0);
     const double g = std::floor(c * 0.75 + 0.9);
-    const int32_t result = static_cast<int32_t>(s - g);
-
-    const int32_t weekday = (result % 7 + 7) % 7;
-    std::snprintf(WeekdayText, sizeof WeekdayText, "%s", WeekdayNames[weekday]);
-    return result;
+    return static_cast<int32_t>(s - g);
 }
 
-const char* TimeText(const TTimeStamp& time) {
+const char* WeekdayName(int32_t dayNumber) {
+    return WeekdayNames[(dayNumber % 7 + 7) % 7];
+}
+
+std::string TimeText(const TTimeStamp& time) {
     int hour = time.Hour;
     char letter = 'A';
     if (hour == 0) {
@@ -59,9 +56,15 @@ const char* TimeText(const TTimeStamp& time) {
         hour -= 12;
         letter = 'P';
     }
-    std::snprintf(ClockText, sizeof ClockText, "%2d:%02d:%02d%c", hour, time.Minute, time.Second,
-                  letter);
-    return ClockText;
+    char text[ClockTextSize];
+    std::snprintf(text, sizeof text, "%2d:%02d:%02d%c", hour, time.Minute, time.Second, letter);
+    return text;
+}
+
+std::string DateText(const TDateStamp& date) {
+    char text[ClockTextSize];
+    std::snprintf(text, sizeof text, "%d/%d/%d", date.Month, date.Day, date.Year);
+    return text;
 }
 
 std::string HoursAndMinutes(int64_t minutes, int hoursWidth) {
@@ -74,12 +77,7 @@ std::string HoursAndMinutes(int64_t minutes, int hoursWidth) {
     return text;
 }
 
-const char* DateText(const TDateStamp& date) {
-    std::snprintf(ClockText, sizeof ClockText, "%d/%d/%d", date.Month, date.Day, date.Year);
-    return ClockText;
-}
-
-void ReadClock() {
+void ReadClock(TRunCredit& credit) {
     TDosServices& services = DosServices();
     TDateStamp date;
     TTimeStamp time;
@@ -90,7 +88,7 @@ void ReadClock() {
         day = date.Day;
         date = services.GetDate();
     } while (date.Day != day);
-    RunCredit.TakeReading(date, time);
+    credit.TakeReading(date, time);
 }
 
 bool DateExists(const TDateStamp& date) {
@@ -190,7 +188,7 @@ TStamp ParseStamp(std::string_view bytes, int taskCount) {
     stamp.Time.Second = static_cast<uint8_t>(second->LowBits);
     stamp.Minute = static_cast<int32_t>(minuteOfDay->LowBits);
     stamp.DayNumber = DayNumber(stamp.Date);
-    std::memcpy(stamp.Weekday, WeekdayText, sizeof stamp.Weekday);
+    std::snprintf(stamp.Weekday, sizeof stamp.Weekday, "%s", WeekdayName(stamp.DayNumber));
     return stamp;
 }
 
@@ -200,9 +198,9 @@ constexpr TFileMessages StampFileMessages = {"Error: Can't open HOURVANE.PRV for
                                              "Error: HOURVANE.PRV didn't close correctly"};
 }  // namespace
 
-TStamp LoadStampFile(int taskCount) {
+TStamp LoadStampFile(const TRun& run, int taskCount) {
     std::string bytes;
-    switch (ReadDataFile(ProgramDirectory + StampFileName, bytes)) {
+    switch (ReadDataFile(run.ProgramDirectory + StampFileName, bytes)) {
         case TReadResult::Missing:
             return {};
         case TReadResult::Unreadable: {
@@ -216,25 +214,27 @@ TStamp LoadStampFile(int taskCount) {
     return ParseStamp(bytes, taskCount);
 }
 
-std::string StampFileText(int16_t task) {
+std::string StampFileText(const TRunCredit& credit, int16_t task) {
+    const TDateStamp& date = credit.Date();
+    const TTimeStamp& time = credit.Time();
     char contents[96];
     std::snprintf(contents, sizeof contents, "%d\r\n%02d.%02d.%04d\r\n%02d:%02d:%02d\r\n%ld\r\n",
-                  task, NowDate.Day, NowDate.Month, NowDate.Year, NowTime.Hour, NowTime.Minute,
-                  NowTime.Second, static_cast<long>(NowMinuteOfDay));
+                  task, date.Day, date.Month, date.Year, time.Hour, time.Minute, time.Second,
+                  static_cast<long>(credit.ReadingMinute()));
     return contents;
 }
 
-void PrepareStampFile(TReplacement& file, int16_t task) {
-    file.Prepare(ProgramDirectory + StampFileName, StampFileText(task));
+void PrepareStampFile(const TRun& run, TReplacement& file, int16_t task) {
+    file.Prepare(run.ProgramDirectory + StampFileName, StampFileText(run.RunCredit, task));
 }
 
-void ReportStampFile(TWindow& owner, TFileResult result) {
-    ReportFileResult(owner, result, StampFileMessages);
+TFileOutcome StampFileOutcome(TFileResult result) {
+    return FileOutcome(result, StampFileMessages);
 }
 
-void SaveStampFile(TWindow& owner, int16_t task) {
+TFileOutcome SaveStampFile(const TRun& run, int16_t task) {
     TReplacement file;
-    PrepareStampFile(file, task);
+    PrepareStampFile(run, file, task);
     CommitReplacements({&file});
-    ReportStampFile(owner, file.Result());
+    return StampFileOutcome(file.Result());
 }

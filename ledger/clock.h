@@ -4,40 +4,43 @@
 // reads no clock directly: the date and time come from shell/system/dos_services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "ledger/file_messages.h"
 #include "shell/files/file_store.h"
 #include "shell/system/dos_services.h"
-
-class TWindow;
 
 // The layouts in which the system delivers a date and a time.
 using TDateStamp = TDosDate;  // Year, Day, Month
 using TTimeStamp = TDosTime;  // Minute, Hour, Hundredths, Second
 
-// Filled by every DayNumber call with the weekday name of its date.
-extern char WeekdayText[10];
 extern const char* const WeekdayNames[7];
-// Filled and returned by TimeText and DateText; each call overwrites the previous text.
-extern char ClockText[20];
+// The most a clock text takes, its terminator included, whatever the fields hold.
+constexpr std::size_t ClockTextSize = 20;
 
 int32_t MinuteOfDay(const TTimeStamp& time);
 // Consecutive dates give consecutive numbers; 1 January 2000 is a multiple of 7. Dates
 // before the year 1 give negative numbers, whose weekday is taken from the remainder
 // counted upwards (0..6), so WeekdayNames is never indexed outside its seven names.
 int32_t DayNumber(const TDateStamp& date);
+// The weekday name of a day number.
+const char* WeekdayName(int32_t dayNumber);
 
 // "%2d:%02d:%02d%c" on the twelve-hour clock with A or P; "%d/%d/%d" month first.
-const char* TimeText(const TTimeStamp& time);
-const char* DateText(const TDateStamp& date);
+std::string TimeText(const TTimeStamp& time);
+std::string DateText(const TDateStamp& date);
 // Minutes as hours and minutes, "%*lld:%02lld" of minutes / 60 and minutes % 60, the hours
 // right-aligned to `hoursWidth` columns: the access time and every time of the report.
 std::string HoursAndMinutes(int64_t minutes, int hoursWidth = 0);
 
+class TRun;
+class TRunCredit;
+
 // Takes the run's clock reading (RunCredit) so that its date and time belong to the same day.
-void ReadClock();
+void ReadClock(TRunCredit& credit);
 // Whether the day exists in its month of the Gregorian calendar.
 bool DateExists(const TDateStamp& date);
 // Sets 01:00:00.00, then the date, then the time; stops at the first step the system
@@ -65,21 +68,20 @@ struct TStamp {
     // this text and ends the run writing nothing.
     const char* Refusal = nullptr;
 };
-// The stamp file's name in ProgramDirectory.
+// The stamp file's name in the run's ProgramDirectory.
 constexpr const char* StampFileName = "hourvane.prv";
 
-// Reads ProgramDirectory + "hourvane.prv". A task number outside 0..taskCount yields task 0
-// and keeps the rest of the stamp.
-TStamp LoadStampFile(int taskCount);
+// Reads the run's ProgramDirectory + "hourvane.prv". A task number outside 0..taskCount yields
+// task 0 and keeps the rest of the stamp.
+TStamp LoadStampFile(const TRun& run, int taskCount);
 // The reading form of the stamp file applied to its bytes (what LoadStampFile does once the
 // file is read).
 TStamp ParseStamp(std::string_view bytes, int taskCount);
 // Writes the stamp for `task` from the run's clock reading, replacing the file
-// as a whole (a failed write keeps the old stamp); failures are shown in boxes owned by
-// `owner`.
-void SaveStampFile(TWindow& owner, int16_t task);
+// as a whole (a failed write keeps the old stamp); its outcome names the box to show.
+TFileOutcome SaveStampFile(const TRun& run, int16_t task);
 // The bytes SaveStampFile writes for `task` and the clock reading as it stands.
-std::string StampFileText(int16_t task);
+std::string StampFileText(const TRunCredit& credit, int16_t task);
 // SaveStampFile in its two steps, for a commit that puts several files in place together.
-void PrepareStampFile(TReplacement& file, int16_t task);
-void ReportStampFile(TWindow& owner, TFileResult result);
+void PrepareStampFile(const TRun& run, TReplacement& file, int16_t task);
+TFileOutcome StampFileOutcome(TFileResult result);

@@ -1,24 +1,22 @@
 #include "ledger/file_messages.h"
 
-#include "shell/host/window.h"
-
-void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages,
-                      TFileStep step) {
+TFileOutcome FileOutcome(TFileResult result, const TFileMessages& messages, TFileStep step) {
+    TFileOutcome outcome{result, nullptr, messages.Caption};
     switch (result) {
         case TFileResult::Ok:
-        case TFileResult::HeldBack:  // the box of the file that failed says it
+        case TFileResult::HeldBack:
             break;
         case TFileResult::OpenFailed:
-            owner.MessageBox(messages.CantOpen, messages.Caption);
+            outcome.Message = messages.CantOpen;
             break;
         case TFileResult::WriteFailed:
-            owner.MessageBox(step == TFileStep::Rename && messages.CantReplace != nullptr
-                                 ? messages.CantReplace
-                                 : messages.CouldntWrite,
-                             messages.Caption);
+            outcome.Message = step == TFileStep::Rename && messages.CantReplace != nullptr
+                                  ? messages.CantReplace
+                                  : messages.CouldntWrite;
             break;
         case TFileResult::CloseFailed:
-            owner.MessageBox(messages.DidntClose, messages.Caption);
+            outcome.Message = messages.DidntClose;
             break;
     }
+    return outcome;
 }

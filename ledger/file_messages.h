@@ -1,11 +1,10 @@
-// The messages by which each writer of a data file reports what failed: one box, owned by the
-// caller's window, with an OK button and the writer's caption (none unless it names one). It does
-// not decide what a writer does next; every writer lets its caller go on.
+// The messages by which each writer of a data file reports what failed, and the outcome a
+// writer answers with: the result and the text of the one box it calls for (an OK button and
+// the writer's caption, none unless it names one). The ledger shows nothing; the caller's
+// window shows the box, and every writer lets its caller go on.
 #pragma once
 
 #include "shell/files/file_store.h"
-
-class TWindow;
 
 struct TFileMessages {
     const char* CantOpen;
@@ -17,5 +16,21 @@ struct TFileMessages {
     const char* CantReplace = nullptr;
 };
 
-void ReportFileResult(TWindow& owner, TFileResult result, const TFileMessages& messages,
-                      TFileStep step = TFileStep::None);
+struct TFileOutcome {
+    TFileResult Result = TFileResult::Ok;
+    const char* Message = nullptr;  // nullptr: nothing to tell
+    const char* Caption = nullptr;
+    bool Written() const { return Result == TFileResult::Ok; }
+};
+
+// Held back says nothing of its own: the box of the file that failed says it.
+TFileOutcome FileOutcome(TFileResult result, const TFileMessages& messages,
+                         TFileStep step = TFileStep::None);
+
+// The box of an outcome, in the caller's window (any window of the host).
+template <class TOwner>
+void ShowFileOutcome(TOwner& owner, const TFileOutcome& outcome) {
+    if (outcome.Message != nullptr) {
+        owner.MessageBox(outcome.Message, outcome.Caption);
+    }
+}

@@ -1,36 +1,29 @@
 #include "ledger/run_credit.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <optional>
 
 #include "ledger/task_table.h"
 #include "shell/base/text_bytes.h"
 
 namespace {
-
 constexpr int32_t MinutesPerDay = 1440;
+}  // namespace
 
 // Minutes are 32-bit, but a stamp file from another system can lie thousands of years away
 // and the work time query takes any number of hours: the sums are formed in 64 bits and held
 // at the nearest 32-bit limit rather than wrapped into a number of the other sign.
-void AddToCurrentTask(int64_t minutes) {
-    if (TaskTable.CurrentTask <= 0) {
+void TRunCredit::AddToCurrentTask(int64_t minutes) {
+    if (Table->CurrentTask <= 0) {
         return;
     }
-    int32_t& total = TaskTable.TaskMinutes[static_cast<std::size_t>(TaskTable.CurrentTask - 1)];
+    int32_t& total = Table->TaskMinutes[static_cast<std::size_t>(Table->CurrentTask - 1)];
     total = SaturatedInt32(total + minutes);
 }
 
-}  // namespace
-
-TRunCredit RunCredit;
-const TDateStamp& NowDate = RunCredit.Date();
-const TTimeStamp& NowTime = RunCredit.Time();
-const int32_t& NowMinuteOfDay = RunCredit.ReadingMinute();
-
 void TRunCredit::Begin(const TStamp& stamp) {
-    *this = TRunCredit{};
+    *this = TRunCredit(*Table);
     if (!stamp.Loaded) {
         return;
     }
@@ -48,7 +41,7 @@ void TRunCredit::TakeReading(const TDateStamp& date, const TTimeStamp& time) {
     NowClock = time;
     NowMinute = ::MinuteOfDay(time);
     TodayDayNumber = DayNumber(date);
-    std::memcpy(TodayWeekday, WeekdayText, sizeof TodayWeekday);
+    std::snprintf(TodayWeekday, sizeof TodayWeekday, "%s", WeekdayName(TodayDayNumber));
 }
 
 int64_t TRunCredit::WallMinutes() const {

@@ -9,8 +9,13 @@
 
 #include "ledger/clock.h"
 
+struct TTaskTable;
+
 class TRunCredit {
   public:
+    // The credit goes to the current task of `table`, the table of the same run.
+    explicit TRunCredit(TTaskTable& table) : Table(&table) {}
+
     // The start of a run: the stamp as read (one that was not loaded has day number 0 and
     // minute 0, so it names no current task) and nothing credited or to be rewritten yet.
     void Begin(const TStamp& stamp);
@@ -67,7 +72,9 @@ class TRunCredit {
     // and the offsets from UTC the zone's rules give each of them.
     int64_t PassedMinutes(int64_t wallMinutes) const;
     int64_t WallMinutes() const;
+    void AddToCurrentTask(int64_t minutes);
 
+    TTaskTable* Table;
     TStamp Loaded{};
     int16_t LoadedTask = 0;
     // The local date and time the stamp stands for (the reading's after a restart).
@@ -87,11 +94,3 @@ class TRunCredit {
     uint8_t CreditDone = 0;
     uint8_t Rewrite = 0;
 };
-
-// The one run of the program, as the task table is the one table.
-extern TRunCredit RunCredit;
-
-// The clock reading of this run as RunCredit keeps it; only its operations change it.
-extern const TDateStamp& NowDate;
-extern const TTimeStamp& NowTime;
-extern const int32_t& NowMinuteOfDay;

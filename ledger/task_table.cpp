@@ -11,15 +11,12 @@
 
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
+#include "ledger/run.h"
 #include "ledger/text_mode.h"
 #include "shell/base/collation.h"
 #include "shell/base/misuse.h"
 #include "shell/base/text_bytes.h"
 #include "shell/files/file_store.h"
-#include "shell/system/dos_services.h"
-
-TTaskTable TaskTable;
-std::string ProgramDirectory;
 
 namespace {
 
@@ -143,12 +140,12 @@ std::size_t DecimalLength(long value) {
     return length;
 }
 
-bool ValidPosition(int position) {
-    return position >= 0 && position < TaskTable.TaskCount;
+bool ValidPosition(const TTaskTable& table, int position) {
+    return position >= 0 && position < table.TaskCount;
 }
 
-TLoadResult Refuse(std::string* message, const char* text) {
-    FreeTaskTable();
+TLoadResult Refuse(TTaskTable& table, std::string* message, const char* text) {
+    FreeTaskTable(table);
     if (message != nullptr) {
         *message = text;
     }
@@ -158,19 +155,19 @@ TLoadResult Refuse(std::string* message, const char* text) {
 // The one exchange sort of the three orders; the loop is the order's definition, since it
 // decides where equal keys end up.
 template <class TTest>
-void ExchangeSort(TTest exchangeWhen) {
-    const int count = TaskTable.TaskCount;
+void ExchangeSort(TTaskTable& table, TTest exchangeWhen) {
+    const int count = table.TaskCount;
     if (count < 2) {
         return;
     }
     for (int i = 0; i <= count - 2; ++i) {
         for (int j = i + 1; j <= count - 1; ++j) {
             if (exchangeWhen(i, j)) {
-                SwapTasks(i, j);
+                SwapTasks(table, i, j);
             }
         }
     }
-    TaskTable.ListTopIndex = 1;
+    table.ListTopIndex = 1;
 }
 
 }  // namespace
@@ -193,20 +190,13 @@ void ExchangeSort(TTest exchangeWhen) {
 // - control characters in a name are dropped.
 // A header line that holds something other than a number is no task file: saving over it
 // would lose whatever it is, so it is refused.
-TLoadResult LoadTaskFile(std::string* message) {
-    std::string directory = DosServices().CurrentDirectory();
-    if (directory.empty()) {
-        directory.push_back('.');
-    }
-    if (directory.back() != '/') {
-        directory.push_back('/');
-    }
-    ProgramDirectory = std::move(directory);
-    FreeTaskTable();
+TLoadResult LoadTaskFile(TRun& run, std::string* message) {
+    TTaskTable& table = run.TaskTable;
+    FreeTaskTable(table);
 
     std::string bytes;
-    if (ReadDataFile(ProgramDirectory + TaskFileName, bytes) == TReadResult::Unreadable) {
-        return Refuse(message, CannotRead);
+    if (ReadDataFile(run.ProgramDirectory + TaskFileName, bytes) == TReadResult::Unreadable) {
+        return Refuse(table, message, CannotRead);
     }
     TTextReader reader(std::move(bytes));
 
@@ -220,11 +210,12 @@ TLoadResult LoadTaskFile(std::string* message) {
     }
     const std::optional<double> scanned = ScanHeaderNumber(header);
     if (!scanned && !IsBlank(header)) {
-        return Refuse(message, NotATaskFile);
+        return Refuse(table, message, NotATaskFile);
     }
     const double number = scanned.value_or(0.0);
     if (std::fabs(number) > 1e6) {
-        return Refuse(message, TooManyTasks.c_str());  // far outside, before it meets a float
+        return Refuse(table, message,
+                      TooManyTasks.c_str());  // far outside, before it meets a float
     }
     float headerNumber = static_cast<float>(number);
     uint8_t logging = 0;
@@ -234,21 +225,21 @@ TLoadResult LoadTaskFile(std::string* message) {
     }
     const int count = static_cast<int>(headerNumber);
     if (count > MaxTasksInFile) {
-        return Refuse(message, TooManyTasks.c_str());
+        return Refuse(table, message, TooManyTasks.c_str());
     }
 
     const int capacity = count + SpareTaskSlots;
     try {
-        TaskTable.Names.assign(capacity, TTaskName{});
-        TaskTable.WorkType.assign(capacity, 0);
-        TaskTable.TaskMinutes.assign(capacity, 0);
+        table.Names.assign(capacity, TTaskName{});
+        table.WorkType.assign(capacity, 0);
+        table.TaskMinutes.assign(capacity, 0);
     } catch (const std::bad_alloc&) {
-        return Refuse(message, NoRoomForTasks);
+        return Refuse(table, message, NoRoomForTasks);
     }
-    TaskTable.TaskCount = static_cast<int16_t>(count);
-    TaskTable.TaskCapacity = static_cast<int16_t>(capacity);
-    TaskTable.ListTopIndex = listTopIndex;
-    TaskTable.LoggingEnabled = logging;
+    table.TaskCount = static_cast<int16_t>(count);
+    table.TaskCapacity = static_cast<int16_t>(capacity);
+    table.ListTopIndex = listTopIndex;
+    table.LoggingEnabled = logging;
 
     for (int task = 0; task < count; ++task) {
         // Whether the cut may split a character is decided on the whole line, as the name's
@@ -257,18 +248,18 @@ TLoadResult LoadTaskFile(std::string* message) {
         std::string_view line = reader.ReadLine(std::string_view::npos);
         const std::string_view wholeLine = line.substr(0, line.size() - (line.ends_with('\n') ? 1 : 0));
         if (!line.empty()) {
-            SetTaskName(TaskTable.Names[task],
+            SetTaskName(table.Names[task],
                         CutText(wholeLine, std::min(line.size() - 1, NameLineLimit - 1)));
         }
         line = reader.ReadLine(std::string_view::npos);
         std::size_t position = 0;
         TScannedInteger value;
         if (ScanInteger(line, position, value)) {
-            TaskTable.WorkType[task] = Low16(value.LowBits);
+            table.WorkType[task] = Low16(value.LowBits);
             if (position < line.size() && line[position] == ',') {
                 ++position;
                 if (ScanInteger(line, position, value)) {
-                    TaskTable.TaskMinutes[task] = value.Saturated;
+                    table.TaskMinutes[task] = value.Saturated;
                 }
             }
         }
@@ -276,8 +267,7 @@ TLoadResult LoadTaskFile(std::string* message) {
     return TLoadResult::Loaded;
 }
 
-std::string TaskFileText() {
-    const TTaskTable& table = TaskTable;
+std::string TaskFileText(const TTaskTable& table) {
     const int count = std::min<int>(table.TaskCount, static_cast<int>(table.Names.size()));
 
     // The sign carries the logging flag, so an empty table with logging is -0.1.
@@ -330,28 +320,31 @@ std::string TaskFileText() {
     return text;
 }
 
-void PrepareTaskFile(TReplacement& file) {
-    file.Prepare(ProgramDirectory + TaskFileName, TaskFileText());
+void PrepareTaskFile(const TRun& run, TReplacement& file) {
+    file.Prepare(run.ProgramDirectory + TaskFileName, TaskFileText(run.TaskTable));
 }
 
-void ReportTaskFile(TWindow& owner, TFileResult result) {
-    ReportFileResult(owner, result, TaskFileMessages);
+TFileOutcome TaskFileOutcome(TFileResult result) {
+    return FileOutcome(result, TaskFileMessages);
 }
 
-bool SaveTaskFile(TWindow& owner) {
+TFileOutcome SaveTaskFile(const TRun& run) {
     TReplacement file;
-    PrepareTaskFile(file);
+    PrepareTaskFile(run, file);
     CommitReplacements({&file});
-    ReportTaskFile(owner, file.Result());
-    return file.Result() == TFileResult::Ok;
+    return TaskFileOutcome(file.Result());
 }
 
-void FreeTaskTable() {
-    TaskTable = TTaskTable{};
+void FreeTaskTable(TTaskTable& table) {
+    table = TTaskTable{};
 }
 
 std::string_view NameText(const TTaskName& name) {
     return {name.Text, strnlen(name.Text, TaskNameSize - 1)};
+}
+
+const TTaskName& NameOf(const TTaskTable& table, int task) {
+    return table.Names[static_cast<std::size_t>(task - 1)];
 }
 
 TNameLines NameLines(const TTaskName& name) {
@@ -388,13 +381,11 @@ void SetTaskName(TTaskName& name, std::string_view text) {
     }
 }
 
-void SwapTasks(int a, int b) {
-    if (!ValidPosition(a) || !ValidPosition(b)) {
+void SwapTasks(TTaskTable& table, int a, int b) {
+    if (!ValidPosition(table, a) || !ValidPosition(table, b)) {
         Misuse("SwapTasks(" + std::to_string(a) + ", " + std::to_string(b) +
-               "): a position outside the table of " + std::to_string(TaskTable.TaskCount) +
-               " tasks");
+               "): a position outside the table of " + std::to_string(table.TaskCount) + " tasks");
     }
-    TTaskTable& table = TaskTable;
     std::swap(table.Names[a], table.Names[b]);
     std::swap(table.TaskMinutes[a], table.TaskMinutes[b]);
     std::swap(table.WorkType[a], table.WorkType[b]);
@@ -405,25 +396,25 @@ void SwapTasks(int a, int b) {
     }
 }
 
-void SortTasksByName() {
+void SortTasksByName(TTaskTable& table) {
     // Compared as bounded texts: a record edited in place may have lost its terminator.
-    ExchangeSort([](int i, int j) {
-        const std::string left(NameText(TaskTable.Names[i]));
-        const std::string right(NameText(TaskTable.Names[j]));
+    ExchangeSort(table, [&table](int i, int j) {
+        const std::string left(NameText(table.Names[i]));
+        const std::string right(NameText(table.Names[j]));
         return lstrcmp(left.c_str(), right.c_str()) > 0;
     });
 }
 
-void SortTasksByMinutes() {
-    ExchangeSort([](int i, int j) { return TaskTable.TaskMinutes[i] < TaskTable.TaskMinutes[j]; });
+void SortTasksByMinutes(TTaskTable& table) {
+    ExchangeSort(table,
+                 [&table](int i, int j) { return table.TaskMinutes[i] < table.TaskMinutes[j]; });
 }
 
-void SortTasksByWorkType() {
-    ExchangeSort([](int i, int j) { return TaskTable.WorkType[i] > TaskTable.WorkType[j]; });
+void SortTasksByWorkType(TTaskTable& table) {
+    ExchangeSort(table, [&table](int i, int j) { return table.WorkType[i] > table.WorkType[j]; });
 }
 
-bool AddTask() {
-    TTaskTable& table = TaskTable;
+bool AddTask(TTaskTable& table) {
     if (table.TaskCount >= table.TaskCapacity ||
         table.TaskCount >= static_cast<int>(table.Names.size())) {
         return false;
@@ -438,25 +429,24 @@ namespace {
 
 // The slot after the last task in one of the parallel arrays.
 template <class T>
-T& NewSlot(std::vector<T>& column) {
-    if (TaskTable.TaskCount >= static_cast<int>(column.size())) {
+T& NewSlot(const TTaskTable& table, std::vector<T>& column) {
+    if (table.TaskCount >= static_cast<int>(column.size())) {
         Misuse("the new task's slot is used, but no slot was prepared (AddTask answered false)");
     }
-    return column[static_cast<std::size_t>(TaskTable.TaskCount)];
+    return column[static_cast<std::size_t>(table.TaskCount)];
 }
 
 }  // namespace
 
-TTaskName& NewTaskName() {
-    return NewSlot(TaskTable.Names);
+TTaskName& NewTaskName(TTaskTable& table) {
+    return NewSlot(table, table.Names);
 }
 
-int16_t& NewTaskWorkType() {
-    return NewSlot(TaskTable.WorkType);
+int16_t& NewTaskWorkType(TTaskTable& table) {
+    return NewSlot(table, table.WorkType);
 }
 
-void CommitNewTask() {
-    TTaskTable& table = TaskTable;
+void CommitNewTask(TTaskTable& table) {
     if (table.TaskCount >= table.TaskCapacity) {
         Misuse("CommitNewTask on a full table: AddTask answered false");
     }
@@ -464,8 +454,7 @@ void CommitNewTask() {
     ++table.TaskCount;
 }
 
-void RemoveTask(int k) {
-    TTaskTable& table = TaskTable;
+void RemoveTask(TTaskTable& table, int k) {
     if (k < 1 || k > table.TaskCount) {
         Misuse("RemoveTask(" + std::to_string(k) + "): no such task among " +
                std::to_string(table.TaskCount));
@@ -483,8 +472,7 @@ void RemoveTask(int k) {
     }
 }
 
-bool EraseAllTasks() {
-    TTaskTable& table = TaskTable;
+bool EraseAllTasks(TTaskTable& table) {
     table.ListTopIndex = 1;
     if (table.CurrentTask <= 0 || table.CurrentTask > table.TaskCount) {
         table.TaskCount = 0;
@@ -500,8 +488,8 @@ bool EraseAllTasks() {
     return true;
 }
 
-void ZeroAllMinutes() {
-    for (int task = 0; task < TaskTable.TaskCount; ++task) {
-        TaskTable.TaskMinutes[task] = 0;
+void ZeroAllMinutes(TTaskTable& table) {
+    for (int task = 0; task < table.TaskCount; ++task) {
+        table.TaskMinutes[task] = 0;
     }
 }

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "ledger/file_messages.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "report/report_print.h"
 #include "report/report_text.h"
 #include "resources/module.h"
@@ -67,8 +66,8 @@ std::string AsTextFile(const std::vector<std::string>& rows) {
 
 }  // namespace
 
-TReportDialog::TReportDialog(TWindow* parent, std::string_view templateName)
-    : TDialog(parent, templateName) {}
+TReportDialog::TReportDialog(TWindow* parent, std::string_view templateName, TRun& run)
+    : TDialog(parent, templateName), Run(run) {}
 
 std::span<const TResponseEntry> TReportDialog::Responses() const {
     static constexpr TResponseEntry table[] = {
@@ -84,14 +83,15 @@ std::span<const TResponseEntry> TReportDialog::Responses() const {
 void TReportDialog::SetupWindow() {
     TDialog::SetupWindow();
     CenterOnDesktop(*this);
-    for (const std::string& line : BuildReportLines(TaskTable, NowDate, NowTime)) {
+    for (const std::string& line :
+         BuildReportLines(Run.TaskTable, Run.RunCredit.Date(), Run.RunCredit.Time())) {
         SendDlgItemMessage(ReportList, LB_ADDSTRING, 0, line.c_str());
     }
-    InitPrintSetup(PrintSetup, *this);
+    InitPrintSetup(PrintSetup, *this, Run);
 }
 
 void TReportDialog::CmPrint() {
-    PrintReport(*this, PrintSetup);
+    PrintReport(*this, PrintSetup, Run);
 }
 
 void TReportDialog::CmPrinterSetup() {
@@ -121,7 +121,7 @@ void TReportDialog::CmSaveAs() {
     // than the first rows of the new one; ReplaceFile refuses a file the user may not write.
     TFileFailure failure;
     const TFileResult result = ReplaceFile(path, AsTextFile(ReportListRows(*this)), &failure);
-    ReportFileResult(*this, result, OutputFileMessages, failure.Step);
+    ShowFileOutcome(*this, FileOutcome(result, OutputFileMessages, failure.Step));
 }
 
 bool TReportDialog::ChooseOutputFile(const char* filter, char* file, char* fileTitle) {
@@ -134,7 +134,7 @@ bool TReportDialog::ChooseOutputFile(const char* filter, char* file, char* fileT
     record.MaxFile = SaveAsBufferSize;
     record.FileTitle = fileTitle;
     record.MaxFileTitle = SaveAsBufferSize;
-    record.InitialDir = ProgramDirectory.c_str();
+    record.InitialDir = Run.ProgramDirectory.c_str();
     record.DefExt = DefaultExtension;
     record.Flags = OFN_PATHMUSTEXIST;
     return GetSaveFileName(record);
@@ -144,8 +144,8 @@ void TReportDialog::CmEraseAllTasks() {
     if (MessageBox(EraseQuestion, EraseCaption, WarningNoDefault) != IDYES) {
         return;
     }
-    if (EraseAllTasks()) {
-        RunCredit.Restart();
+    if (EraseAllTasks(Run.TaskTable)) {
+        Run.RunCredit.Restart();
     }
     CloseWindow(IDCANCEL);
 }
@@ -154,12 +154,12 @@ void TReportDialog::CmZeroTimes() {
     if (MessageBox(ZeroQuestion, ZeroCaption, WarningNoDefault) != IDYES) {
         return;
     }
-    ZeroAllMinutes();
-    RunCredit.Restart();
+    ZeroAllMinutes(Run.TaskTable);
+    Run.RunCredit.Restart();
     CloseWindow(IDCANCEL);
 }
 
-int RunReport(TWindow* parent) {
-    TReportDialog dialog(parent, ReportTemplate);
+int RunReport(TWindow* parent, TRun& run) {
+    TReportDialog dialog(parent, ReportTemplate, run);
     return dialog.Execute();
 }

@@ -13,9 +13,11 @@
 // The filter, file name and file title buffers of Save As.
 constexpr int SaveAsBufferSize = 256;
 
+class TRun;
+
 class TReportDialog : public TDialog {
   public:
-    TReportDialog(TWindow* parent, std::string_view templateName);
+    TReportDialog(TWindow* parent, std::string_view templateName, TRun& run);
 
     void SetupWindow() override;
     std::span<const TResponseEntry> Responses() const override;
@@ -33,8 +35,10 @@ class TReportDialog : public TDialog {
     // Runs the save dialog on buffers of SaveAsBufferSize bytes, proposing hourvane.txt in
     // the program's folder; false when the user cancelled.
     bool ChooseOutputFile(const char* filter, char* file, char* fileTitle);
+
+    TRun& Run;
 };
 
 // Runs the report dialog owned by `parent` and returns its result; the caller refreshes
 // itself afterwards, whatever the user did.
-int RunReport(TWindow* parent);
+int RunReport(TWindow* parent, TRun& run);

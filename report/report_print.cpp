@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ledger/activity_log.h"
+#include "ledger/run.h"
 #include "ledger/task_table.h"
 #include "ledger/text_mode.h"
 #include "report/report_text.h"
@@ -199,8 +200,8 @@ void EraseLog(TWindow& owner, const std::string& path) {
 
 // The log is read whole before anything is asked, so no file stays open while a question
 // waits for the user.
-void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout) {
-    const std::string path = ProgramDirectory + LogFileName;
+void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, const TRun& run) {
+    const std::string path = run.ProgramDirectory + LogFileName;
     std::string bytes;
     switch (ReadFileToShow(path, bytes)) {
         case TShownRead::Read:
@@ -239,7 +240,7 @@ void ReleasePrinter(TPrintDlg& setup) {
     setup.DevNames.reset();
 }
 
-void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc) {
+void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc, const TRun& run) {
     TTextMetric metrics;
     if (!dc.GetTextMetrics(metrics)) {
         reportDialog.MessageBox(NoTextMetrics);
@@ -260,7 +261,7 @@ void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc) {
         document.EndPage();
     }
     document.EndDocument();
-    OfferLog(reportDialog, dc, layout);
+    OfferLog(reportDialog, dc, layout, run);
 }
 
 }  // namespace
@@ -310,11 +311,11 @@ std::string NarrowRow(std::string_view row) {
     return narrow;
 }
 
-void InitPrintSetup(TPrintDlg& setup, TWindow& owner) {
+void InitPrintSetup(TPrintDlg& setup, TWindow& owner, const TRun& run) {
     setup = TPrintDlg{};
     setup.Owner = &owner;
     setup.Flags = PrintSetupFlags;
-    setup.ProposedOutputFile = ProgramDirectory + ProposedPdfName;
+    setup.ProposedOutputFile = run.ProgramDirectory + ProposedPdfName;
 }
 
 void RunPrinterSetup(TPrintDlg& setup) {
@@ -324,13 +325,13 @@ void RunPrinterSetup(TPrintDlg& setup) {
     setup.DC.reset();
 }
 
-void PrintReport(TWindow& reportDialog, TPrintDlg& setup) {
+void PrintReport(TWindow& reportDialog, TPrintDlg& setup, const TRun& run) {
     setup.Flags &= ~PD_PRINTSETUP;
     if (!PrintDlg(setup)) {
         return;
     }
     if (setup.DC) {
-        PrintOnChosenPrinter(reportDialog, *setup.DC);
+        PrintOnChosenPrinter(reportDialog, *setup.DC, run);
     } else {
         reportDialog.MessageBox(NoTextMetrics);
     }

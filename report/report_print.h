@@ -10,6 +10,7 @@
 
 #include "shell/host/common_dialogs.h"
 
+class TRun;
 class TWindow;
 
 // The caption of the report dialog's boxes, its saving's and its printing's alike.
@@ -17,15 +18,15 @@ constexpr const char* ReportCaption = "Hourvane Report";
 
 // Prepares the record of a report dialog: owned by `owner`, a device context returned, no page
 // range, copies left to the printer, no print-to-file choice, no printer chosen yet. A PDF
-// printer proposes "hourvane-report.pdf" in the program's folder.
-void InitPrintSetup(TPrintDlg& setup, TWindow& owner);
+// printer proposes "hourvane-report.pdf" in the run's folder.
+void InitPrintSetup(TPrintDlg& setup, TWindow& owner, const TRun& run);
 // The printer setup dialog on the record; what the user chose there is where the next Print
 // starts.
 void RunPrinterSetup(TPrintDlg& setup);
 // Prints the rows of the report list of `reportDialog` on the printer the user picks, offers
-// to print the log and then to erase it, and releases the printer, so that the next Print
+// to print the run's log and then to erase it, and releases the printer, so that the next Print
 // starts from the default printer again. Every failure is shown in a box owned by the dialog.
-void PrintReport(TWindow& reportDialog, TPrintDlg& setup);
+void PrintReport(TWindow& reportDialog, TPrintDlg& setup, const TRun& run);
 
 // The log as Print takes it from the file's bytes: each line, without its line end, in pieces
 // of at most 79 characters (an empty line is one empty piece), up to the first Ctrl-Z; and

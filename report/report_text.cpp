@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -53,33 +52,11 @@ std::string NameField(const TTaskName& name) {
     return PaddedToWidth(field, ReportNameColumns);
 }
 
-// DayNumber, TimeText and DateText leave their texts in program-wide buffers that the main
-// dialog shows; the report puts back what it found there.
-class TClockTextsKept {
-  public:
-    TClockTextsKept() {
-        std::memcpy(Weekday, WeekdayText, sizeof Weekday);
-        std::memcpy(Clock, ClockText, sizeof Clock);
-    }
-    ~TClockTextsKept() {
-        std::memcpy(WeekdayText, Weekday, sizeof Weekday);
-        std::memcpy(ClockText, Clock, sizeof Clock);
-    }
-    TClockTextsKept(const TClockTextsKept&) = delete;
-    TClockTextsKept& operator=(const TClockTextsKept&) = delete;
-
-  private:
-    char Weekday[sizeof WeekdayText];
-    char Clock[sizeof ClockText];
-};
-
 void AddHeading(std::vector<std::string>& lines, const TDateStamp& date, const TTimeStamp& time) {
-    const TClockTextsKept kept;
-    DayNumber(date);
-    const std::string weekday = WeekdayText;
     lines.push_back("Hourvane Report");
-    lines.push_back(Formatted("Current date=%s, %s", weekday.c_str(), DateText(date)));
-    lines.push_back(Formatted("Current time=%sM", TimeText(time)));
+    lines.push_back(
+        Formatted("Current date=%s, %s", WeekdayName(DayNumber(date)), DateText(date).c_str()));
+    lines.push_back(Formatted("Current time=%sM", TimeText(time).c_str()));
     lines.push_back("");
 }
 

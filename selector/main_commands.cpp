@@ -20,39 +20,40 @@ constexpr const char* SelectToModify = "Select the task to modify";
 }  // namespace
 
 void TMainDialog::CmReport() {
-    RunReport(this);
+    RunReport(this, Run);
     UpdateDisplay();
 }
 
 // Replaces this start's credit with the minutes the user says were worked; the query proposes
 // that credit, so OK on it changes nothing.
 void TMainDialog::CmAccessTime() {
-    if (TaskTable.CurrentTask <= 0) {
+    if (Run.TaskTable.CurrentTask <= 0) {
         return;
     }
-    const int32_t worked = QueryWorkTime(this, RunCredit.Credited());
-    if (!RunCredit.Correct(worked)) {
+    const int32_t worked = QueryWorkTime(this, Run.RunCredit.Credited());
+    if (!Run.RunCredit.Correct(worked)) {
         return;
     }
     ShowAccessTime(worked);
-    if (TaskTable.LoggingEnabled) {
-        AppendLogLine(*this, WorkTimeCorrectionLine(worked));
+    if (Run.TaskTable.LoggingEnabled) {
+        ShowFileOutcome(*this, AppendLogLine(Run, WorkTimeCorrectionLine(worked)));
     }
 }
 
 // The edited reading is credited in place of the old one: the credit goes back first, and
 // UpdateClock's refresh credits the minutes from the stamp to the new reading.
 void TMainDialog::CmCurrentTime() {
-    if (EditDateTime(this) != IDOK) {
+    if (EditDateTime(this, Run.RunCredit) != IDOK) {
         return;
     }
-    if (TaskTable.LoggingEnabled) {
-        AppendLogLine(*this, ClockResetLine(NowDate, NowTime));
+    if (Run.TaskTable.LoggingEnabled) {
+        ShowFileOutcome(
+            *this, AppendLogLine(Run, ClockResetLine(Run.RunCredit.Date(), Run.RunCredit.Time())));
     }
     if (MessageBox(ChangeSystemTime, TimeEditCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         SetClockFromReading();
     }
-    RunCredit.TakeBack();
+    Run.RunCredit.TakeBack();
     UpdateClock();
 }
 
@@ -61,7 +62,7 @@ void TMainDialog::CmCurrentTime() {
 void TMainDialog::CmEdit() {
     switch (AskEditChoice(*this)) {
         case TEditChoice::Add:
-            if (AddTaskWithEditor(*this) != TAddResult::Refused) {
+            if (AddTaskWithEditor(*this, Run.TaskTable) != TAddResult::Refused) {
                 UpdateDisplay();
             }
             break;
@@ -79,6 +80,6 @@ void TMainDialog::CmEdit() {
 // The editor's answer does not matter: OK has stored the edits, Cancel nothing but the work
 // type its constructor held in range.
 void TMainDialog::CompleteModify() {
-    EditTask(this, SelectedTask);
+    EditTask(this, Run.TaskTable, SelectedTask);
     LeaveMode();
 }

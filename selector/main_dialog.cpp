@@ -18,18 +18,14 @@ constexpr const char* ReallyThatLong = "?  Did you REALLY work that long?";
 constexpr const char* ReallyCaption = "Hourvane";
 constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
 
-const TTaskName& NameOf(int task) {
-    return TaskTable.Names[static_cast<std::size_t>(task - 1)];
-}
-
 }  // namespace
 
-std::string NamePrefix(int task) {
-    return std::string(CutText(NameText(NameOf(task)), TaskLine1Width));
+std::string NamePrefix(const TTaskTable& table, int task) {
+    return std::string(CutText(NameText(NameOf(table, task)), TaskLine1Width));
 }
 
-TMainDialog::TMainDialog(TWindow* parent, std::string_view templateName)
-    : TDialog(parent, templateName) {}
+TMainDialog::TMainDialog(TWindow* parent, std::string_view templateName, TRun& run)
+    : TDialog(parent, templateName), Run(run) {}
 
 std::span<const TResponseEntry> TMainDialog::Responses() const {
     static constexpr TResponseEntry table[] = {
@@ -58,8 +54,8 @@ void TMainDialog::SetupWindow() {
     if (!LoadFiles()) {
         return;
     }
-    ReadClock();
-    if (RunCredit.ClockIsBehindStamp() && EditDateTime(this) == IDOK) {
+    ReadClock(Run.RunCredit);
+    if (Run.RunCredit.ClockIsBehindStamp() && EditDateTime(this, Run.RunCredit) == IDOK) {
         SetClockFromReading();
     }
     SelectorMode = NormalMode;
@@ -70,7 +66,7 @@ void TMainDialog::SetupWindow() {
 // at once with the reason and writes nothing.
 bool TMainDialog::LoadFiles() {
     std::string refusal;
-    if (LoadRunFiles(refusal)) {
+    if (LoadRunFiles(Run, refusal)) {
         return true;
     }
     MessageBox(refusal);
@@ -79,27 +75,28 @@ bool TMainDialog::LoadFiles() {
 }
 
 void TMainDialog::SetClockFromReading() {
-    if (!SetSystemClock(NowDate, NowTime)) {
+    if (!SetSystemClock(Run.RunCredit.Date(), Run.RunCredit.Time())) {
         MessageBox(ClockRefusalText());
     }
 }
 
 void TMainDialog::UpdateClock() {
-    SetDlgItemText(MainCurrentTimeText, TimeText(NowTime));
-    SetDlgItemText(MainCurrentDateText, DateText(NowDate));
-    SetDlgItemText(MainCurrentDayText, RunCredit.Weekday());
+    SetDlgItemText(MainCurrentTimeText, TimeText(Run.RunCredit.Time()));
+    SetDlgItemText(MainCurrentDateText, DateText(Run.RunCredit.Date()));
+    SetDlgItemText(MainCurrentDayText, Run.RunCredit.Weekday());
     UpdateDisplay();
 }
 
 void TMainDialog::UpdateDisplay() {
     SendDlgItemMessage(MainTaskList, LB_RESETCONTENT);
-    for (int task = 1; task <= TaskTable.TaskCount; ++task) {
-        SendDlgItemMessage(MainTaskList, LB_ADDSTRING, 0, DisplayName(NameOf(task)).c_str());
+    for (int task = 1; task <= Run.TaskTable.TaskCount; ++task) {
+        SendDlgItemMessage(MainTaskList, LB_ADDSTRING, 0,
+                           DisplayName(NameOf(Run.TaskTable, task)).c_str());
     }
-    CheckDlgButton(MainLoggingCheck, TaskTable.LoggingEnabled != 0);
-    SendDlgItemMessage(MainTaskList, LB_SETTOPINDEX, TaskTable.ListTopIndex - 1);
+    CheckDlgButton(MainLoggingCheck, Run.TaskTable.LoggingEnabled != 0);
+    SendDlgItemMessage(MainTaskList, LB_SETTOPINDEX, Run.TaskTable.ListTopIndex - 1);
 
-    const int current = TaskTable.CurrentTask;
+    const int current = Run.TaskTable.CurrentTask;
     if (current == 0) {
         ShowNoCurrentTask();
         return;
@@ -109,19 +106,19 @@ void TMainDialog::UpdateDisplay() {
     SendDlgItemMessage(MainTaskList, LB_SETCURSEL, current - 1);
     SetDlgItemText(IDOK, RemainOnTaskCaption);
 
-    const std::string title = CurrentTaskTitle + DisplayName(NameOf(current));
+    const std::string title = CurrentTaskTitle + DisplayName(NameOf(Run.TaskTable, current));
     SetDlgItemText(MainTitleText, title);
-    SetDlgItemText(MainLastTimeText, TimeText(RunCredit.StampTime()));
-    SetDlgItemText(MainLastDayText, RunCredit.StampWeekday());
-    SetDlgItemText(MainLastDateText, DateText(RunCredit.StampDate()));
+    SetDlgItemText(MainLastTimeText, TimeText(Run.RunCredit.StampTime()));
+    SetDlgItemText(MainLastDayText, Run.RunCredit.StampWeekday());
+    SetDlgItemText(MainLastDateText, DateText(Run.RunCredit.StampDate()));
 
     // A display-only refresh measures nothing again: it would show, offer and ask about
     // minutes other than those credited, and a negative count would bring the work time
     // query back whose answer is never credited.
-    if (!RunCredit.HasCredited()) {
+    if (!Run.RunCredit.HasCredited()) {
         CreditElapsedTime(title);
     }
-    ShowAccessTime(RunCredit.Credited());
+    ShowAccessTime(Run.RunCredit.Credited());
 }
 
 // The minutes from the stamp to the reading, corrected by the user where they cannot be
@@ -129,16 +126,17 @@ void TMainDialog::UpdateDisplay() {
 // correction is logged: what is shown, logged and credited is the one value.
 void TMainDialog::CreditElapsedTime(const std::string& title) {
     bool corrected = false;
-    if (RunCredit.MeasureElapsed() < 0) {
-        RunCredit.ReplaceElapsed(QueryWorkTime(this, 0));
+    if (Run.RunCredit.MeasureElapsed() < 0) {
+        Run.RunCredit.ReplaceElapsed(QueryWorkTime(this, 0));
         corrected = true;
     }
-    if (RunCredit.Elapsed() > LongestUnaskedMinutes && ConfirmLongElapsedTime(title)) {
+    if (Run.RunCredit.Elapsed() > LongestUnaskedMinutes && ConfirmLongElapsedTime(title)) {
         corrected = true;
     }
-    RunCredit.Credit();
-    if (TaskTable.LoggingEnabled && corrected) {
-        AppendLogLine(*this, WorkTimeCorrectionLine(RunCredit.Credited()));
+    Run.RunCredit.Credit();
+    if (Run.TaskTable.LoggingEnabled && corrected) {
+        ShowFileOutcome(*this,
+                        AppendLogLine(Run, WorkTimeCorrectionLine(Run.RunCredit.Credited())));
     }
 }
 
@@ -164,7 +162,7 @@ bool TMainDialog::ConfirmLongElapsedTime(const std::string& title) {
     if (answer != IDNO) {
         return false;
     }
-    RunCredit.ReplaceElapsed(QueryWorkTime(this, RunCredit.Elapsed()));
+    Run.RunCredit.ReplaceElapsed(QueryWorkTime(this, Run.RunCredit.Elapsed()));
     return true;
 }
 
@@ -203,7 +201,7 @@ void TMainDialog::CmOk() {
 }
 
 void TMainDialog::CommitChoice() {
-    switch (ChooseTask(SelectedTask)) {
+    switch (ChooseTask(Run, SelectedTask)) {
         case TChoiceWrites::TaskChange:
             CommitTaskChange();
             break;
@@ -218,20 +216,20 @@ void TMainDialog::CommitChoice() {
 // Nothing is timed from now on; the minutes credited at this start stay with the task.
 void TMainDialog::CmShutDown() {
     SelectedTask = 0;
-    ChooseShutDown();
+    ChooseShutDown(Run);
     CommitTaskChange();
 }
 
 // The dialog closes in every case, whatever the writers reported.
 void TMainDialog::CommitTaskChange() {
     RememberListTop();
-    ::CommitTaskChange(*this, SelectedTask);
+    ::CommitTaskChange(Run, *this, SelectedTask);
     CmCancel();
 }
 
 void TMainDialog::SaveTasksAndClose() {
     RememberListTop();
-    SaveTaskFile(*this);
+    SaveTasks(Run, *this);
     CmCancel();
 }
 
@@ -245,10 +243,10 @@ void TMainDialog::CmCancel() {
 }
 
 TMainDialog::~TMainDialog() {
-    FreeTaskTable();
+    FreeTaskTable(Run.TaskTable);
 }
 
 void TMainDialog::CloseWithoutWriting() {
-    FreeTaskTable();
+    FreeTaskTable(Run.TaskTable);
     CloseWindow(IDCANCEL);
 }

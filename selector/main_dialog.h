@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "ledger/run_credit.h"
+#include "ledger/run.h"
 #include "shell/host/dialog.h"
 
 // What the next OK (or double click) in the list means.
@@ -28,7 +28,8 @@ enum TSelectorMode : int16_t {
 
 class TMainDialog : public TDialog {
   public:
-    TMainDialog(TWindow* parent, std::string_view templateName);
+    // The dialog works on `run`, which outlives it.
+    TMainDialog(TWindow* parent, std::string_view templateName, TRun& run);
 
     // A run ended from outside leaves the table to the dialog's end, once no handler of it
     // runs any more.
@@ -43,7 +44,7 @@ class TMainDialog : public TDialog {
     // taken (or its credit taken back) measures, asks and credits, every later one shows what
     // this start credited.
     void UpdateDisplay();
-    // Sets the system clock from NowDate and NowTime; a refusal is shown and the run goes on
+    // Sets the system clock from the run's reading; a refusal is shown and the run goes on
     // with the reading as it is.
     void SetClockFromReading();
     // Enables or disables every command but OK, Cancel and the list: a mode runs with them off.
@@ -67,6 +68,7 @@ class TMainDialog : public TDialog {
     void CmCurrentTime();
     void CmEdit();
 
+    TRun& Run;
     int16_t SelectedTask = 0;
     int16_t SwapFirst = 0;
     int16_t SelectorMode = NormalMode;
@@ -92,7 +94,7 @@ class TMainDialog : public TDialog {
     void CompleteRemove();
     void CompleteModify();
     bool ConfirmRemoval();
-    void SortWith(void (*sort)());
+    void SortWith(void (*sort)(TTaskTable&));
     // The list's top row + 1, so that the next refresh or start shows it scrolled as it is.
     void RememberListTop();
     // Back to NormalMode with the commands on and everything shown again; LeaveMode first
@@ -103,4 +105,4 @@ class TMainDialog : public TDialog {
 
 // The first 25 bytes of a stored name record (line 1 with its blank fill), the short form the
 // OK button names; a shorter record whole. A UTF-8 character is never cut in two.
-std::string NamePrefix(int task);
+std::string NamePrefix(const TTaskTable& table, int task);

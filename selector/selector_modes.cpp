@@ -52,22 +52,26 @@ void TMainDialog::ShowModeCaption() {
     std::string caption;
     switch (SelectorMode) {
         case SwapFirstMode:
-            caption = SelectedTask == 0 ? NoTaskForSwap : FirstSwapTask + NamePrefix(SelectedTask);
+            caption = SelectedTask == 0 ? NoTaskForSwap
+                                        : FirstSwapTask + NamePrefix(Run.TaskTable, SelectedTask);
             break;
         case SwapSecondMode:
-            caption = SelectedTask == SwapFirst ? std::string(CancelSwap)
-                                                : SecondSwapTask + NamePrefix(SelectedTask);
+            caption = SelectedTask == SwapFirst
+                          ? std::string(CancelSwap)
+                          : SecondSwapTask + NamePrefix(Run.TaskTable, SelectedTask);
             break;
         case RemoveMode:
-            caption = SelectedTask == 0 ? NoTaskToRemove : RemovePrefix + NamePrefix(SelectedTask);
+            caption = SelectedTask == 0 ? NoTaskToRemove
+                                        : RemovePrefix + NamePrefix(Run.TaskTable, SelectedTask);
             break;
         case ModifyMode:
-            caption = SelectedTask == 0 ? NoTaskToModify : ModifyPrefix + NamePrefix(SelectedTask);
+            caption = SelectedTask == 0 ? NoTaskToModify
+                                        : ModifyPrefix + NamePrefix(Run.TaskTable, SelectedTask);
             break;
         default:
-            caption = SelectedTask == TaskTable.CurrentTask
+            caption = SelectedTask == Run.TaskTable.CurrentTask
                           ? std::string(RemainOnTaskCaption)
-                          : ChangeTaskTo + NamePrefix(SelectedTask);
+                          : ChangeTaskTo + NamePrefix(Run.TaskTable, SelectedTask);
             break;
     }
     SetDlgItemText(IDOK, caption);
@@ -79,7 +83,7 @@ void TMainDialog::CmSwapTasks() {
 
 // With one task or none there is nothing to pick: nothing happens, nothing is shown.
 void TMainDialog::EnterMode(TSelectorMode mode, const char* title) {
-    if (TaskTable.TaskCount <= 1) {
+    if (Run.TaskTable.TaskCount <= 1) {
         return;
     }
     SetFocus(MainTaskList);
@@ -102,16 +106,16 @@ void TMainDialog::PickFirstSwapTask() {
 
 // CurrentTask follows its task; StampTask stays, so that the commit sees the move.
 void TMainDialog::CompleteSwap() {
-    SwapTasks(SwapFirst - 1, SelectedTask - 1);
+    SwapTasks(Run.TaskTable, SwapFirst - 1, SelectedTask - 1);
     LeaveMode();
 }
 
 // A task that holds time, and the current task, are never removed.
 void TMainDialog::CompleteRemove() {
     const char* refusal = nullptr;
-    if (TaskTable.TaskMinutes[static_cast<std::size_t>(SelectedTask - 1)] > 0) {
+    if (Run.TaskTable.TaskMinutes[static_cast<std::size_t>(SelectedTask - 1)] > 0) {
         refusal = NotEmpty;
-    } else if (SelectedTask == TaskTable.CurrentTask) {
+    } else if (SelectedTask == Run.TaskTable.CurrentTask) {
         refusal = IsCurrent;
     }
     if (refusal != nullptr) {
@@ -123,7 +127,7 @@ void TMainDialog::CompleteRemove() {
         LeaveMode();
         return;
     }
-    RemoveTask(SelectedTask);
+    RemoveTask(Run.TaskTable, SelectedTask);
     // The list goes back to the row ListTopIndex last named, however it was scrolled since.
     ReturnToNormalMode();
 }
@@ -131,8 +135,8 @@ void TMainDialog::CompleteRemove() {
 // The question shows the record's two lines, each after a bare carriage return.
 bool TMainDialog::ConfirmRemoval() {
     const std::string_view record =
-        NameText(TaskTable.Names[static_cast<std::size_t>(SelectedTask - 1)]);
-    const std::string prefix = NamePrefix(SelectedTask);
+        NameText(Run.TaskTable.Names[static_cast<std::size_t>(SelectedTask - 1)]);
+    const std::string prefix = NamePrefix(Run.TaskTable, SelectedTask);
     std::string text = std::string(ReallyRemove) + '\r' + prefix;
     if (record.size() > prefix.size()) {
         text += '\r';
@@ -142,7 +146,7 @@ bool TMainDialog::ConfirmRemoval() {
 }
 
 void TMainDialog::RememberListTop() {
-    TaskTable.ListTopIndex =
+    Run.TaskTable.ListTopIndex =
         static_cast<int16_t>(SendDlgItemMessage(MainTaskList, LB_GETTOPINDEX) + 1);
 }
 
@@ -160,12 +164,12 @@ void TMainDialog::ReturnToNormalMode() {
 }
 
 // With fewer than two tasks a sort does nothing at all, not even a refresh.
-void TMainDialog::SortWith(void (*sort)()) {
-    if (TaskTable.TaskCount <= 1) {
+void TMainDialog::SortWith(void (*sort)(TTaskTable&)) {
+    if (Run.TaskTable.TaskCount <= 1) {
         return;
     }
-    sort();
-    TaskTable.ListTopIndex = 1;
+    sort(Run.TaskTable);
+    Run.TaskTable.ListTopIndex = 1;
     UpdateDisplay();
 }
 
@@ -183,6 +187,6 @@ void TMainDialog::CmSortByType() {
 
 // The check box does not check itself; it shows the flag.
 void TMainDialog::CmLogging() {
-    TaskTable.LoggingEnabled = TaskTable.LoggingEnabled ? 0 : 1;
-    CheckDlgButton(MainLoggingCheck, TaskTable.LoggingEnabled != 0);
+    Run.TaskTable.LoggingEnabled = Run.TaskTable.LoggingEnabled ? 0 : 1;
+    CheckDlgButton(MainLoggingCheck, Run.TaskTable.LoggingEnabled != 0);
 }

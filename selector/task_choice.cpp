@@ -4,8 +4,7 @@
 
 #include "ledger/activity_log.h"
 #include "ledger/clock.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "shell/files/file_store.h"
 #include "shell/host/window.h"
 
@@ -19,45 +18,45 @@ std::string ElapsedText(int32_t minutes) {
     return minutes < 0 ? "-" + HoursAndMinutes(-int64_t{minutes}) : HoursAndMinutes(minutes);
 }
 
-bool LoadRunFiles(std::string& refusal) {
-    if (LoadTaskFile(&refusal) != TLoadResult::Loaded) {
+bool LoadRunFiles(TRun& run, std::string& refusal) {
+    if (LoadTaskFile(run, &refusal) != TLoadResult::Loaded) {
         return false;
     }
-    const TStamp stamp = LoadStampFile(TaskTable.TaskCount);
+    const TStamp stamp = LoadStampFile(run, run.TaskTable.TaskCount);
     if (stamp.Refusal != nullptr) {
         refusal = stamp.Refusal;
         return false;
     }
-    RunCredit.Begin(stamp);
-    TaskTable.CurrentTask = RunCredit.StampTask();
+    run.RunCredit.Begin(stamp);
+    run.TaskTable.CurrentTask = run.RunCredit.StampTask();
     return true;
 }
 
-TChoiceWrites ChooseTask(int16_t selected) {
-    const int current = TaskTable.CurrentTask;
+TChoiceWrites ChooseTask(TRun& run, int16_t selected) {
+    const int current = run.TaskTable.CurrentTask;
     if (selected == current) {
         // Staying on the task: the clock keeps running from the old stamp, so this start's
         // credit goes back.
-        RunCredit.TakeBack();
-        if (RunCredit.RewriteStamp()) {
+        run.RunCredit.TakeBack();
+        if (run.RunCredit.RewriteStamp()) {
             return TChoiceWrites::TaskChange;
         }
-        if (RunCredit.StampTask() != current) {
+        if (run.RunCredit.StampTask() != current) {
             // The task has moved in the list since the start.
-            RunCredit.KeepStampMoment();
+            run.RunCredit.KeepStampMoment();
             return TChoiceWrites::TaskChange;
         }
         return TChoiceWrites::TasksOnly;
     }
-    if (selected <= TaskTable.TaskCount) {
-        RunCredit.CommitChange();
+    if (selected <= run.TaskTable.TaskCount) {
+        run.RunCredit.CommitChange();
         return TChoiceWrites::TaskChange;
     }
     return TChoiceWrites::Nothing;
 }
 
-void ChooseShutDown() {
-    RunCredit.CommitChange();
+void ChooseShutDown(TRun& run) {
+    run.RunCredit.CommitChange();
 }
 
 // The stamp and the task file are both written and synced before either is put in place, and
@@ -66,28 +65,34 @@ void ChooseShutDown() {
 // completed at the next start), and the log line follows only once both are in place, so that
 // the log never records a change that did not happen. Each writer shows its own failure, in
 // the order of the steps.
-bool CommitTaskChange(TWindow& owner, int16_t selected) {
+bool CommitTaskChange(const TRun& run, TWindow& owner, int16_t selected) {
     TReplacement stamp;
-    PrepareStampFile(stamp, selected);
+    PrepareStampFile(run, stamp, selected);
     TReplacement tasks;
-    PrepareTaskFile(tasks);
+    PrepareTaskFile(run, tasks);
     CommitReplacements({&stamp, &tasks});
     // A failed sync of the folder after the renames leaves both files in place all the same.
     auto inPlace = [](TFileResult result) {
         return result == TFileResult::Ok || result == TFileResult::CloseFailed;
     };
-    TFileResult logged = TFileResult::Ok;
-    if (TaskTable.LoggingEnabled && !RunCredit.RewriteStamp() && inPlace(stamp.Result()) &&
+    TFileOutcome logged;
+    if (run.TaskTable.LoggingEnabled && !run.RunCredit.RewriteStamp() && inPlace(stamp.Result()) &&
         inPlace(tasks.Result())) {
-        logged = WriteTaskChange(selected);
+        logged = LogTaskChange(run, selected);
     }
-    ReportStampFile(owner, stamp.Result());
-    ReportLogResult(owner, logged);
+    ShowFileOutcome(owner, StampFileOutcome(stamp.Result()));
+    ShowFileOutcome(owner, logged);
     if (tasks.Failure().Step == TFileStep::Apart) {
         owner.MessageBox(PairApart);
     } else {
-        ReportTaskFile(owner, tasks.Result());
+        ShowFileOutcome(owner, TaskFileOutcome(tasks.Result()));
     }
-    return stamp.Result() == TFileResult::Ok && logged == TFileResult::Ok &&
+    return stamp.Result() == TFileResult::Ok && logged.Written() &&
            tasks.Result() == TFileResult::Ok;
+}
+
+bool SaveTasks(const TRun& run, TWindow& owner) {
+    const TFileOutcome saved = SaveTaskFile(run);
+    ShowFileOutcome(owner, saved);
+    return saved.Written();
 }

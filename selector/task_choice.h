@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class TRun;
 class TWindow;
 
 // Above eight hours the user is asked whether they really worked that long.
@@ -17,10 +18,10 @@ constexpr int32_t LongestUnaskedMinutes = 480;
 // negative number (a clock behind its stamp) with a minus in front, "-0:30".
 std::string ElapsedText(int32_t minutes);
 
-// The task file and the stamp, with the current task the stamp names. False, with `refusal`
+// The run's task file and stamp, with the current task the stamp names. False, with `refusal`
 // set to the text to show, when either is there but cannot be read: the run then ends writing
 // nothing (saving over such a file would lose it).
-bool LoadRunFiles(std::string& refusal);
+bool LoadRunFiles(TRun& run, std::string& refusal);
 
 // What choosing `selected` (1-based, 0 for the "Close Without Activating Any Task" choice)
 // leaves to write, once it has settled this start's credit: the task it stays on takes its
@@ -30,9 +31,9 @@ enum class TChoiceWrites {
     TasksOnly,   // the task file alone; the stamp stays as it is
     Nothing,     // a row beyond the table
 };
-TChoiceWrites ChooseTask(int16_t selected);
+TChoiceWrites ChooseTask(TRun& run, int16_t selected);
 // Shut Down System: nothing is timed from now on, this start's credit stays.
-void ChooseShutDown();
+void ChooseShutDown(TRun& run);
 
 // The stamp for `selected` and the task file are both written and synced before either is put
 // in place, then renamed back to back (a run killed between the two renames is completed at
@@ -41,4 +42,6 @@ void ChooseShutDown();
 // writer's failure is shown in a box owned by `owner`, in the order of the steps, and the
 // commit goes on. ListTopIndex is the caller's to set first. Answers whether everything was
 // written.
-bool CommitTaskChange(TWindow& owner, int16_t selected);
+bool CommitTaskChange(const TRun& run, TWindow& owner, int16_t selected);
+// The task file alone, its failure shown in a box owned by `owner`; whether it was written.
+bool SaveTasks(const TRun& run, TWindow& owner);

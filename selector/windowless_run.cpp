@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "ledger/clock.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "report/report_text.h"
 #include "resources/templates.h"
 #include "selector/task_choice.h"
@@ -17,17 +16,13 @@ namespace {
 
 constexpr const char* NothingWritten = " Nothing was written.";
 
-const TTaskName& NameOf(int task) {
-    return TaskTable.Names[static_cast<std::size_t>(task - 1)];
-}
-
 // A task as the list shows it, and its line 1 without the blank fill.
-std::string ShownName(int task) {
-    return TextAsUtf8(DisplayName(NameOf(task)));
+std::string ShownName(const TRun& run, int task) {
+    return TextAsUtf8(DisplayName(NameOf(run.TaskTable, task)));
 }
 
-std::string ShownLine1(int task) {
-    std::string_view line1 = NameLines(NameOf(task)).Line1;
+std::string ShownLine1(const TRun& run, int task) {
+    std::string_view line1 = NameLines(NameOf(run.TaskTable, task)).Line1;
     while (!line1.empty() && line1.back() == ' ') {
         line1.remove_suffix(1);
     }
@@ -58,13 +53,13 @@ std::string IsoMoment(const TDateStamp& date, const TTimeStamp& time) {
 
 // The tasks whose name as --list prints it is `name`, 1-based; where none is, those whose line 1
 // is. So a task "Mail" stays within reach beside "Mail - Inbox", whose line 1 is "Mail" too.
-std::vector<int16_t> TasksNamed(std::string_view name) {
+std::vector<int16_t> TasksNamed(const TRun& run, std::string_view name) {
     std::vector<int16_t> listed;
     std::vector<int16_t> byLine1;
-    for (int task = 1; task <= TaskTable.TaskCount; ++task) {
-        if (ShownName(task) == name) {
+    for (int task = 1; task <= run.TaskTable.TaskCount; ++task) {
+        if (ShownName(run, task) == name) {
             listed.push_back(static_cast<int16_t>(task));
-        } else if (ShownLine1(task) == name) {
+        } else if (ShownLine1(run, task) == name) {
             byLine1.push_back(static_cast<int16_t>(task));
         }
     }
@@ -73,61 +68,62 @@ std::vector<int16_t> TasksNamed(std::string_view name) {
 
 // The run's files and its one clock reading, as the main dialog's start takes them; false
 // when a file could not be read (its message is shown, nothing is written).
-bool StartRun(TWindow& owner) {
+bool StartRun(TRun& run, TWindow& owner) {
     std::string refusal;
-    if (!LoadRunFiles(refusal)) {
+    if (!LoadRunFiles(run, refusal)) {
         owner.MessageBox(refusal);
-        FreeTaskTable();
+        FreeTaskTable(run.TaskTable);
         return false;
     }
-    ReadClock();
-    if (TaskTable.CurrentTask != 0) {
-        RunCredit.MeasureElapsed();
+    ReadClock(run.RunCredit);
+    if (run.TaskTable.CurrentTask != 0) {
+        run.RunCredit.MeasureElapsed();
     }
     return true;
 }
 
 // Why the window would ask before it credits anything, or "" when it credits without asking.
-std::string QuestionBeforeCredit() {
-    if (RunCredit.ClockIsBehindStamp()) {
-        return "The clock (" + Moment(NowDate, NowTime) + ") is behind the last stamp (" +
-               Moment(RunCredit.StampDate(), RunCredit.StampTime()) +
+std::string QuestionBeforeCredit(const TRun& run) {
+    if (run.RunCredit.ClockIsBehindStamp()) {
+        return "The clock (" + Moment(run.RunCredit.Date(), run.RunCredit.Time()) +
+               ") is behind the last stamp (" +
+               Moment(run.RunCredit.StampDate(), run.RunCredit.StampTime()) +
                "): a start with the window must settle the clock first.";
     }
-    const int current = TaskTable.CurrentTask;
-    if (current != 0 && RunCredit.Elapsed() > LongestUnaskedMinutes) {
-        return ShownName(current) + " has run " + ElapsedText(RunCredit.Elapsed()) + " since " +
-               Moment(RunCredit.StampDate(), RunCredit.StampTime()) +
+    const int current = run.TaskTable.CurrentTask;
+    if (current != 0 && run.RunCredit.Elapsed() > LongestUnaskedMinutes) {
+        return ShownName(run, current) + " has run " + ElapsedText(run.RunCredit.Elapsed()) +
+               " since " + Moment(run.RunCredit.StampDate(), run.RunCredit.StampTime()) +
                ", more than eight hours: a start with the window must confirm them.";
     }
     return {};
 }
 
 // The crediting refresh of a start the window would not have questioned.
-void CreditWithoutQuestion() {
-    if (TaskTable.CurrentTask != 0) {
-        RunCredit.Credit();
+void CreditWithoutQuestion(TRun& run) {
+    if (run.TaskTable.CurrentTask != 0) {
+        run.RunCredit.Credit();
     }
 }
 
 // The list's top row once the main dialog has shown the current task and the user has picked
 // `chosen` (0: no row): scrolled just enough to show each, as the window's list does.
-void RememberListTop(int16_t chosen) {
+void RememberListTop(TRun& run, int16_t chosen) {
     int rows = 1;
     for (const TControlTemplate& control : FindTemplate(MainTemplate).Controls) {
         if (control.Id == MainTaskList) {
             rows = ListRowsShown(control.Cy);
         }
     }
-    const int count = TaskTable.TaskCount;
-    int top = ClampedTopRow(TaskTable.ListTopIndex - 1, count, rows);
-    top = TopRowShowing(TaskTable.CurrentTask - 1, top, count, rows);
+    const int count = run.TaskTable.TaskCount;
+    int top = ClampedTopRow(run.TaskTable.ListTopIndex - 1, count, rows);
+    top = TopRowShowing(run.TaskTable.CurrentTask - 1, top, count, rows);
     top = TopRowShowing(chosen - 1, top, count, rows);
-    TaskTable.ListTopIndex = static_cast<int16_t>(top + 1);
+    run.TaskTable.ListTopIndex = static_cast<int16_t>(top + 1);
 }
 
-int Finished(bool written) {
-    FreeTaskTable();
+int Finished(TRun& run, bool written) {
+    FreeTaskTable(run.TaskTable);
     return written ? WindowlessDone : WindowlessFailed;
 }
 
@@ -141,15 +137,15 @@ struct TStatus {
     int32_t Minutes = 0;
 };
 
-TStatus ReadStatus() {
+TStatus ReadStatus(const TRun& run) {
     TStatus status;
-    const int current = TaskTable.CurrentTask;
-    if (!RunCredit.HasStamp()) {
+    const int current = run.TaskTable.CurrentTask;
+    if (!run.RunCredit.HasStamp()) {
         status.Line = status.Text = "No task";
         return status;
     }
-    const std::string since = ClockTime(RunCredit.StampTime());
-    status.Since = IsoMoment(RunCredit.StampDate(), RunCredit.StampTime());
+    const std::string since = ClockTime(run.RunCredit.StampTime());
+    status.Since = IsoMoment(run.RunCredit.StampDate(), run.RunCredit.StampTime());
     if (current == 0) {
         status.Text = "No task";
         status.Line = "No task since " + since;
@@ -157,8 +153,8 @@ TStatus ReadStatus() {
     }
     status.Running = true;
     status.HasMinutes = true;
-    status.Minutes = RunCredit.Elapsed();
-    status.Task = ShownName(current);
+    status.Minutes = run.RunCredit.Elapsed();
+    status.Task = ShownName(run, current);
     const std::string elapsed = ElapsedText(status.Minutes);
     status.Text = status.Task + " " + elapsed;
     status.Line = status.Task + " since " + since + ", " + elapsed;
@@ -193,62 +189,63 @@ std::string StatusJson(const TStatus& status) {
     return json + "}\n";
 }
 
-int ShowStatus(bool json, std::string& output) {
-    const TStatus status = ReadStatus();
+int ShowStatus(TRun& run, bool json, std::string& output) {
+    const TStatus status = ReadStatus(run);
     output += json ? StatusJson(status) : status.Line + "\n";
-    return Finished(true);
+    return Finished(run, true);
 }
 
-int ListTasks(std::string& output) {
-    for (int task = 1; task <= TaskTable.TaskCount; ++task) {
-        output += ShownName(task) + "\n";
+int ListTasks(TRun& run, std::string& output) {
+    for (int task = 1; task <= run.TaskTable.TaskCount; ++task) {
+        output += ShownName(run, task) + "\n";
     }
-    return Finished(true);
+    return Finished(run, true);
 }
 
 // The report as the window's report dialog shows it after the start's refresh: with this
 // start's credit, unless the window would have asked about it first.
-int ShowReport(TWindow& owner, std::string& output) {
-    const std::string question = QuestionBeforeCredit();
+int ShowReport(TRun& run, TWindow& owner, std::string& output) {
+    const std::string question = QuestionBeforeCredit(run);
     if (question.empty()) {
-        CreditWithoutQuestion();
+        CreditWithoutQuestion(run);
     } else {
         owner.MessageBox(question + " The report counts no minutes of this start.");
     }
-    for (const std::string& line : BuildReportLines(TaskTable, NowDate, NowTime)) {
+    for (const std::string& line :
+         BuildReportLines(run.TaskTable, run.RunCredit.Date(), run.RunCredit.Time())) {
         output += line + "\n";
     }
-    return Finished(true);
+    return Finished(run, true);
 }
 
 // A choice as the window's commit takes it, after the start's crediting.
-int Commit(TWindow& owner, bool shutDown, int16_t selected) {
-    if (const std::string question = QuestionBeforeCredit(); !question.empty()) {
+int Commit(TRun& run, TWindow& owner, bool shutDown, int16_t selected) {
+    if (const std::string question = QuestionBeforeCredit(run); !question.empty()) {
         owner.MessageBox(question + NothingWritten);
-        FreeTaskTable();
+        FreeTaskTable(run.TaskTable);
         return WindowlessNeedsWindow;
     }
-    CreditWithoutQuestion();
-    RememberListTop(selected);
+    CreditWithoutQuestion(run);
+    RememberListTop(run, selected);
     if (shutDown) {
-        ChooseShutDown();
-        return Finished(CommitTaskChange(owner, 0));
+        ChooseShutDown(run);
+        return Finished(run, CommitTaskChange(run, owner, 0));
     }
-    switch (ChooseTask(selected)) {
+    switch (ChooseTask(run, selected)) {
         case TChoiceWrites::TaskChange:
-            return Finished(CommitTaskChange(owner, selected));
+            return Finished(run, CommitTaskChange(run, owner, selected));
         case TChoiceWrites::TasksOnly:
-            return Finished(SaveTaskFile(owner));
+            return Finished(run, SaveTasks(run, owner));
         case TChoiceWrites::Nothing:
             break;
     }
-    return Finished(false);
+    return Finished(run, false);
 }
 
-int SwitchTo(std::string_view name, TWindow& owner) {
-    const std::vector<int16_t> found = TasksNamed(name);
+int SwitchTo(TRun& run, std::string_view name, TWindow& owner) {
+    const std::vector<int16_t> found = TasksNamed(run, name);
     if (found.size() == 1) {
-        return Commit(owner, false, found.front());
+        return Commit(run, owner, false, found.front());
     }
     if (found.empty()) {
         owner.MessageBox("No task is named " + Quoted(name) + "; hourvane --list shows the names." +
@@ -256,35 +253,35 @@ int SwitchTo(std::string_view name, TWindow& owner) {
     } else {
         std::string names;
         for (const int16_t task : found) {
-            names += (names.empty() ? "" : ", ") + Quoted(ShownName(task));
+            names += (names.empty() ? "" : ", ") + Quoted(ShownName(run, task));
         }
         owner.MessageBox(Quoted(name) + " names " + std::to_string(found.size()) +
                          " tasks: " + names + "; give the whole name as hourvane --list shows it." +
                          NothingWritten);
     }
-    return Finished(false);
+    return Finished(run, false);
 }
 
 }  // namespace
 
-int RunWithoutWindow(TWindowlessCommand command, std::string_view taskName, TWindow& owner,
-                     std::string& output) {
-    if (!StartRun(owner)) {
+int RunWithoutWindow(TRun& run, TWindowlessCommand command, std::string_view taskName,
+                     TWindow& owner, std::string& output) {
+    if (!StartRun(run, owner)) {
         return WindowlessFailed;
     }
     switch (command) {
         case TWindowlessCommand::Status:
-            return ShowStatus(false, output);
+            return ShowStatus(run, false, output);
         case TWindowlessCommand::StatusJson:
-            return ShowStatus(true, output);
+            return ShowStatus(run, true, output);
         case TWindowlessCommand::List:
-            return ListTasks(output);
+            return ListTasks(run, output);
         case TWindowlessCommand::Report:
-            return ShowReport(owner, output);
+            return ShowReport(run, owner, output);
         case TWindowlessCommand::ShutDown:
-            return Commit(owner, true, 0);
+            return Commit(run, owner, true, 0);
         case TWindowlessCommand::Switch:
-            return SwitchTo(taskName, owner);
+            return SwitchTo(run, taskName, owner);
     }
-    return Finished(false);
+    return Finished(run, false);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class TRun;
 class TWindow;
 
 enum class TWindowlessCommand {
@@ -25,8 +26,8 @@ constexpr int WindowlessDone = 0;
 constexpr int WindowlessFailed = 1;       // a file unreadable or unwritten, no or two matches
 constexpr int WindowlessNeedsWindow = 3;  // what only a start with the window can settle
 
-// Runs `command` in the current folder; `taskName` is the name --switch was given. What is to
-// go to standard output is added to `output`. Status, List and Report write nothing. Answers
-// the exit status.
-int RunWithoutWindow(TWindowlessCommand command, std::string_view taskName, TWindow& owner,
-                     std::string& output);
+// Runs `command` on `run`, whose folder is held; `taskName` is the name --switch was given. What is
+// to go to standard output is added to `output`. Status, List and Report write nothing. Answers the
+// exit status.
+int RunWithoutWindow(TRun& run, TWindowlessCommand command, std::string_view taskName,
+                     TWindow& owner, std::string& output);

@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "ledger/clock.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/scripted/scripted_backend.h"
@@ -37,14 +37,14 @@ class ApplicationRun : public ::testing::Test {
   protected:
     ApplicationRun() {
         SetResourceModule(&ProgramModule());
-        Clock.Directory = Dir.Path();
+        Session.ProgramDirectory = Dir.Path() + "/";
         Clock.Set(2026, 12, 22, 9, 0, 0);
     }
-    ~ApplicationRun() override { FreeTaskTable(); }
 
     TTempDir Dir;
     TFakeDosServices Clock;
     TScriptedBackend Backend;
+    TRun Session;
 };
 
 TEST_F(ApplicationRun, TheFrameIsCaptionOnlyCentredAndEndsWithTheMainDialog) {
@@ -71,7 +71,7 @@ TEST_F(ApplicationRun, TheFrameIsCaptionOnlyCentredAndEndsWithTheMainDialog) {
         EXPECT_EQ(GetApplication()->Name(), "");
         u.Escape();
     });
-    TTestApp app;
+    TTestApp app(Session);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_FALSE(Dir.Exists("hourvane.tsk"));
     EXPECT_FALSE(Dir.Exists("hourvane.prv"));
@@ -81,7 +81,7 @@ TEST_F(ApplicationRun, TheFrameIsCaptionOnlyCentredAndEndsWithTheMainDialog) {
 TEST_F(ApplicationRun, AMessageWithoutCaptionHasAnEmptyTitle) {
     Dir.Write("hourvane.tsk", "1004.0\r\n");
     Backend.AnswerBox(IDOK);
-    EXPECT_EQ(OwlMain(0, nullptr), 0);
+    EXPECT_EQ(OwlMain(0, nullptr, Session), 0);
     ASSERT_EQ(Backend.Boxes().size(), 1u);
     EXPECT_EQ(Backend.Boxes()[0].Caption, "");
     EXPECT_EQ(Backend.Boxes()[0].OwnerTemplate, MainTemplate);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ledger/clock.h"
-#include "ledger/run_credit.h"
+#include "ledger/run.h"
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/scripted/scripted_backend.h"
@@ -48,6 +48,10 @@ class DateTimeEditorTest : public testing::Test {
 
     TFakeDosServices Clock;
     TScriptedBackend Backend;
+    TRun Run;
+    TRunCredit& RunCredit = Run.RunCredit;
+    const TDateStamp& NowDate = RunCredit.Date();
+    const TTimeStamp& NowTime = RunCredit.Time();
 };
 
 struct TOpeningCase {
@@ -90,7 +94,7 @@ TEST_F(DateTimeEditorTest, OpensWithTheReadingInTwelveHourForm) {
             focused = u.Window().FocusedControl();
             u.Click(IDCANCEL);
         });
-        EXPECT_EQ(EditDateTime(nullptr), IDCANCEL);
+        EXPECT_EQ(EditDateTime(nullptr, RunCredit), IDCANCEL);
         EXPECT_EQ(shown.Month, c.Shown.Month);
         EXPECT_EQ(shown.Day, c.Shown.Day);
         EXPECT_EQ(shown.Year, c.Shown.Year);
@@ -496,7 +500,7 @@ TEST_F(DateTimeEditorTest, EachFieldIsCorrectedWhenItLosesTheFocus) {
             pm = u.Window().IsDlgButtonChecked(DateTimePmRadio);
             u.Escape();
         });
-        EXPECT_EQ(EditDateTime(nullptr), IDCANCEL);
+        EXPECT_EQ(EditDateTime(nullptr, RunCredit), IDCANCEL);
         EXPECT_EQ(texts, c.Texts);
         EXPECT_NE(am, pm);
         if (c.Pm) {
@@ -569,7 +573,7 @@ TEST_F(DateTimeEditorTest, OkWritesTheFieldsIntoTheReading) {
         SCOPED_TRACE(c.Name);
         Open(c.Date, c.Time);
         Backend.OnDialog(DateTimeTemplate, c.Edit);
-        EXPECT_EQ(EditDateTime(nullptr), IDOK);
+        EXPECT_EQ(EditDateTime(nullptr, RunCredit), IDOK);
         EXPECT_EQ(NowDate.Year, c.Stored.Year);
         EXPECT_EQ(NowDate.Month, c.Stored.Month);
         EXPECT_EQ(NowDate.Day, c.Stored.Day);
@@ -592,7 +596,7 @@ TEST_F(DateTimeEditorTest, KeysTypedAsItOpensAndAfterTabReplaceEachField) {
         u.Keys("3").Tab().Keys("4").Tab().Keys("98").Tab().Keys("2").Tab().Keys("7");
         u.Click(IDOK);
     });
-    EXPECT_EQ(EditDateTime(nullptr), IDOK);
+    EXPECT_EQ(EditDateTime(nullptr, RunCredit), IDOK);
     EXPECT_EQ(NowDate, MakeDate(1998, 3, 4));
     EXPECT_EQ(NowTime, MakeTime(14, 7, 0));
 }
@@ -617,7 +621,7 @@ TEST_F(DateTimeEditorTest, CancelWritesNothing) {
             u.Type(DateTimeMinuteEdit, "6").Type(DateTimeSecondEdit, "7");
             c.Leave(u);
         });
-        EXPECT_EQ(EditDateTime(nullptr), IDCANCEL);
+        EXPECT_EQ(EditDateTime(nullptr, RunCredit), IDCANCEL);
         EXPECT_EQ(NowDate, date);
         EXPECT_EQ(NowTime, time);
     }
@@ -628,14 +632,14 @@ TEST_F(DateTimeEditorTest, CancelWritesNothing) {
 TEST_F(DateTimeEditorTest, AnHourPastTheDayRoundTrips) {
     Open(MakeDate(1997, 6, 15), MakeTime(9, 0, 0));
     Backend.OnDialog(DateTimeTemplate, [](TUser& u) { u.Type(DateTimeHourEdit, "99").Enter(); });
-    ASSERT_EQ(EditDateTime(nullptr), IDOK);
+    ASSERT_EQ(EditDateTime(nullptr, RunCredit), IDOK);
     ASSERT_EQ(NowTime.Hour, 99);
     TFields shown;
     Backend.OnDialog(DateTimeTemplate, [&](TUser& u) {
         shown = Read(u);
         u.Click(IDOK);
     });
-    EXPECT_EQ(EditDateTime(nullptr), IDOK);
+    EXPECT_EQ(EditDateTime(nullptr, RunCredit), IDOK);
     EXPECT_EQ(shown.Hour, "87");
     EXPECT_TRUE(shown.Pm);
     EXPECT_EQ(NowTime.Hour, 99);
@@ -649,7 +653,7 @@ TEST_F(DateTimeEditorTest, OpensCentredOnTheDesktop) {
         rect = u.Window().GetWindowRect();
         u.Escape();
     });
-    EditDateTime(nullptr);
+    EditDateTime(nullptr, RunCredit);
     EXPECT_GT(rect.Width(), 0);
     EXPECT_EQ(rect.left, 10 + 800 / 2 - rect.Width() / 2);
     EXPECT_EQ(rect.top, 20 + 600 / 2 - rect.Height() / 2);

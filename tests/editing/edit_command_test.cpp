@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "resources/module.h"
 #include "resources/templates.h"
 #include "shell/scripted/scripted_backend.h"
@@ -24,15 +24,15 @@ class EditCommandTest : public testing::Test {
   protected:
     void SetUp() override {
         SetResourceModule(&ProgramModule());
-        Clock.Directory = Dir.Path();
+        Run.ProgramDirectory = Dir.Path() + "/";
     }
-    void TearDown() override { FreeTaskTable(); }
+    void TearDown() override { FreeTaskTable(TaskTable); }
 
     void Load(const std::string& taskFile) {
         if (!taskFile.empty()) {
             Dir.Write("hourvane.tsk", taskFile);
         }
-        ASSERT_EQ(LoadTaskFile(), TLoadResult::Loaded);
+        ASSERT_EQ(LoadTaskFile(Run), TLoadResult::Loaded);
     }
 
     // Adds a task typed as the user types it; OK or Cancel as asked.
@@ -44,13 +44,15 @@ class EditCommandTest : public testing::Test {
                 .Type(TaskEditWorkTypeEdit, type);
             u.Click(ok ? IDOK : IDCANCEL);
         });
-        return AddTaskWithEditor(Owner);
+        return AddTaskWithEditor(Owner, TaskTable);
     }
 
     TTempDir Dir;
     TFakeDosServices Clock;
     TScriptedBackend Backend;
     TWindow Owner{nullptr};
+    TRun Run;
+    TTaskTable& TaskTable = Run.TaskTable;
 };
 
 TEST_F(EditCommandTest, TheQueryOffersAddRemoveAndModify) {
@@ -88,13 +90,13 @@ TEST_F(EditCommandTest, AnAdditionBecomesTheLastTaskWithTheFormerLastOnTop) {
             .Type(TaskEditWorkTypeEdit, "3")
             .Enter();
     });
-    EXPECT_EQ(AddTaskWithEditor(Owner), TAddResult::Added);
+    EXPECT_EQ(AddTaskWithEditor(Owner, TaskTable), TAddResult::Added);
     EXPECT_EQ(timeSoFar, "Time So Far: 0 hours 0 minutes");
     EXPECT_EQ(line1, "");
-    EXPECT_EQ(TaskFileText(), Header("3.0", 2) +
-                                  "Budget\r\n1,30\r\n"
-                                  "Mail                     Inbox\r\n2,-5\r\n"
-                                  "Phone                    Customers\r\n3,0\r\n");
+    EXPECT_EQ(TaskFileText(TaskTable), Header("3.0", 2) +
+                                           "Budget\r\n1,30\r\n"
+                                           "Mail                     Inbox\r\n2,-5\r\n"
+                                           "Phone                    Customers\r\n3,0\r\n");
     EXPECT_TRUE(Backend.Boxes().empty());
 }
 
@@ -102,14 +104,14 @@ TEST_F(EditCommandTest, AnAdditionToAnEmptyTableKeepsTheLoggingSign) {
     Load(Header("-0.1", 1));
     EXPECT_EQ(Add("", "", ""), TAddResult::Added);
     // The list opens at the top: ListTopIndex is the old count, 0, which the list shows as row 1.
-    EXPECT_EQ(TaskFileText(), Header("-1.1", 0) + "\r\n0,0\r\n");
+    EXPECT_EQ(TaskFileText(TaskTable), Header("-1.1", 0) + "\r\n0,0\r\n");
 }
 
 TEST_F(EditCommandTest, CancelLeavesTheTableAsItWas) {
     Load(Header("1.0", 1) + "Budget\r\n1,30\r\n");
-    const std::string before = TaskFileText();
+    const std::string before = TaskFileText(TaskTable);
     EXPECT_EQ(Add("Phone", "", "150", false), TAddResult::Cancelled);
-    EXPECT_EQ(TaskFileText(), before);
+    EXPECT_EQ(TaskFileText(TaskTable), before);
     // The scratch slot is prepared afresh for the next addition: nothing of the cancelled one
     // shows.
     std::string line1, type;
@@ -118,7 +120,7 @@ TEST_F(EditCommandTest, CancelLeavesTheTableAsItWas) {
         type = u.Text(TaskEditWorkTypeEdit);
         u.Escape();
     });
-    EXPECT_EQ(AddTaskWithEditor(Owner), TAddResult::Cancelled);
+    EXPECT_EQ(AddTaskWithEditor(Owner, TaskTable), TAddResult::Cancelled);
     EXPECT_EQ(line1, "");
     EXPECT_EQ(type, "0");
 }
@@ -136,20 +138,20 @@ TEST_F(EditCommandTest, TwentyAdditionsFitAndTheTwentyFirstIsRefused) {
     for (const TStart& start : starts) {
         SCOPED_TRACE(start.Name);
         TTempDir dir;
-        Clock.Directory = dir.Path();
+        Run.ProgramDirectory = dir.Path() + "/";
         if (!start.TaskFile.empty()) {
             dir.Write("hourvane.tsk", start.TaskFile);
         }
-        ASSERT_EQ(LoadTaskFile(), TLoadResult::Loaded);
+        ASSERT_EQ(LoadTaskFile(Run), TLoadResult::Loaded);
         for (int i = 1; i <= 20; ++i) {
             SCOPED_TRACE(i);
             ASSERT_EQ(Add("Task " + std::to_string(i), "", "1"), TAddResult::Added);
         }
         TScriptedBackend backend;  // a fresh record of the boxes
         backend.AnswerBox(IDOK);
-        const std::string full = TaskFileText();
-        EXPECT_EQ(AddTaskWithEditor(Owner), TAddResult::Refused);
-        EXPECT_EQ(TaskFileText(), full);
+        const std::string full = TaskFileText(TaskTable);
+        EXPECT_EQ(AddTaskWithEditor(Owner, TaskTable), TAddResult::Refused);
+        EXPECT_EQ(TaskFileText(TaskTable), full);
         ASSERT_EQ(backend.Boxes().size(), 1u);
         const TRecordedBox& box = backend.Boxes()[0];
         EXPECT_EQ(box.Text, "Task Buffer Full.  Exit and try again.");
@@ -159,13 +161,13 @@ TEST_F(EditCommandTest, TwentyAdditionsFitAndTheTwentyFirstIsRefused) {
         EXPECT_EQ(TaskTable.TaskCount, start.Count + 20);
 
         // A removal frees one slot for one more addition.
-        RemoveTask(1);
+        RemoveTask(TaskTable, 1);
         backend.OnDialog(TaskEditTemplate,
                          [](TUser& u) { u.Type(TaskEditLine1Edit, "Late").Click(IDOK); });
-        EXPECT_EQ(AddTaskWithEditor(Owner), TAddResult::Added);
+        EXPECT_EQ(AddTaskWithEditor(Owner, TaskTable), TAddResult::Added);
         EXPECT_EQ(std::string(TaskTable.Names[start.Count + 19].Text), "Late");
         backend.AnswerBox(IDOK);
-        EXPECT_EQ(AddTaskWithEditor(Owner), TAddResult::Refused);
+        EXPECT_EQ(AddTaskWithEditor(Owner, TaskTable), TAddResult::Refused);
         EXPECT_EQ(TaskTable.TaskCount, start.Count + 20);
     }
 }

@@ -448,9 +448,9 @@ TEST_F(TaskEditDialogTest, ARecordIsShownOneWayAndATypedLineIsTakenWhole) {
 
 TEST(TaskEditDialogDeathTest, EditingATaskThatIsNotThereStopsWithASentence) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    FreeTaskTable();
-    EXPECT_DEATH(EditTask(nullptr, 1), "EditTask\\(1\\): no such task among 0");
-    EXPECT_DEATH(EditTask(nullptr, 0), "no such task");
+    TTaskTable empty;
+    EXPECT_DEATH(EditTask(nullptr, empty, 1), "EditTask\\(1\\): no such task among 0");
+    EXPECT_DEATH(EditTask(nullptr, empty, 0), "no such task");
 }
 
 }  // namespace

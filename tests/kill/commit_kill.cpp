@@ -104,9 +104,11 @@ void WriteInPlace(const std::string& path, const std::string& bytes) {
         }
         // The same commit in the same order with the old writer.
         TMainDialog& dialog = MainOf(u);
-        WriteInPlace(ProgramDirectory + "hourvane.prv", StampFileText(dialog.SelectedTask));
-        WriteTaskChange(dialog.SelectedTask);
-        WriteInPlace(ProgramDirectory + "hourvane.tsk", TaskFileText());
+        const TRun& session = dialog.Run;
+        WriteInPlace(session.ProgramDirectory + "hourvane.prv",
+                     StampFileText(session.RunCredit, dialog.SelectedTask));
+        LogTaskChange(session, dialog.SelectedTask);
+        WriteInPlace(session.ProgramDirectory + "hourvane.tsk", TaskFileText(session.TaskTable));
         u.Escape();
     });
     ::_exit(0);

@@ -9,26 +9,22 @@
 #include <vector>
 
 #include "ledger/clock.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "shell/files/file_store.h"
-#include "shell/host/dialog_host.h"
-#include "shell/scripted/scripted_backend.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-const TDialogTemplate OwnerTemplate[] = {
-    {"LOGOWNER", nullptr, "MS Sans Serif", 8, WS_POPUP, 0, 0, 100, 40, {}}};
-const TResourceModule OwnerModule{OwnerTemplate, {}, {}};
+// The box a writer's outcome calls for, empty for none.
+std::string Box(const TFileOutcome& outcome) {
+    return outcome.Message != nullptr ? outcome.Message : "";
+}
 
 class ActivityLog : public testing::Test {
   protected:
     void SetUp() override {
-        SetResourceModule(&OwnerModule);
-        Owner = std::make_unique<TDialog>(nullptr, "LOGOWNER");
-        ProgramDirectory = Dir.Path() + "/";
+        Run.ProgramDirectory = Dir.Path() + "/";
         RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(17, 0, 5, 77));
 
         // Records exactly as the task file stores them: line 1 filled with blanks to 25
@@ -49,8 +45,9 @@ class ActivityLog : public testing::Test {
     }
 
     TTempDir Dir;
-    TScriptedBackend Backend;
-    std::unique_ptr<TDialog> Owner;
+    TRun Run;
+    TTaskTable& TaskTable = Run.TaskTable;
+    TRunCredit& RunCredit = Run.RunCredit;
 };
 
 TEST_F(ActivityLog, TaskChangeLinesCarryTheReadingAndTheStoredName) {
@@ -71,18 +68,17 @@ TEST_F(ActivityLog, TaskChangeLinesCarryTheReadingAndTheStoredName) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.log", "");
-        RunCredit.TakeReading(NowDate, row.Time);
-        LogTaskChange(*Owner, row.Task);
+        RunCredit.TakeReading(RunCredit.Date(), row.Time);
+        EXPECT_EQ(Box(LogTaskChange(Run, row.Task)), "");
         EXPECT_EQ(Dir.Read("hourvane.log"), row.Line);
     }
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 TEST_F(ActivityLog, RemarkLinesHaveTheirIndents) {
-    AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
+    AppendLogLine(Run, WorkTimeCorrectionLine(45));
     RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(10, 31, 0, 50));
-    AppendLogLine(*Owner, ClockResetLine(NowDate, NowTime));
-    AppendLogLine(*Owner, WorkTimeCorrectionLine(-2147483647 - 1));
+    AppendLogLine(Run, ClockResetLine(RunCredit.Date(), RunCredit.Time()));
+    AppendLogLine(Run, WorkTimeCorrectionLine(-2147483647 - 1));
     EXPECT_EQ(Dir.Read("hourvane.log"),
               "    Time actually worked on above:45 minutes\r\n"
               "   Time reset to 10:31:00, date to 05.11.1997\r\n"
@@ -91,9 +87,9 @@ TEST_F(ActivityLog, RemarkLinesHaveTheirIndents) {
 
 TEST_F(ActivityLog, AppendsToWhatIsThereInOrder) {
     Dir.Write("hourvane.log", "05.11.1997 09:00:12 Mail\r\n");
-    AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
-    RunCredit.TakeReading(NowDate, MakeTime(10, 30, 0));
-    LogTaskChange(*Owner, 0);
+    AppendLogLine(Run, WorkTimeCorrectionLine(45));
+    RunCredit.TakeReading(RunCredit.Date(), MakeTime(10, 30, 0));
+    LogTaskChange(Run, 0);
     EXPECT_EQ(Dir.Read("hourvane.log"),
               "05.11.1997 09:00:12 Mail\r\n"
               "    Time actually worked on above:45 minutes\r\n"
@@ -103,28 +99,23 @@ TEST_F(ActivityLog, AppendsToWhatIsThereInOrder) {
 // The file layer counts its calls: a failure armed for the second write hits the second
 // line, so the first one took exactly one write.
 TEST_F(ActivityLog, EachLineIsOneWriteAndAFailedOneLeavesNothingBehind) {
-    Backend.AnswerBox(IDOK);
     ArmFileFailure(TFileCall::Write, 2, ENOSPC);
-    LogTaskChange(*Owner, 2);
-    EXPECT_TRUE(Backend.Boxes().empty());
-    LogTaskChange(*Owner, 1);
-    EXPECT_EQ(Backend.BoxTexts(),
-              std::vector<std::string>{"Error: Couldn't write to HOURVANE.LOG correctly"});
+    EXPECT_TRUE(LogTaskChange(Run, 2).Written());
+    const TFileOutcome failed = LogTaskChange(Run, 1);
+    EXPECT_FALSE(failed.Written());
+    EXPECT_EQ(Box(failed), "Error: Couldn't write to HOURVANE.LOG correctly");
     EXPECT_EQ(Dir.Read("hourvane.log"), "05.11.1997 17:00:05 Mail\r\n");
 
     DisarmFileFailures();
-    LogTaskChange(*Owner, 0);
+    LogTaskChange(Run, 0);
     EXPECT_EQ(Dir.Read("hourvane.log"),
               "05.11.1997 17:00:05 Mail\r\n05.11.1997 17:00:05 Shutting Down System\r\n");
 }
 
 TEST_F(ActivityLog, AShortWriteIsCutBackOffTheLog) {
     Dir.Write("hourvane.log", "before\r\n");
-    Backend.AnswerBox(IDOK);
     ArmShortWrite(1, 10);
-    LogTaskChange(*Owner, 1);
-    EXPECT_EQ(Backend.BoxTexts(),
-              std::vector<std::string>{"Error: Couldn't write to HOURVANE.LOG correctly"});
+    EXPECT_EQ(Box(LogTaskChange(Run, 1)), "Error: Couldn't write to HOURVANE.LOG correctly");
     EXPECT_EQ(Dir.Read("hourvane.log"), "before\r\n");
 }
 
@@ -151,17 +142,15 @@ TEST_F(ActivityLog, ANewLineNeverLandsAfterACtrlZ) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.log", row.Before);
-        AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
+        EXPECT_TRUE(AppendLogLine(Run, WorkTimeCorrectionLine(45)).Written());
         EXPECT_EQ(Dir.Read("hourvane.log"), row.After);
 
         Dir.Write("hourvane.log", row.Before);
-        Backend.AnswerBox(IDOK);
         ArmShortWrite(1, 10);
-        AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
+        EXPECT_FALSE(AppendLogLine(Run, WorkTimeCorrectionLine(45)).Written());
         DisarmFileFailures();
         EXPECT_EQ(Dir.Read("hourvane.log"), row.Before);
     }
-    EXPECT_EQ(Backend.Boxes().size(), rows.size());
 }
 
 TEST_F(ActivityLog, EachFailureShowsItsOwnMessage) {
@@ -183,28 +172,21 @@ TEST_F(ActivityLog, EachFailureShowsItsOwnMessage) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.log", "before\r\n");
-        const size_t boxesBefore = Backend.Boxes().size();
-        Backend.AnswerBox(IDOK);
         ArmFileFailure(row.Call, 1, row.Error);
-        LogTaskChange(*Owner, 2);
+        const TFileOutcome logged = LogTaskChange(Run, 2);
         DisarmFileFailures();
 
         EXPECT_EQ(Dir.Read("hourvane.log"), row.Left);
-        ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
-        const TRecordedBox& box = Backend.Boxes().back();
-        EXPECT_EQ(box.Text, row.Message);
-        EXPECT_EQ(box.Type, MB_OK);
-        EXPECT_EQ(box.Caption, "");
-        EXPECT_EQ(box.Owner, Owner.get());
+        EXPECT_FALSE(logged.Written());
+        EXPECT_EQ(Box(logged), row.Message);
+        EXPECT_EQ(logged.Caption, nullptr);  // the application's name
     }
 }
 
 TEST_F(ActivityLog, AFolderThatIsGoneGivesOnlyTheOpenMessage) {
-    ProgramDirectory = Dir.File("gone") + "/";
-    Backend.AnswerBox(IDOK);
-    AppendLogLine(*Owner, WorkTimeCorrectionLine(45));
-    EXPECT_EQ(Backend.BoxTexts(),
-              std::vector<std::string>{"Error:  Can't open HOURVANE.LOG for output"});
+    Run.ProgramDirectory = Dir.File("gone") + "/";
+    EXPECT_EQ(Box(AppendLogLine(Run, WorkTimeCorrectionLine(45))),
+              "Error:  Can't open HOURVANE.LOG for output");
     EXPECT_FALSE(Dir.Exists("gone"));
 }
 

@@ -14,11 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "ledger/run_credit.h"
+#include "ledger/run.h"
 #include "ledger/task_table.h"
 #include "shell/files/file_store.h"
-#include "shell/host/dialog_host.h"
-#include "shell/scripted/scripted_backend.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,25 +66,24 @@ TEST(DayNumber, MatchesAnIndependentCalendarFrom1900To2099) {
         const TDateStamp date = CivilFromDays(z);
         const int32_t number = DayNumber(date);
         ASSERT_EQ(number - offset, z) << Show(date);
-        ASSERT_STREQ(WeekdayText, ReferenceWeekday(z)) << Show(date);
-        ASSERT_STREQ(WeekdayText, WeekdayNames[number % 7]) << Show(date);
+        ASSERT_STREQ(WeekdayName(number), ReferenceWeekday(z)) << Show(date);
+        ASSERT_STREQ(WeekdayName(number), WeekdayNames[number % 7]) << Show(date);
     }
 }
 
 TEST(DayNumber, LandmarksOfTheCalendar) {
     const int32_t newYear2000 = DayNumber(MakeDate(2000, 1, 1));
     EXPECT_EQ(newYear2000 % 7, 0);
-    EXPECT_STREQ(WeekdayText, "Saturday");
+    EXPECT_STREQ(WeekdayName(newYear2000), "Saturday");
     EXPECT_EQ(DayNumber(MakeDate(1999, 12, 31)), newYear2000 - 1);
-    EXPECT_STREQ(WeekdayText, "Friday");
+    EXPECT_STREQ(WeekdayName(newYear2000 - 1), "Friday");
 
     const int32_t feb28 = DayNumber(MakeDate(2000, 2, 28));
     EXPECT_EQ(DayNumber(MakeDate(2000, 2, 29)), feb28 + 1);
     EXPECT_EQ(DayNumber(MakeDate(2000, 3, 1)), feb28 + 2);
     EXPECT_EQ(DayNumber(MakeDate(1900, 3, 1)), DayNumber(MakeDate(1900, 2, 28)) + 1);
 
-    DayNumber(MakeDate(1997, 11, 5));
-    EXPECT_STREQ(WeekdayText, "Wednesday");
+    EXPECT_STREQ(WeekdayName(DayNumber(MakeDate(1997, 11, 5))), "Wednesday");
 }
 
 TEST(DayNumber, DatesBeforeTheYearOneStillNameAWeekday) {
@@ -95,24 +92,25 @@ TEST(DayNumber, DatesBeforeTheYearOneStillNameAWeekday) {
     TDateStamp date = MakeDate(-200, 3, 1);
     const int32_t start = DayNumber(date);
     ASSERT_LT(start, 0);
-    std::string previous = WeekdayText;
+    std::string previous = WeekdayName(start);
     for (int day = 2; day <= 28; ++day) {
         date.Day = static_cast<uint8_t>(day);
-        ASSERT_EQ(DayNumber(date), start + day - 1);
+        const int32_t number = DayNumber(date);
+        ASSERT_EQ(number, start + day - 1);
         int index = 0;
         while (index < 7 && previous != WeekdayNames[index]) {
             ++index;
         }
         ASSERT_LT(index, 7) << previous;
-        EXPECT_STREQ(WeekdayText, WeekdayNames[(index + 1) % 7]) << "day " << day;
-        previous = WeekdayText;
+        EXPECT_STREQ(WeekdayName(number), WeekdayNames[(index + 1) % 7]) << "day " << day;
+        previous = WeekdayName(number);
     }
 }
 
 TEST(ClockTexts, TimesAndDatesAsShown) {
     struct TRow {
         const char* Name;
-        std::function<const char*()> Text;
+        std::function<std::string()> Text;
         const char* Expected;
     };
     const TRow rows[] = {
@@ -130,25 +128,24 @@ TEST(ClockTexts, TimesAndDatesAsShown) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
-        const char* text = row.Text();
-        EXPECT_EQ(text, ClockText);
-        EXPECT_STREQ(text, row.Expected);
+        const std::string text = row.Text();
+        EXPECT_LT(text.size(), ClockTextSize);
+        EXPECT_EQ(text, row.Expected);
     }
 }
 
-TEST(ClockTexts, EachCallOverwritesTheSharedText) {
-    const char* time = TimeText(MakeTime(13, 30, 0));
-    const std::string kept = time;
-    const char* date = DateText(MakeDate(1997, 11, 5));
-    EXPECT_EQ(time, date);
-    EXPECT_STREQ(time, "11/5/1997");
-    EXPECT_EQ(kept, " 1:30:00P");
+// No text is shared: one made later leaves one made earlier as it was.
+TEST(ClockTexts, EachCallGivesATextOfItsOwn) {
+    const std::string time = TimeText(MakeTime(13, 30, 0));
+    const std::string date = DateText(MakeDate(1997, 11, 5));
+    EXPECT_EQ(date, "11/5/1997");
+    EXPECT_EQ(time, " 1:30:00P");
 }
 
 TEST(ClockTexts, OutOfRangeFieldsStayInsideTheBuffer) {
     // A malformed stamp file can put any 8-bit value into a field that is shown.
-    EXPECT_STREQ(TimeText(MakeTime(255, 255, 255)), "243:255:255P");
-    EXPECT_STREQ(DateText(MakeDate(-32768, 255, 255)), "255/255/-32768");
+    EXPECT_EQ(TimeText(MakeTime(255, 255, 255)), "243:255:255P");
+    EXPECT_EQ(DateText(MakeDate(-32768, 255, 255)), "255/255/-32768");
 }
 
 // ReadClock reads date, time, date; midnight can pass after any of these reads.
@@ -172,7 +169,10 @@ TEST(ReadClock, MidnightDuringTheReadingGivesTheNewDayWithItsTime) {
                 clock.QueuedTimes.push_back(old ? beforeMidnight : afterMidnight);
             }
         }
-        ReadClock();
+        TRun run;
+        ReadClock(run.RunCredit);
+        const TDateStamp& NowDate = run.RunCredit.Date();
+        const TTimeStamp& NowTime = run.RunCredit.Time();
         if (passesAfter == 3) {
             EXPECT_EQ(NowDate, oldDay);
             EXPECT_EQ(NowTime, beforeMidnight);
@@ -263,9 +263,12 @@ class TReadingsOnly : public TSystemReadings {
 TEST(SystemDosServices, ReadClockGivesTheLocalDateAndTime) {
     TReadingsOnly system;
     TDosServices* previous = SetDosServices(&system);
+    TRun run;
     const time_t before = std::time(nullptr);
-    ReadClock();
+    ReadClock(run.RunCredit);
     const time_t after = std::time(nullptr);
+    const TDateStamp& NowDate = run.RunCredit.Date();
+    const TTimeStamp& NowTime = run.RunCredit.Time();
     SetDosServices(previous);
 
     bool matched = false;
@@ -352,17 +355,12 @@ TEST_F(SystemDirectory, HasNoLengthLimit) {
     }
 }
 
-// The stamp file, each test in its own folder with a window to own the boxes.
-const TDialogTemplate OwnerTemplate[] = {
-    {"STAMPOWNER", nullptr, "MS Sans Serif", 8, WS_POPUP, 0, 0, 100, 40, {}}};
-const TResourceModule OwnerModule{OwnerTemplate, {}, {}};
+// The stamp file, each test in its own folder.
 
 class StampFile : public testing::Test {
   protected:
     void SetUp() override {
-        SetResourceModule(&OwnerModule);
-        Owner = std::make_unique<TDialog>(nullptr, "STAMPOWNER");
-        ProgramDirectory = Dir.Path() + "/";
+        Run.ProgramDirectory = Dir.Path() + "/";
         RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(14, 7, 33, 61));
     }
     void TearDown() override { DisarmFileFailures(); }
@@ -376,17 +374,18 @@ class StampFile : public testing::Test {
     }
 
     TTempDir Dir;
-    TScriptedBackend Backend;
-    std::unique_ptr<TDialog> Owner;
+    TRun Run;
+    TRunCredit& RunCredit = Run.RunCredit;
 };
 
 TEST_F(StampFile, WritesTheFourLinesAndReadsThemBack) {
-    EXPECT_EQ(NowMinuteOfDay, 847);
-    SaveStampFile(*Owner, 3);
+    EXPECT_EQ(RunCredit.ReadingMinute(), 847);
+    const TFileOutcome saved = SaveStampFile(Run, 3);
     EXPECT_EQ(Dir.Read("hourvane.prv"), "3\r\n05.11.1997\r\n14:07:33\r\n847\r\n");
-    EXPECT_TRUE(Backend.Boxes().empty());
+    EXPECT_TRUE(saved.Written());
+    EXPECT_EQ(saved.Message, nullptr);
 
-    const TStamp stamp = LoadStampFile(3);
+    const TStamp stamp = LoadStampFile(Run, 3);
     EXPECT_TRUE(stamp.Loaded);
     EXPECT_EQ(stamp.Task, 3);
     EXPECT_EQ(stamp.Date, MakeDate(1997, 11, 5));
@@ -400,7 +399,7 @@ TEST_F(StampFile, ReplacesTheOldStampWhole) {
     Dir.Write("hourvane.prv",
               "12\r\n01.01.2000\r\n00:00:00\r\n0\r\nleft over from a longer file\r\n");
     RunCredit.TakeReading(MakeDate(2000, 1, 2), MakeTime(0, 5, 9));
-    SaveStampFile(*Owner, 0);
+    EXPECT_TRUE(SaveStampFile(Run, 0).Written());
     EXPECT_EQ(Dir.Read("hourvane.prv"), "0\r\n02.01.2000\r\n00:05:09\r\n5\r\n");
 }
 
@@ -432,29 +431,24 @@ TEST_F(StampFile, EachFailureSaysWhyAndAFailedWriteKeepsTheOldStamp) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.prv", old);
-        const size_t boxesBefore = Backend.Boxes().size();
-        Backend.AnswerBox(IDOK);
         ArmFileFailure(row.Call, row.Nth, row.Error);
-        SaveStampFile(*Owner, 3);
+        const TFileOutcome saved = SaveStampFile(Run, 3);
         DisarmFileFailures();
 
         EXPECT_EQ(Dir.Read("hourvane.prv"), row.Left);
         EXPECT_EQ(Names(), std::vector<std::string>{"hourvane.prv"});
-        ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
-        const TRecordedBox& box = Backend.Boxes().back();
-        EXPECT_EQ(box.Text, row.Message);
-        EXPECT_EQ(box.Type, MB_OK);
-        EXPECT_EQ(box.Owner, Owner.get());
-        EXPECT_EQ(box.Caption, "");
+        EXPECT_FALSE(saved.Written());
+        ASSERT_NE(saved.Message, nullptr);
+        EXPECT_STREQ(saved.Message, row.Message);
+        EXPECT_EQ(saved.Caption, nullptr);  // the application's name
     }
 }
 
 TEST_F(StampFile, AMissingFileGivesNoTaskAndNoStamp) {
-    const TStamp stamp = LoadStampFile(5);
+    const TStamp stamp = LoadStampFile(Run, 5);
     EXPECT_FALSE(stamp.Loaded);
     EXPECT_EQ(stamp.Task, 0);
     EXPECT_EQ(stamp.DayNumber, 0);
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 TEST_F(StampFile, ReadsWhatItCanAndNeverNamesATaskOutsideTheTable) {
@@ -520,7 +514,7 @@ TEST_F(StampFile, ReadsWhatItCanAndNeverNamesATaskOutsideTheTable) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Dir.Write("hourvane.prv", row.Bytes);
-        const TStamp stamp = LoadStampFile(row.TaskCount);
+        const TStamp stamp = LoadStampFile(Run, row.TaskCount);
         EXPECT_EQ(stamp.Loaded, row.Loaded);
         EXPECT_EQ(stamp.Task, row.Task);
         if (row.Loaded) {
@@ -528,12 +522,11 @@ TEST_F(StampFile, ReadsWhatItCanAndNeverNamesATaskOutsideTheTable) {
             EXPECT_EQ(stamp.Time, row.Time);
             EXPECT_EQ(stamp.Minute, row.Minute);
             EXPECT_EQ(stamp.DayNumber, DayNumber(row.Date));
-            EXPECT_STREQ(stamp.Weekday, WeekdayText);
+            EXPECT_STREQ(stamp.Weekday, WeekdayName(stamp.DayNumber));
         } else {
             EXPECT_EQ(stamp.DayNumber, 0);
         }
     }
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 }  // namespace

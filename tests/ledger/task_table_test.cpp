@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "ledger/run.h"
 #include "shell/files/file_store.h"
-#include "shell/host/dialog_host.h"
-#include "shell/scripted/scripted_backend.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,6 +61,10 @@ std::string Bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
 
+// The run these tests work on: a load fills its table, a save writes it.
+TRun TestRun;
+TTaskTable& TaskTable = TestRun.TaskTable;
+
 struct TTaskRow {
     std::string Name;
     int16_t WorkType = 0;
@@ -75,7 +78,7 @@ std::ostream& operator<<(std::ostream& out, const TTaskRow& row) {
 
 // A table as a load would leave it, with room for 20 more.
 void MakeTable(const std::vector<TTaskRow>& rows, int currentTask = 0) {
-    FreeTaskTable();
+    FreeTaskTable(TaskTable);
     const int capacity = static_cast<int>(rows.size()) + SpareTaskSlots;
     TaskTable.TaskCapacity = static_cast<int16_t>(capacity);
     TaskTable.Names.assign(capacity, TTaskName{});
@@ -121,13 +124,12 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 class TaskTableTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Dos.Directory = Dir.Path();
-        ProgramDirectory = Dir.Path() + "/";  // as a load would set it, for tables made here
-        FreeTaskTable();
+        TestRun.ProgramDirectory = Dir.Path() + "/";
+        FreeTaskTable(TaskTable);
     }
     void TearDown() override {
         DisarmFileFailures();
-        FreeTaskTable();
+        FreeTaskTable(TaskTable);
     }
     // Writes `bytes` as the task file (none for nullopt) and loads it.
     TLoadResult Load(const std::optional<std::string>& bytes) {
@@ -135,13 +137,11 @@ class TaskTableTest : public ::testing::Test {
             Dir.Write("hourvane.tsk", *bytes);
         }
         Message.clear();
-        return LoadTaskFile(&Message);
+        return LoadTaskFile(TestRun, &Message);
     }
 
     TTempDir Dir;
     TFakeDosServices Dos;
-    TScriptedBackend Backend;
-    TWindow Owner{nullptr};
     std::string Message;
 };
 
@@ -165,8 +165,9 @@ TEST_F(TaskTableTest, TheFixtureFileLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(Rows(), (std::vector<TTaskRow>{{"                         Second line only", 12, 345},
                                              {"", 7, -15},
                                              {"Alpha                    Beta", 4464, 2147483647}}));
-    SaveTaskFile(Owner);
-    EXPECT_TRUE(Backend.Boxes().empty());
+    const TFileOutcome saved = SaveTaskFile(TestRun);
+    EXPECT_TRUE(saved.Written());
+    EXPECT_EQ(saved.Message, nullptr);
     // The work type keeps its low 16 bits; the Ctrl-Z only marks the end of the text.
     std::string expected = Replaced(FixtureFile, "70000,", "4464,");
     expected.pop_back();
@@ -235,7 +236,7 @@ TEST_F(TaskTableTest, SavedHeadersReadBackAsTheyWereWritten) {
         MakeTable(rows);
         TaskTable.LoggingEnabled = static_cast<uint8_t>(c.Logging);
         TaskTable.ListTopIndex = static_cast<int16_t>(c.Top);
-        SaveTaskFile(Owner);
+        EXPECT_EQ(SaveTaskFile(TestRun).Message, nullptr);
         const std::string saved = Dir.Read("hourvane.tsk");
         EXPECT_EQ(saved.substr(0, saved.find('\n') + 1), c.Header);
         ASSERT_EQ(Load(std::nullopt), TLoadResult::Loaded);
@@ -243,7 +244,6 @@ TEST_F(TaskTableTest, SavedHeadersReadBackAsTheyWereWritten) {
         EXPECT_EQ(TaskTable.ListTopIndex, c.Top);
         EXPECT_EQ(Rows(), rows);
     }
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 TEST_F(TaskTableTest, DamagedFilesLoadWithoutHarm) {
@@ -339,7 +339,7 @@ TEST_F(TaskTableTest, AFileTheTableCannotHoldIsRefused) {
         EXPECT_EQ(TaskTable.TaskCapacity, 0);
         EXPECT_EQ(TaskTable.CurrentTask, 0);
         EXPECT_TRUE(TaskTable.Names.empty());
-        EXPECT_FALSE(AddTask());
+        EXPECT_FALSE(AddTask(TaskTable));
         EXPECT_EQ(Dir.Read("hourvane.tsk"), c.File);
     }
 }
@@ -351,7 +351,7 @@ TEST_F(TaskTableTest, AnUnreadableTaskFileIsRefusedRatherThanTakenForEmpty) {
     EXPECT_EQ(TaskTable.TaskCapacity, 0);
 }
 
-TEST_F(TaskTableTest, ProgramDirectoryIsTheWorkingDirectoryAsSpelled) {
+TEST_F(TaskTableTest, ProgramDirectoryIsTheHeldFolderAsSpelled) {
     const std::string mixed = Dir.File("Ledger Data");
     std::string deep = mixed;
     while (deep.size() < 200) {
@@ -373,11 +373,16 @@ TEST_F(TaskTableTest, ProgramDirectoryIsTheWorkingDirectoryAsSpelled) {
         {deep, deep + "/", "Deep"},
         {"/", "/", ""},
     };
+    // The run holds the folder the process is in, under the name it was given.
+    const std::filesystem::path before = std::filesystem::current_path();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Current);
-        Dos.Directory = c.Current;
+        std::filesystem::current_path(c.Current);
+        ASSERT_TRUE(TestRun.HoldFolder(c.Current));
+        std::filesystem::current_path(before);  // the held folder is read, not the current one
         ASSERT_EQ(Load(std::nullopt), TLoadResult::Loaded);
-        EXPECT_EQ(ProgramDirectory, c.Expected);
+        ReleaseRunFolder();
+        EXPECT_EQ(TestRun.ProgramDirectory, c.Expected);
         EXPECT_EQ(Names().empty() ? "" : Names().front(), c.FirstName);
     }
 }
@@ -414,16 +419,12 @@ TEST_F(TaskTableTest, AFailedSaveShowsItsMessageAndKeepsTheOldFile) {
         if (c.ShortWriteFirst > 0) {
             ArmShortWrite(1, c.ShortWriteFirst);
         }
-        Backend.AnswerBox(IDOK);
-        const std::size_t boxesBefore = Backend.Boxes().size();
-        SaveTaskFile(Owner);
+        const TFileOutcome saved = SaveTaskFile(TestRun);
         DisarmFileFailures();
-        ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 1);
-        const TRecordedBox& box = Backend.Boxes().back();
-        EXPECT_EQ(box.Text, c.Box);
-        EXPECT_EQ(box.Caption, "");
-        EXPECT_EQ(box.Type, MB_OK);
-        EXPECT_EQ(box.Owner, &Owner);
+        EXPECT_FALSE(saved.Written());
+        ASSERT_NE(saved.Message, nullptr);
+        EXPECT_STREQ(saved.Message, c.Box);
+        EXPECT_EQ(saved.Caption, nullptr);  // the application's name
         EXPECT_EQ(Dir.Read("hourvane.tsk"), FixtureFile);
         EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
     }
@@ -444,7 +445,7 @@ TEST_F(TaskTableTest, ASaveOnAFullFileSystemKeepsTheOldFile) {
         ~TUnmount() { umount2(Path.c_str(), MNT_DETACH); }
     } unmount{small};
 
-    Dos.Directory = small;
+    TestRun.ProgramDirectory = small + "/";
     ASSERT_EQ(Load(std::nullopt), TLoadResult::Loaded);
     Dir.Write("small/hourvane.tsk", FixtureFile);
     const int filler = open((small + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -459,10 +460,9 @@ TEST_F(TaskTableTest, ASaveOnAFullFileSystemKeepsTheOldFile) {
         rows.push_back({"A task with a long name " + std::to_string(k), 1, k});
     }
     MakeTable(rows);
-    Backend.AnswerBox(IDOK);
-    SaveTaskFile(Owner);
-    EXPECT_EQ(Backend.BoxTexts(),
-              std::vector<std::string>{"Error: Couldn't write to HOURVANE.TSK correctly"});
+    const TFileOutcome saved = SaveTaskFile(TestRun);
+    ASSERT_NE(saved.Message, nullptr);
+    EXPECT_STREQ(saved.Message, "Error: Couldn't write to HOURVANE.TSK correctly");
     EXPECT_EQ(Dir.Read("small/hourvane.tsk"), FixtureFile);
     EXPECT_TRUE(TemporariesIn(small).empty());
 }
@@ -470,18 +470,17 @@ TEST_F(TaskTableTest, ASaveOnAFullFileSystemKeepsTheOldFile) {
 TEST_F(TaskTableTest, ASavedTableIsExactlyTheFileFormat) {
     MakeTable({{"Alpha                    Beta", 3, 125}, {"Mail", -2, -30}});
     TaskTable.ListTopIndex = 2;
-    SaveTaskFile(Owner);
+    EXPECT_TRUE(SaveTaskFile(TestRun).Written());
     EXPECT_EQ(
         Dir.Read("hourvane.tsk"),
         "2.0" + Blanks40 + "2\r\nAlpha                    Beta\r\n3,125\r\nMail\r\n-2,-30\r\n");
-    EXPECT_TRUE(Backend.Boxes().empty());
 }
 
 TEST_F(TaskTableTest, ANameEditedInPlaceCannotBreakTheFile) {
     MakeTable({{"First", 1, 10}, {"Second", 2, 20}});
     std::strcpy(TaskTable.Names[0].Text, "Fi\r\nrst\x1A");
     std::memset(TaskTable.Names[1].Text, 'S', TaskNameSize);  // no terminator left
-    SaveTaskFile(Owner);
+    EXPECT_TRUE(SaveTaskFile(TestRun).Written());
     ASSERT_EQ(Load(std::nullopt), TLoadResult::Loaded);
     EXPECT_EQ(Rows(), (std::vector<TTaskRow>{{"First", 1, 10}, {std::string(62, 'S'), 2, 20}}));
 }
@@ -546,12 +545,12 @@ TEST_F(TaskTableTest, DisplayNameJoinsTheTwoLines) {
 TEST_F(TaskTableTest, SwapTasksKeepsTheCurrentTaskCurrent) {
     MakeTable({{"A", 1, 10}, {"B", 2, 20}, {"C", 3, 30}}, 1);
     TaskTable.ListTopIndex = 2;
-    SwapTasks(0, 2);
+    SwapTasks(TaskTable, 0, 2);
     EXPECT_EQ(Rows(), (std::vector<TTaskRow>{{"C", 3, 30}, {"B", 2, 20}, {"A", 1, 10}}));
     EXPECT_EQ(TaskTable.CurrentTask, 3);
-    SwapTasks(1, 2);
+    SwapTasks(TaskTable, 1, 2);
     EXPECT_EQ(TaskTable.CurrentTask, 2);
-    SwapTasks(0, 0);
+    SwapTasks(TaskTable, 0, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(TaskTable.CurrentTask, 2);
     EXPECT_EQ(TaskTable.ListTopIndex, 2);
@@ -560,7 +559,7 @@ TEST_F(TaskTableTest, SwapTasksKeepsTheCurrentTaskCurrent) {
 TEST_F(TaskTableTest, TheSortsFollowTheirExchangeLoop) {
     struct TCase {
         const char* Name;
-        void (*Sort)();
+        void (*Sort)(TTaskTable&);
         std::vector<TTaskRow> Tasks;
         int Current;
         std::vector<std::string> Order;
@@ -602,7 +601,7 @@ TEST_F(TaskTableTest, TheSortsFollowTheirExchangeLoop) {
         SCOPED_TRACE(c.Name);
         MakeTable(c.Tasks, c.Current);
         TaskTable.ListTopIndex = 3;
-        c.Sort();
+        c.Sort(TaskTable);
         EXPECT_EQ(Names(), c.Order);
         EXPECT_EQ(TaskTable.CurrentTask, c.CurrentAfter);
         EXPECT_EQ(TaskTable.ListTopIndex, 1);
@@ -610,7 +609,7 @@ TEST_F(TaskTableTest, TheSortsFollowTheirExchangeLoop) {
     for (auto sort : {SortTasksByMinutes, SortTasksByWorkType, SortTasksByName}) {
         MakeTable({{"Only", 1, 1}}, 1);
         TaskTable.ListTopIndex = 7;
-        sort();
+        sort(TaskTable);
         EXPECT_EQ(TaskTable.ListTopIndex, 7);  // fewer than two tasks: nothing at all
     }
 }
@@ -623,25 +622,25 @@ TEST_F(TaskTableTest, AddTaskPreparesTheNextSlotUntilTheRoomIsGone) {
     TaskTable.TaskMinutes[0] = 99;
     for (int k = 1; k <= 20; ++k) {
         SCOPED_TRACE(k);
-        ASSERT_TRUE(AddTask());
-        EXPECT_STREQ(NewTaskName().Text, "");
-        EXPECT_EQ(NewTaskWorkType(), 0);
+        ASSERT_TRUE(AddTask(TaskTable));
+        EXPECT_STREQ(NewTaskName(TaskTable).Text, "");
+        EXPECT_EQ(NewTaskWorkType(TaskTable), 0);
         EXPECT_EQ(TaskTable.TaskMinutes[TaskTable.TaskCount], 0);
         EXPECT_EQ(TaskTable.TaskCount, k - 1);  // not yet a task
-        SetTaskName(NewTaskName(), "Task " + std::to_string(k));
-        NewTaskWorkType() = static_cast<int16_t>(k);
-        CommitNewTask();
+        SetTaskName(NewTaskName(TaskTable), "Task " + std::to_string(k));
+        NewTaskWorkType(TaskTable) = static_cast<int16_t>(k);
+        CommitNewTask(TaskTable);
         EXPECT_EQ(TaskTable.TaskCount, k);
         EXPECT_EQ(TaskTable.ListTopIndex, k - 1);
     }
-    EXPECT_FALSE(AddTask());  // the 21st
+    EXPECT_FALSE(AddTask(TaskTable));  // the 21st
     EXPECT_EQ(TaskTable.TaskCount, 20);
     EXPECT_EQ(Rows().back(), (TTaskRow{"Task 20", 20, 0}));
 
     MakeTable({{"A", 1, 1}});
     TaskTable.ListTopIndex = 1;
-    ASSERT_TRUE(AddTask());
-    SetTaskName(NewTaskName(), "Cancelled");  // the editor ended without OK: no commit
+    ASSERT_TRUE(AddTask(TaskTable));
+    SetTaskName(NewTaskName(TaskTable), "Cancelled");  // the editor ended without OK: no commit
     EXPECT_EQ(Names(), std::vector<std::string>{"A"});
     EXPECT_EQ(TaskTable.ListTopIndex, 1);
 }
@@ -655,12 +654,12 @@ TEST_F(TaskTableTest, MisuseOfTheTableStopsWithASentence) {
     TaskTable.WorkType.resize(2);
     TaskTable.TaskMinutes.resize(2);
     TaskTable.TaskCapacity = 2;
-    EXPECT_FALSE(AddTask());
-    EXPECT_DEATH(SetTaskName(NewTaskName(), "x"), "no slot was prepared");
-    EXPECT_DEATH(NewTaskWorkType() = 3, "no slot was prepared");
-    EXPECT_DEATH(CommitNewTask(), "CommitNewTask on a full table");
-    EXPECT_DEATH(RemoveTask(3), "RemoveTask\\(3\\): no such task among 2");
-    EXPECT_DEATH(SwapTasks(0, 2), "a position outside the table of 2 tasks");
+    EXPECT_FALSE(AddTask(TaskTable));
+    EXPECT_DEATH(SetTaskName(NewTaskName(TaskTable), "x"), "no slot was prepared");
+    EXPECT_DEATH(NewTaskWorkType(TaskTable) = 3, "no slot was prepared");
+    EXPECT_DEATH(CommitNewTask(TaskTable), "CommitNewTask on a full table");
+    EXPECT_DEATH(RemoveTask(TaskTable, 3), "RemoveTask\\(3\\): no such task among 2");
+    EXPECT_DEATH(SwapTasks(TaskTable, 0, 2), "a position outside the table of 2 tasks");
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
 }
 
@@ -693,7 +692,7 @@ TEST_F(TaskTableTest, RemoveTaskClosesTheGap) {
         SCOPED_TRACE(c.Name);
         MakeTable(five, c.Current);
         TaskTable.ListTopIndex = 2;
-        RemoveTask(c.Remove);
+        RemoveTask(TaskTable, c.Remove);
         EXPECT_EQ(Names(), c.Left);
         EXPECT_EQ(TaskTable.TaskCount, 4);
         EXPECT_EQ(TaskTable.CurrentTask, c.CurrentAfter);
@@ -701,7 +700,7 @@ TEST_F(TaskTableTest, RemoveTaskClosesTheGap) {
         ExpectInvariant();
     }
     MakeTable(five);
-    RemoveTask(4);
+    RemoveTask(TaskTable, 4);
     EXPECT_EQ(Rows().back(), (TTaskRow{"5", 5, -5}));  // type and minutes move with the name
 }
 
@@ -712,7 +711,7 @@ TEST_F(TaskTableTest, EraseAllTasksKeepsOnlyTheCurrentTask) {
     }
     MakeTable(eight, 5);
     TaskTable.ListTopIndex = 4;
-    EXPECT_TRUE(EraseAllTasks());
+    EXPECT_TRUE(EraseAllTasks(TaskTable));
     EXPECT_EQ(Rows(), (std::vector<TTaskRow>{{"Task 5", 5, 0}}));
     EXPECT_EQ(TaskTable.CurrentTask, 1);
     EXPECT_EQ(TaskTable.ListTopIndex, 1);
@@ -720,7 +719,7 @@ TEST_F(TaskTableTest, EraseAllTasksKeepsOnlyTheCurrentTask) {
 
     MakeTable(eight, 0);
     TaskTable.ListTopIndex = 4;
-    EXPECT_FALSE(EraseAllTasks());
+    EXPECT_FALSE(EraseAllTasks(TaskTable));
     EXPECT_EQ(TaskTable.TaskCount, 0);
     EXPECT_EQ(TaskTable.ListTopIndex, 1);
     ExpectInvariant();
@@ -728,7 +727,7 @@ TEST_F(TaskTableTest, EraseAllTasksKeepsOnlyTheCurrentTask) {
 
 TEST_F(TaskTableTest, ZeroAllMinutesClearsEveryTask) {
     MakeTable({{"A", 1, 10}, {"B", 2, -20}, {"C", 3, 0}}, 2);
-    ZeroAllMinutes();
+    ZeroAllMinutes(TaskTable);
     EXPECT_EQ(Rows(), (std::vector<TTaskRow>{{"A", 1, 0}, {"B", 2, 0}, {"C", 3, 0}}));
     EXPECT_EQ(TaskTable.CurrentTask, 2);
 }

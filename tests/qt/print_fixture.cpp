@@ -93,7 +93,7 @@ void AcceptWithEnter(QWidget& printDialog) {
 }
 
 ReportPrintingTest::ReportPrintingTest() {
-    ProgramDirectory = Folder.Path() + "/";
+    Session.ProgramDirectory = Folder.Path() + "/";
 }
 
 void ReportPrintingTest::Print(const std::vector<std::string>& rows,
@@ -111,12 +111,12 @@ void ReportPrintingTest::Print(const std::vector<std::string>& rows,
             Then(std::move(box));
         }
         TPrintDlg setup;
-        InitPrintSetup(setup, report);
+        InitPrintSetup(setup, report, Session);
         if (printer) {
             setup.DevMode = std::make_shared<TQtPrinterSettings>(printer);
             setup.DevNames = setup.DevMode;
         }
-        PrintReport(report, setup);
+        PrintReport(report, setup, Session);
         EXPECT_EQ(setup.DC, nullptr);
         EXPECT_EQ(setup.DevMode, nullptr);
         Key(window, Qt::Key_Escape);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/run.h"
 #include "tests/qt/qt_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -48,4 +49,5 @@ class ReportPrintingTest : public QtBackendTest {
                TAction printDialog, std::vector<TAction> boxes = {});
 
     TTempDir Folder;  // the program's folder
+    TRun Session;     // the run in it
 };

@@ -14,7 +14,7 @@
 #include "editing/q3_dialog.h"
 #include "editing/task_edit_dialog.h"
 #include "ledger/clock.h"
-#include "ledger/run_credit.h"
+#include "ledger/run.h"
 #include "ledger/task_table.h"
 #include "report/report_dialog.h"
 #include "resources/module.h"
@@ -77,7 +77,8 @@ void FillMain(TWindow& main) {
 
 // A table for the real report dialog, with a two-line name, accented letters and a task
 // without time; the clock reading is the one the main window's shot shows.
-void LoadSampleTable() {
+void LoadSampleTable(TRun& run) {
+    TTaskTable& TaskTable = run.TaskTable;
     const struct {
         std::string Name;
         int16_t WorkType;
@@ -104,8 +105,8 @@ void LoadSampleTable() {
         TaskTable.WorkType[i] = tasks[i].WorkType;
         TaskTable.TaskMinutes[i] = tasks[i].Minutes;
     }
-    RunCredit.TakeReading({.Year = 2026, .Day = 22, .Month = 12},
-                          {.Minute = 30, .Hour = 11, .Hundredths = 0, .Second = 0});
+    run.RunCredit.TakeReading({.Year = 2026, .Day = 22, .Month = 12},
+                              {.Minute = 30, .Hour = 11, .Hundredths = 0, .Second = 0});
 }
 
 void FillReally(TWindow& really) {
@@ -179,11 +180,11 @@ int main(int argc, char** argv) {
         dialog.Execute();
     }
 
-    LoadSampleTable();
-    TReportDialog report(nullptr, ReportTemplate);
+    TRun run;
+    LoadSampleTable(run);
+    TReportDialog report(nullptr, ReportTemplate, run);
     current = &report;
     file = folder + QStringLiteral("/report.png");
     report.Execute();
-    FreeTaskTable();
     return allSaved ? 0 : 1;
 }

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "report/report_text.h"
 #include "resources/module.h"
 #include "resources/templates.h"
@@ -41,19 +40,19 @@ class ReportDialogTest : public testing::Test {
   protected:
     void SetUp() override {
         SetResourceModule(&ProgramModule());
-        ProgramDirectory = Dir.Path() + "/";
+        Session.ProgramDirectory = Dir.Path() + "/";
         BeginRunAt540();
         TaskTable = MakeTable(NamesTasks());
     }
     void TearDown() override {
         DisarmFileFailures();
-        FreeTaskTable();
-        ProgramDirectory.clear();
-        RunCredit = TRunCredit{};
+        FreeTaskTable(TaskTable);
+        Session.ProgramDirectory.clear();
+        RunCredit.Begin(TStamp{});
     }
 
     // A run whose stamp lies at 09:00, nothing restarted yet.
-    static void BeginRunAt540() {
+    void BeginRunAt540() {
         RunCredit.Begin(TStamp{.Loaded = true, .Minute = 540});
         RunCredit.TakeReading(Date2026, Time2026);
     }
@@ -61,7 +60,7 @@ class ReportDialogTest : public testing::Test {
     // Opens the report, lets the user take `steps`, and returns the dialog's result.
     int Run(std::function<void(TUser&)> steps) {
         Backend.OnDialog(ReportTemplate, std::move(steps));
-        return RunReport(nullptr);
+        return RunReport(nullptr, Session);
     }
 
     // A Save As answered with `name` in the test's folder.
@@ -84,6 +83,9 @@ class ReportDialogTest : public testing::Test {
     TTempDir Dir;
     TFakeDosServices Clock;
     TScriptedBackend Backend;
+    TRun Session;
+    TTaskTable& TaskTable = Session.TaskTable;
+    TRunCredit& RunCredit = Session.RunCredit;
 };
 
 TEST_F(ReportDialogTest, ShowsTheReportLinesCentredAndDoneOrEscapeEndIt) {
@@ -240,7 +242,7 @@ TEST_F(ReportDialogTest, AFailedSaveShowsItsMessageAndKeepsTheEarlierFile) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
-        ProgramDirectory = dir.Path() + "/";
+        Session.ProgramDirectory = dir.Path() + "/";
         const std::string path = dir.File(c.File);
         c.Prepare(path);
         const std::string before = WhatIsAt(path);
@@ -356,7 +358,7 @@ TEST_F(ReportDialogTest, TheTableResetsAskThenChangeTheTableAndEndTheDialog) {
         EXPECT_EQ(TaskTable.CurrentTask, c.CurrentAfter);
         EXPECT_EQ(TaskTable.ListTopIndex,
                   c.Button == ReportEraseAllTasksButton && c.Answer == IDYES ? 1 : 4);
-        EXPECT_EQ(RunCredit.StampMinute(), c.StampRestarted ? NowMinuteOfDay : 540);
+        EXPECT_EQ(RunCredit.StampMinute(), c.StampRestarted ? RunCredit.ReadingMinute() : 540);
         EXPECT_EQ(RunCredit.RewriteStamp(), c.StampRestarted);
     }
     EXPECT_TRUE(Dir.Read("hourvane.tsk") == "<missing>" && Dir.Read("hourvane.prv") == "<missing>")
@@ -368,7 +370,7 @@ TEST_F(ReportDialogTest, ZeroTimesOnAnEmptyTableStillRestartsTheStamp) {
     Backend.AnswerBox(IDYES);
     EXPECT_EQ(Run([](TUser& u) { u.Click(ReportZeroTimesButton); }), IDCANCEL);
     EXPECT_EQ(TaskTable.TaskCount, 0);
-    EXPECT_EQ(RunCredit.StampMinute(), NowMinuteOfDay);
+    EXPECT_EQ(RunCredit.StampMinute(), RunCredit.ReadingMinute());
     EXPECT_TRUE(RunCredit.RewriteStamp());
 }
 

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "ledger/activity_log.h"
-#include "ledger/run_credit.h"
-#include "ledger/task_table.h"
+#include "ledger/run.h"
 #include "report/report_dialog.h"
 #include "resources/module.h"
 #include "resources/templates.h"
@@ -40,10 +39,10 @@ class ReportPrintTest : public testing::Test {
   protected:
     void SetUp() override {
         SetResourceModule(&ProgramModule());
-        ProgramDirectory = Dir.Path() + "/";
+        Session.ProgramDirectory = Dir.Path() + "/";
         Dialog = std::make_unique<TDialog>(nullptr, "REPORT");
         Dialog->Create();
-        InitPrintSetup(Setup, *Dialog);
+        InitPrintSetup(Setup, *Dialog, Session);
     }
     void TearDown() override { DisarmFileFailures(); }
 
@@ -77,6 +76,9 @@ class ReportPrintTest : public testing::Test {
 
     TTempDir Dir;
     TScriptedBackend Backend;
+    TRun Session;
+    TTaskTable& TaskTable = Session.TaskTable;
+    TRunCredit& RunCredit = Session.RunCredit;
     std::unique_ptr<TDialog> Dialog;
     TPrintDlg Setup;
 };
@@ -99,9 +101,9 @@ TEST_F(ReportPrintTest, PrinterSetupChoosesWhereTheNextPrintStartsAndPrintReleas
     EXPECT_EQ(Setup.DC, nullptr) << "the setup dialog's context is not kept until Print";
 
     ChoosePrinterNoting(heldPrinter);
-    PrintReport(*Dialog, Setup);
+    PrintReport(*Dialog, Setup, Session);
     ChoosePrinterNoting(heldPrinter);
-    PrintReport(*Dialog, Setup);
+    PrintReport(*Dialog, Setup, Session);
 
     EXPECT_EQ(Backend.PrintDlgCalls(),
               (std::vector<unsigned>{Setup.Flags | PD_PRINTSETUP, Setup.Flags, Setup.Flags}));
@@ -127,8 +129,8 @@ TEST_F(ReportPrintTest, TheReportDialogsButtonsPrintItsOwnLines) {
         EXPECT_FALSE(user.Window().IsClosed());
         user.Click(IDOK);
     });
-    EXPECT_EQ(RunReport(nullptr), IDOK);
-    FreeTaskTable();
+    EXPECT_EQ(RunReport(nullptr, Session), IDOK);
+    FreeTaskTable(TaskTable);
     EXPECT_EQ(heldPrinter, (std::vector<bool>{false, true}));
     ASSERT_EQ(Backend.PrintDlgCalls().size(), 2u);
     EXPECT_NE(Backend.PrintDlgCalls()[0] & PD_PRINTSETUP, 0u);
@@ -140,7 +142,7 @@ TEST_F(ReportPrintTest, TheReportDialogsButtonsPrintItsOwnLines) {
 TEST_F(ReportPrintTest, CancellingThePrintDialogPrintsNothing) {
     Fill({"Hourvane Report"});
     Backend.OnPrintDlg([](TPrintDlg&) { return false; });
-    PrintReport(*Dialog, Setup);
+    PrintReport(*Dialog, Setup, Session);
     EXPECT_TRUE(Printer().Calls.empty());
     EXPECT_TRUE(Backend.Boxes().empty());
 }
@@ -179,7 +181,7 @@ TEST_F(ReportPrintTest, RowsGoDownThePageAndContinueOnTheNextAtTheSameTop) {
         Printer().Metrics.tmHeight = c.Height;
         Printer().Metrics.tmMaxCharWidth = c.LogPixelsY / 10;  // wide enough at any size
         Printer().HorzRes = 8 * c.LogPixelsY;
-        PrintReport(*Dialog, Setup);
+        PrintReport(*Dialog, Setup, Session);
 
         std::vector<std::size_t> perPage;
         std::size_t printed = 0;
@@ -243,7 +245,7 @@ TEST_F(ReportPrintTest, APageTooNarrowForSeventyTwoColumnsShortensTheLongRows) {
         if (c.Narrow) {
             Backend.AnswerBox(IDOK);
         }
-        PrintReport(*Dialog, Setup);
+        PrintReport(*Dialog, Setup, Session);
         ASSERT_EQ(Printer().Pages.size(), 1u);
         const std::vector<std::string>& page = Printer().Pages[0];
         if (!c.Narrow) {
@@ -368,7 +370,7 @@ TEST_F(ReportPrintTest, TheLogPrintsAsASecondDocumentInPiecesOfSeventyNineCharac
         Backend.AnswerBox(IDYES);
         Backend.AnswerBox(IDNO);
         const std::size_t boxesBefore = Backend.Boxes().size();
-        PrintReport(*Dialog, Setup);
+        PrintReport(*Dialog, Setup, Session);
         ASSERT_EQ(Printer().StartDocs, 2);
         ASSERT_EQ(Printer().Pages.size(), 2u);
         EXPECT_EQ(Printer().Pages[1], c.Printed);
@@ -404,7 +406,7 @@ TEST_F(ReportPrintTest, TheLogIsNeverNarrowedAndBreaksPagesAsTheReportDoes) {
     Backend.AnswerBox(IDOK);
     Backend.AnswerBox(IDYES);
     Backend.AnswerBox(IDNO);
-    PrintReport(*Dialog, Setup);
+    PrintReport(*Dialog, Setup, Session);
     EXPECT_EQ(Printer().Pages,
               (std::vector<std::vector<std::string>>{
                   {"Hourvane Report", "Task Name" + std::string(16, ' ') + "Type    Time"},
@@ -460,7 +462,7 @@ TEST_F(ReportPrintTest, TheLogIsOfferedWhenItHoldsSomethingAndErasedOnlyOnYes) {
             Backend.AnswerBox(answer);
         }
         const std::size_t boxesBefore = Backend.Boxes().size();
-        PrintReport(*Dialog, Setup);
+        PrintReport(*Dialog, Setup, Session);
         std::vector<std::string> boxes;
         for (std::size_t i = boxesBefore; i < Backend.Boxes().size(); ++i) {
             boxes.push_back(Backend.Boxes()[i].Text);
@@ -479,9 +481,9 @@ TEST_F(ReportPrintTest, AnErasedLogIsTheSameFileAndTheNextAppendExtendsIt) {
     ASSERT_EQ(::symlink("hourvane.log", Dir.File("linked.log").c_str()), 0);
     Backend.AnswerBox(IDYES);
     Backend.AnswerBox(IDYES);
-    PrintReport(*Dialog, Setup);
+    PrintReport(*Dialog, Setup, Session);
     EXPECT_EQ(Dir.Read("hourvane.log"), "");
-    AppendLogLine(*Dialog, "    Time actually worked on above:45 minutes");
+    EXPECT_TRUE(AppendLogLine(Session, "    Time actually worked on above:45 minutes").Written());
     EXPECT_EQ(Dir.Read("linked.log"), "    Time actually worked on above:45 minutes\r\n")
         << "emptied in place: a link to it still names it";
 }
@@ -508,7 +510,7 @@ TEST_F(ReportPrintTest, AFailedEraseSaysWhichStepFailed) {
         Backend.AnswerBox(IDOK);
         ArmFileFailure(c.Call, c.Nth, EIO);
         const std::size_t boxesBefore = Backend.Boxes().size();
-        PrintReport(*Dialog, Setup);
+        PrintReport(*Dialog, Setup, Session);
         DisarmFileFailures();
         ASSERT_EQ(Backend.Boxes().size(), boxesBefore + 3);
         const TRecordedBox& box = Backend.Boxes().back();
@@ -672,7 +674,7 @@ TEST_F(ReportPrintTest, EveryPrinterFailureShowsItsMessageAtItsStep) {
             }
         }
         const std::size_t boxesBefore = Backend.Boxes().size();
-        PrintReport(*Dialog, Setup);
+        PrintReport(*Dialog, Setup, Session);
         std::vector<std::string> boxes;
         for (std::size_t i = boxesBefore; i < Backend.Boxes().size(); ++i) {
             const TRecordedBox& box = Backend.Boxes()[i];

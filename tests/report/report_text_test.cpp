@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ledger/activity_log.h"
-#include "ledger/run_credit.h"
+#include "ledger/run.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
@@ -148,29 +148,22 @@ TEST(NameRecord, TheListTheReportAndTheLogReadTheSameBytes) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const TTempDir dir;
-        ProgramDirectory = dir.Path() + "/";
-        RunCredit.TakeReading(Date1997, Time1997);
+        TRun run;
+        TTaskTable& TaskTable = run.TaskTable;
+        run.ProgramDirectory = dir.Path() + "/";
+        run.RunCredit.TakeReading(Date1997, Time1997);
         TaskTable = MakeTable({{"", 1, 60}});
         std::memcpy(TaskTable.Names[0].Text, c.Bytes.data(), c.Bytes.size());
 
         EXPECT_EQ(NameText(TaskTable.Names[0]), record);
         EXPECT_EQ(DisplayName(TaskTable.Names[0]), line1 + " - " + record.substr(TaskLine1Width));
-        const std::vector<std::string> lines = BuildReportLines(TaskTable, NowDate, NowTime);
+        const std::vector<std::string> lines =
+            BuildReportLines(TaskTable, run.RunCredit.Date(), run.RunCredit.Time());
         ASSERT_GT(lines.size(), 6u);
         EXPECT_EQ(lines[6], record + "  1     1:00");
-        ASSERT_EQ(WriteTaskChange(1), TFileResult::Ok);
+        ASSERT_TRUE(LogTaskChange(run, 1).Written());
         EXPECT_EQ(dir.Read("hourvane.log"), "05.11.1997 14:07:33 " + record + "\r\n");
-        TaskTable = TTaskTable{};
-        ProgramDirectory.clear();
     }
-}
-
-TEST(ReportText, LeavesTheClockTextsAsItFoundThem) {
-    std::strcpy(WeekdayText, "Monday");
-    std::strcpy(ClockText, "9:00:00A");
-    BuildReportLines(MakeTable({{"Budget", 1, 60}}), Date1997, Time1997);
-    EXPECT_STREQ(WeekdayText, "Monday");
-    EXPECT_STREQ(ClockText, "9:00:00A");
 }
 
 struct TCountCase {

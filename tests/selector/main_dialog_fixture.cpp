@@ -20,21 +20,23 @@ namespace {
 // has an empty one.
 class TProgram : public TApplication {
   public:
+    explicit TProgram(TRun& run) : Session(run) {}
     void InitMainWindow() override {
-        Dialog = std::make_unique<TMainDialog>(nullptr, MainTemplate);
+        Dialog = std::make_unique<TMainDialog>(nullptr, MainTemplate, Session);
         Frame = std::make_unique<TFrameWindow>(nullptr, "Hourvane", Dialog.get());
         SetMainWindow(Frame.get());
     }
 
+    TRun& Session;
     std::unique_ptr<TMainDialog> Dialog;
     std::unique_ptr<TFrameWindow> Frame;
 };
 
-// Whatever an earlier run of the same process left in the program-wide state.
-void ForgetEarlierRuns() {
-    FreeTaskTable();
-    ProgramDirectory.clear();
-    RunCredit = TRunCredit{};
+// Whatever an earlier run in the same fixture left in its run.
+void ForgetEarlierRuns(TRun& run) {
+    FreeTaskTable(run.TaskTable);
+    run.ProgramDirectory.clear();
+    run.RunCredit.Begin(TStamp{});
 }
 
 }  // namespace
@@ -42,18 +44,15 @@ void ForgetEarlierRuns() {
 TProgramRun::TProgramRun() {
     ConnectProgram(Dir.Path());
     Clock.Directory = Dir.Path();
-    ForgetEarlierRuns();
 }
 
 TProgramRun::TProgramRun(const std::string& folder) : Dir(folder) {
     ConnectProgram(Dir.Path());
     Clock.Directory = Dir.Path();
-    ForgetEarlierRuns();
 }
 
 TProgramRun::~TProgramRun() {
     DisarmFileFailures();
-    ForgetEarlierRuns();
 }
 
 void TProgramRun::Run(TSteps mainSteps) {
@@ -61,18 +60,20 @@ void TProgramRun::Run(TSteps mainSteps) {
         Backend.OnDialog(MainTemplate, std::move(mainSteps));
     }
     // Each start is a new process: nothing of an earlier run may carry over.
-    ForgetEarlierRuns();
+    ForgetEarlierRuns(Session);
+    Session.ProgramDirectory = FolderWithSlash(Clock.Directory);
     {
-        TProgram program;
+        TProgram program(Session);
         EXPECT_EQ(program.Run(), 0);
         EXPECT_TRUE(program.Dialog->IsClosed()) << "the main dialog outlived the run";
         EXPECT_TRUE(program.Frame->IsClosed()) << "the frame outlived its client";
         // A run ended from outside frees the table only with the dialog.
         if (!RunHasEnded()) {
-            EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the run ended without freeing the task table";
+            EXPECT_EQ(Session.TaskTable.TaskCapacity, 0)
+                << "the run ended without freeing the task table";
         }
     }
-    EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the table outlived the main dialog";
+    EXPECT_EQ(Session.TaskTable.TaskCapacity, 0) << "the table outlived the main dialog";
 }
 
 void EditChoice(TProgramRun& run, TUser& u, char letter) {

@@ -38,6 +38,8 @@ class TProgramRun {
     TTempDir Dir;
     TFakeDosServices Clock;
     TScriptedBackend Backend;
+    // The run the program works on, in the folder the clock reports as current at its start.
+    TRun Session;
 };
 
 // The Edit command as the user gives it: a click on Edit, then the query's answer by its

@@ -252,10 +252,10 @@ TEST(SelectorStart, ARefreshAfterTheStartCreditsNothingAndAsksNothing) {
     run.Clock.Set(1997, 11, 5, 17, 30, 0);
     run.Backend.AnswerBox(IDYES);
     run.Run([](TUser& u) {
-        EXPECT_EQ(TaskTable.TaskMinutes[0], 630);
+        EXPECT_EQ(MainOf(u).Run.TaskTable.TaskMinutes[0], 630);
         MainOf(u).UpdateDisplay();
         MainOf(u).UpdateDisplay();
-        EXPECT_EQ(TaskTable.TaskMinutes[0], 630);
+        EXPECT_EQ(MainOf(u).Run.TaskTable.TaskMinutes[0], 630);
         EXPECT_EQ(u.Text(MainAccessTimeText), "8:30");
         u.Click(MainShutDownButton);
     });
@@ -274,7 +274,7 @@ TEST(SelectorStart, AStampFromAnEarlierDayIsAlignedOnlyOnce) {
         EXPECT_EQ(u.Text(MainAccessTimeText), "1:15");
         MainOf(u).UpdateDisplay();
         EXPECT_EQ(u.Text(MainAccessTimeText), "1:15");
-        EXPECT_EQ(TaskTable.TaskMinutes[0], 195);
+        EXPECT_EQ(MainOf(u).Run.TaskTable.TaskMinutes[0], 195);
         u.Enter();
     });
     EXPECT_EQ(run.Tasks(), ThreeTasks(false, 120, 30, 0));

@@ -33,17 +33,16 @@ struct TWindowless {
 
 // One start of the program from a script in the run's folder, as a fresh process has it.
 TWindowless RunScript(TProgramRun& run, TWindowlessCommand command, std::string_view name = "") {
-    FreeTaskTable();
-    ProgramDirectory.clear();
-    RunCredit = TRunCredit{};
+    TRun session;
+    session.ProgramDirectory = FolderWithSlash(run.Clock.Directory);
     run.Backend.AnswerOkBoxes();
     const std::size_t boxesBefore = run.Backend.Boxes().size();
     TWindowless result;
     {
         TWindow owner(nullptr);
-        result.Status = RunWithoutWindow(command, name, owner, result.Output);
+        result.Status = RunWithoutWindow(session, command, name, owner, result.Output);
     }
-    EXPECT_EQ(TaskTable.TaskCapacity, 0) << "the run ended without freeing the task table";
+    EXPECT_EQ(session.TaskTable.TaskCapacity, 0) << "the run ended without freeing the task table";
     const std::vector<std::string> texts = run.Backend.BoxTexts();
     result.Boxes.assign(texts.begin() + static_cast<std::ptrdiff_t>(boxesBefore), texts.end());
     return result;
