@@ -246,7 +246,8 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
         // bytes are read everywhere else. The last character read is the line end; a longer
         // line keeps the first 62 bytes of its name and the rest of it is dropped.
         std::string_view line = reader.ReadLine(std::string_view::npos);
-        const std::string_view wholeLine = line.substr(0, line.size() - (line.ends_with('\n') ? 1 : 0));
+        const std::string_view wholeLine =
+            line.substr(0, line.size() - (line.ends_with('\n') ? 1 : 0));
         if (!line.empty()) {
             SetTaskName(table.Names[task],
                         CutText(wholeLine, std::min(line.size() - 1, NameLineLimit - 1)));
