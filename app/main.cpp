@@ -17,6 +17,7 @@
 #include "app/run_folder.h"
 #include "ledger/run.h"
 #include "resources/module.h"
+#include "resources/strings.h"
 #include "selector/windowless_run.h"
 #include "shell/files/file_store.h"
 #include "shell/host/application.h"
@@ -29,8 +30,6 @@
 #include "shell/terminal/terminal_backend.h"
 
 namespace {
-constexpr const char* NoDataFolder = "Hourvane can't use its data folder.\r";
-
 // The exit status of printing `text`: a full disk or a closed pipe is no success.
 int Printed(const std::string& text) {
     std::fputs(text.c_str(), stdout);
@@ -64,7 +63,8 @@ int RunInFolder(const std::string& folderFailure, TFolderUse use, TSystemDosServ
         if (use == TFolderUse::Window) {
             std::fprintf(stderr, "hourvane: can't use the data folder %s\n", folderFailure.c_str());
         }
-        DialogBackend().ShowMessageBox(nullptr, NoDataFolder + folderFailure, "",
+        SetResourceModule(&ProgramModule());  // the box's text, before any folder is used
+        DialogBackend().ShowMessageBox(nullptr, FindString(NoDataFolderString) + folderFailure, "",
                                        MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }

@@ -2,18 +2,9 @@
 
 #include "ledger/clock.h"
 #include "ledger/run.h"
+#include "resources/strings.h"
 #include "shell/files/file_paths.h"
-
-namespace {
-constexpr const char* AlreadyRunning =
-    "Hourvane is already running in this directory.\rFinish that copy first.";
-constexpr const char* RunningForOtherUser =
-    "Hourvane is already running in this directory for another user.\r"
-    "Try again when that copy has finished.";
-constexpr const char* LockInTheWay =
-    "Hourvane can't lock this directory.\r"
-    "Its .hourvane-lock is another user's, or no file: remove it, or ask its owner to.";
-}  // namespace
+#include "shell/host/resource_module.h"
 
 void HoldWorkingFolder(TRun& run, const std::string& directory) {
     run.HoldFolder(directory);
@@ -26,11 +17,11 @@ std::string TakeFolderLock() {
 std::string LockRefusalText(TLockResult result) {
     switch (result) {
         case TLockResult::HeldByUser:
-            return AlreadyRunning;
+            return FindString(AlreadyRunningString);
         case TLockResult::HeldByOtherUser:
-            return RunningForOtherUser;
+            return FindString(RunningForOtherUserString);
         case TLockResult::Blocked:
-            return LockInTheWay;
+            return FindString(LockInTheWayString);
         case TLockResult::Acquired:
         case TLockResult::Unavailable:
             break;

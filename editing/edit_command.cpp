@@ -3,19 +3,14 @@
 #include "editing/q3_dialog.h"
 #include "editing/task_edit_dialog.h"
 #include "ledger/task_table.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
+#include "shell/host/resource_module.h"
 #include "shell/host/window.h"
 
-namespace {
-
-constexpr const char* EditCaption = "Hourvane Task Edit";
-constexpr const char* BufferFull = "Task Buffer Full.  Exit and try again.";
-
-}  // namespace
-
 TEditChoice AskEditChoice(TWindow& parent) {
-    TQ3Dialog query(&parent, Query3Template, EditCaption, "Edit Task", "&Add", "&Remove",
-                    "&Modify");
+    TQ3Dialog query(&parent, Query3Template, FindString(TaskEditCaptionString), "Edit Task", "&Add",
+                    "&Remove", "&Modify");
     switch (query.Execute()) {
         case Query3First:
             return TEditChoice::Add;
@@ -30,7 +25,7 @@ TEditChoice AskEditChoice(TWindow& parent) {
 
 TAddResult AddTaskWithEditor(TWindow& parent, TTaskTable& table) {
     if (!AddTask(table)) {
-        parent.MessageBox(BufferFull, EditCaption, MB_OK);
+        parent.MessageBox(FindString(BufferFullString), FindString(TaskEditCaptionString), MB_OK);
         return TAddResult::Refused;
     }
     TTaskEditDialog editor(&parent, TaskEditTemplate, NewTaskName(table), NewTaskWorkType(table),

@@ -4,16 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "shell/base/misuse.h"
 #include "shell/base/text_bytes.h"
+#include "shell/host/resource_module.h"
 
 namespace {
-
-constexpr const char* WorkTypeReset = "Work type reset to %d";
-constexpr const char* WorkTypeResetCaption = "Work type bound reset";
-constexpr const char* LineTooLong = "Line %d of this name is too long: shorten it to %d bytes.";
-constexpr const char* TaskEditCaption = "Hourvane Task Edit";
 
 // One line as OK stores it: `bytes`, and whether it must stay within its limit (a line the
 // user changed, or one re-encoded) or is kept as the record held it.
@@ -141,8 +138,8 @@ void TTaskEditDialog::CmOk() {
     int tooLong = 0, limit = 0;
     if (!ComposeRecord(record, tooLong, limit)) {
         char message[80];
-        std::snprintf(message, sizeof message, LineTooLong, tooLong, limit);
-        MessageBox(message, TaskEditCaption, MB_OK | MB_ICONEXCLAMATION);
+        std::snprintf(message, sizeof message, FindString(LineTooLongString), tooLong, limit);
+        MessageBox(message, FindString(TaskEditCaptionString), MB_OK | MB_ICONEXCLAMATION);
         const int line = tooLong == 1 ? TaskEditLine1Edit : TaskEditLine2Edit;
         SetFocus(line);
         SendDlgItemMessage(line, EM_SETSEL, 0, -1);
@@ -152,8 +149,8 @@ void TTaskEditDialog::CmOk() {
     WorkTypeRef = ClampWorkType(typed);
     if (WorkTypeRef != typed) {
         char message[48];
-        std::snprintf(message, sizeof message, WorkTypeReset, WorkTypeRef);
-        MessageBox(message, WorkTypeResetCaption, MB_OK);
+        std::snprintf(message, sizeof message, FindString(WorkTypeResetString), WorkTypeRef);
+        MessageBox(message, FindString(WorkTypeResetCaptionString), MB_OK);
     }
     // The task table's rule drops what a field should never hold (control characters).
     SetTaskName(TaskNameRef, record);

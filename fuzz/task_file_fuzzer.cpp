@@ -12,6 +12,7 @@
 
 #include "fuzz/fuzz_folder.h"
 #include "ledger/run.h"
+#include "resources/module.h"
 #include "shell/system/dos_services.h"
 
 namespace {
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TFolderServices services(folder);
     static const std::string file = folder + "/hourvane.tsk";
     SetDosServices(&services);
+    SetResourceModule(&ProgramModule());  // the refusals' texts
     Run.ProgramDirectory = folder + "/";
 
     fuzz_folder::WriteFile(file, data, size);

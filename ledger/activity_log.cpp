@@ -5,13 +5,13 @@
 
 #include "ledger/file_messages.h"
 #include "ledger/run.h"
+#include "resources/strings.h"
 #include "shell/base/misuse.h"
 #include "shell/files/file_store.h"
 
 namespace {
-constexpr TFileMessages LogMessages = {"Error:  Can't open HOURVANE.LOG for output",
-                                       "Error: Couldn't write to HOURVANE.LOG correctly",
-                                       "Error: HOURVANE.LOG didn't close correctly"};
+constexpr TFileMessages LogMessages = {LogCantOpenString, LogCouldntWriteString,
+                                       LogDidntCloseString};
 
 TFileResult AppendText(const TRun& run, std::string_view text) {
     // Built whole so that the file layer can append it with one write: another copy of the

@@ -10,6 +10,7 @@
 #include "ledger/file_messages.h"
 #include "ledger/run.h"
 #include "ledger/text_mode.h"
+#include "resources/strings.h"
 #include "shell/files/file_store.h"
 
 // The records are the ones the DOS calls filled field by field; other modules rely on it.
@@ -193,9 +194,8 @@ TStamp ParseStamp(std::string_view bytes, int taskCount) {
 }
 
 namespace {
-constexpr TFileMessages StampFileMessages = {"Error: Can't open HOURVANE.PRV for output",
-                                             "Error: Couldn't write to HOURVANE.PRV correctly",
-                                             "Error: HOURVANE.PRV didn't close correctly"};
+constexpr TFileMessages StampFileMessages = {StampFileCantOpenString, StampFileCouldntWriteString,
+                                             StampFileDidntCloseString};
 }  // namespace
 
 TStamp LoadStampFile(const TRun& run, int taskCount) {

@@ -6,14 +6,15 @@
 
 #include "shell/files/file_store.h"
 
+// IDs of the program's string table (resources/strings.h).
 struct TFileMessages {
-    const char* CantOpen;
-    const char* CouldntWrite;
-    const char* DidntClose;
-    const char* Caption = nullptr;  // nullptr: the application's name
+    unsigned CantOpen;
+    unsigned CouldntWrite;
+    unsigned DidntClose;
+    unsigned Caption = 0;  // 0: the application's name
     // The rename over the old file was refused (another user's file in a sticky folder, say):
-    // nothing was written. nullptr: CouldntWrite.
-    const char* CantReplace = nullptr;
+    // nothing was written. 0: CouldntWrite.
+    unsigned CantReplace = 0;
 };
 
 struct TFileOutcome {

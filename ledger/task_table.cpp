@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -13,10 +14,12 @@
 #include "ledger/file_messages.h"
 #include "ledger/run.h"
 #include "ledger/text_mode.h"
+#include "resources/strings.h"
 #include "shell/base/collation.h"
 #include "shell/base/misuse.h"
 #include "shell/base/text_bytes.h"
 #include "shell/files/file_store.h"
+#include "shell/host/resource_module.h"
 
 namespace {
 
@@ -25,14 +28,14 @@ constexpr std::size_t HeaderNumberWidth = 40;
 // Characters kept of a name line, line end included.
 constexpr std::size_t NameLineLimit = MaxTaskNameLength + 1;
 
-const std::string TooManyTasks =
-    "Error: HOURVANE.TSK holds more than " + std::to_string(MaxTasksInFile) + " tasks";
-constexpr const char* NoRoomForTasks = "Error: Not enough memory for the tasks of HOURVANE.TSK";
-constexpr const char* CannotRead = "Error: Can't read HOURVANE.TSK";
-constexpr const char* NotATaskFile = "Error: HOURVANE.TSK is not a task file";
-constexpr TFileMessages TaskFileMessages = {"Error: Can't open HOURVANE.TSK for output",
-                                            "Error: Couldn't write to HOURVANE.TSK correctly",
-                                            "Error: HOURVANE.TSK didn't close correctly"};
+// The refusal of a file that holds more tasks than any file may, the limit in its text.
+std::string TooManyTasks() {
+    char text[80];
+    std::snprintf(text, sizeof text, FindString(TooManyTasksString), MaxTasksInFile);
+    return text;
+}
+constexpr TFileMessages TaskFileMessages = {TaskFileCantOpenString, TaskFileCouldntWriteString,
+                                            TaskFileDidntCloseString};
 
 // The task file as a text-mode stream shows it: carriage returns dropped, nothing from the
 // first Ctrl-Z on.
@@ -196,7 +199,7 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
 
     std::string bytes;
     if (ReadDataFile(run.ProgramDirectory + TaskFileName, bytes) == TReadResult::Unreadable) {
-        return Refuse(table, message, CannotRead);
+        return Refuse(table, message, FindString(CannotReadString));
     }
     TTextReader reader(std::move(bytes));
 
@@ -210,12 +213,12 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
     }
     const std::optional<double> scanned = ScanHeaderNumber(header);
     if (!scanned && !IsBlank(header)) {
-        return Refuse(table, message, NotATaskFile);
+        return Refuse(table, message, FindString(NotATaskFileString));
     }
     const double number = scanned.value_or(0.0);
     if (std::fabs(number) > 1e6) {
         return Refuse(table, message,
-                      TooManyTasks.c_str());  // far outside, before it meets a float
+                      TooManyTasks().c_str());  // far outside, before it meets a float
     }
     float headerNumber = static_cast<float>(number);
     uint8_t logging = 0;
@@ -225,7 +228,7 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
     }
     const int count = static_cast<int>(headerNumber);
     if (count > MaxTasksInFile) {
-        return Refuse(table, message, TooManyTasks.c_str());
+        return Refuse(table, message, TooManyTasks().c_str());
     }
 
     const int capacity = count + SpareTaskSlots;
@@ -234,7 +237,7 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
         table.WorkType.assign(capacity, 0);
         table.TaskMinutes.assign(capacity, 0);
     } catch (const std::bad_alloc&) {
-        return Refuse(table, message, NoRoomForTasks);
+        return Refuse(table, message, FindString(NoRoomForTasksString));
     }
     table.TaskCount = static_cast<int16_t>(count);
     table.TaskCapacity = static_cast<int16_t>(capacity);

@@ -9,6 +9,7 @@
 #include "report/report_print.h"
 #include "report/report_text.h"
 #include "resources/module.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "shell/base/text_bytes.h"
 #include "shell/files/file_store.h"
@@ -20,17 +21,9 @@ namespace {
 constexpr const char* ProposedFileName = "hourvane.txt";
 constexpr const char* DefaultExtension = "txt";
 
-constexpr const char* NoFilterString = "Can't read filter string from resource!";
-constexpr const char* OverwriteQuestion = "Do you want to overwrite the output file?";
-constexpr const char* OverwriteCaption = "File Exists";
-constexpr TFileMessages OutputFileMessages{
-    "Error opening output file", "Error writing to output file", "Error closing output file.",
-    ReportCaption, "Error replacing output file"};
-
-constexpr const char* EraseQuestion = "Erase ALL TASKS?";
-constexpr const char* EraseCaption = "Hourvane Clear All";
-constexpr const char* ZeroQuestion = "Zero all times?";
-constexpr const char* ZeroCaption = "Hourvane Zero Times";
+constexpr TFileMessages OutputFileMessages{OutputCantOpenString, OutputCouldntWriteString,
+                                           OutputDidntCloseString, ReportCaptionString,
+                                           OutputCantReplaceString};
 
 constexpr unsigned QuestionNoDefault = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 constexpr unsigned WarningNoDefault = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
@@ -102,7 +95,7 @@ void TReportDialog::CmPrinterSetup() {
 void TReportDialog::CmSaveAs() {
     char filter[SaveAsBufferSize] = {};
     if (!LoadFilterList(filter)) {
-        MessageBox(NoFilterString);
+        MessageBox(FindString(NoFilterString));
         return;
     }
     char file[SaveAsBufferSize] = {};
@@ -114,7 +107,8 @@ void TReportDialog::CmSaveAs() {
     // pipe to find out would wait for a writer.
     const std::string path = file;
     if (FileExists(path) &&
-        MessageBox(OverwriteQuestion, OverwriteCaption, QuestionNoDefault) != IDYES) {
+        MessageBox(FindString(OverwriteQuestionString), FindString(OverwriteCaptionString),
+                   QuestionNoDefault) != IDYES) {
         return;
     }
     // The file is replaced whole, so a failed write leaves the earlier file (or none) rather
@@ -141,7 +135,8 @@ bool TReportDialog::ChooseOutputFile(const char* filter, char* file, char* fileT
 }
 
 void TReportDialog::CmEraseAllTasks() {
-    if (MessageBox(EraseQuestion, EraseCaption, WarningNoDefault) != IDYES) {
+    if (MessageBox(FindString(EraseQuestionString), FindString(EraseCaptionString),
+                   WarningNoDefault) != IDYES) {
         return;
     }
     if (EraseAllTasks(Run.TaskTable)) {
@@ -151,7 +146,8 @@ void TReportDialog::CmEraseAllTasks() {
 }
 
 void TReportDialog::CmZeroTimes() {
-    if (MessageBox(ZeroQuestion, ZeroCaption, WarningNoDefault) != IDYES) {
+    if (MessageBox(FindString(ZeroQuestionString), FindString(ZeroCaptionString),
+                   WarningNoDefault) != IDYES) {
         return;
     }
     ZeroAllMinutes(Run.TaskTable);

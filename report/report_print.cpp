@@ -8,11 +8,13 @@
 #include "ledger/task_table.h"
 #include "ledger/text_mode.h"
 #include "report/report_text.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "shell/base/text_bytes.h"
 #include "shell/files/file_store.h"
 #include "shell/host/application.h"
 #include "shell/host/platform_constants.h"
+#include "shell/host/resource_module.h"
 #include "shell/host/window.h"
 
 namespace {
@@ -20,21 +22,7 @@ namespace {
 constexpr const char* DocumentName = "Hourvane Report";
 // The log printed to a PDF file gets a file of its own beside the report's.
 constexpr const char* LogPdfName = "hourvane-log.pdf";
-constexpr const char* PrintoutCaption = "Hourvane Printout";
 constexpr const char* ProposedPdfName = "hourvane-report.pdf";
-
-constexpr const char* NoTextMetrics = "Couldn't read text metrics for this printer";
-constexpr const char* NarrowModeEngaged = "Printer not wide enough - narrow mode engaged.";
-constexpr const char* CantStartDocument = "Error starting printed document";
-constexpr const char* CantStartPage = "Error starting page in printed document";
-constexpr const char* CantEndPage = "Error ending page in printed document";
-constexpr const char* CantEndDocument = "Error ending printed document";
-constexpr const char* PrintLogQuestion = "Do you want to print the log file?";
-constexpr const char* EraseLogQuestion = "Do you want to erase the log file?";
-constexpr const char* CantEraseLog = "Error erasing log file.";
-constexpr const char* CantCloseErasedLog = "Error closing erased log file.";
-constexpr const char* LogHasSecondName =
-    "HOURVANE.LOG has a second name in a folder others may write.\rIt is not printed.";
 
 constexpr unsigned PrintSetupFlags =
     PD_RETURNDC | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
@@ -81,7 +69,7 @@ class TPrintedDocument {
             return false;
         }
         if (Dc.StartDoc({DocumentName, nullptr, pdfFileName}) <= 0) {
-            Fail(CantStartDocument);
+            Fail(FindString(CantStartDocumentString));
             return false;
         }
         return true;
@@ -89,7 +77,7 @@ class TPrintedDocument {
 
     bool StartFirstPage() {
         if (Dc.StartPage() <= 0) {
-            Fail(CantStartPage);
+            Fail(FindString(CantStartPageString));
             return false;
         }
         return true;
@@ -104,12 +92,12 @@ class TPrintedDocument {
         }
         Y = Layout.Top;
         if (Dc.EndPage() <= 0) {
-            Fail(CantEndPage);
+            Fail(FindString(CantEndPageString));
             return false;
         }
         Drawn = false;
         if (Dc.StartPage() <= 0) {
-            Fail(CantStartPage);
+            Fail(FindString(CantStartPageString));
             return false;
         }
         return true;
@@ -126,13 +114,13 @@ class TPrintedDocument {
     // A page that failed to end is tried once more here.
     void EndPage() {
         if (Dc.EndPage() <= 0) {
-            Fail(CantEndPage);
+            Fail(FindString(CantEndPageString));
         }
     }
 
     void EndDocument() {
         if (Dc.EndDoc() <= 0) {
-            Fail(CantEndDocument);
+            Fail(FindString(CantEndDocumentString));
         }
     }
 
@@ -190,10 +178,10 @@ void EraseLog(TWindow& owner, const std::string& path) {
         case TFileResult::Ok:
             return;
         case TFileResult::CloseFailed:
-            owner.MessageBox(CantCloseErasedLog, ReportCaption);
+            owner.MessageBox(FindString(CantCloseErasedLogString), FindString(ReportCaptionString));
             return;
         default:
-            owner.MessageBox(CantEraseLog, ReportCaption);
+            owner.MessageBox(FindString(CantEraseLogString), FindString(ReportCaptionString));
             return;
     }
 }
@@ -208,7 +196,7 @@ void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, const TRu
             break;
         case TShownRead::SecondName:
             // Its text could be another file's that the document would hand on.
-            owner.MessageBox(LogHasSecondName, ReportCaption);
+            owner.MessageBox(FindString(LogHasSecondNameString), FindString(ReportCaptionString));
             return;
         case TShownRead::Missing:
         case TShownRead::Unreadable:
@@ -218,7 +206,8 @@ void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, const TRu
     if (printout.Pieces.empty()) {
         return;
     }
-    if (owner.MessageBox(PrintLogQuestion, ReportCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (owner.MessageBox(FindString(PrintLogQuestionString), FindString(ReportCaptionString),
+                         MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
     // Erasing takes the whole file: lines after a Ctrl-Z, which no reader sees, would go
@@ -226,7 +215,7 @@ void OfferLog(TWindow& owner, TPrintDC& dc, const TPageLayout& layout, const TRu
     if (!PrintLog(owner, dc, layout, printout.Pieces) || !printout.Whole) {
         return;
     }
-    if (owner.MessageBox(EraseLogQuestion, ReportCaption,
+    if (owner.MessageBox(FindString(EraseLogQuestionString), FindString(ReportCaptionString),
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
         EraseLog(owner, path);
     }
@@ -243,12 +232,13 @@ void ReleasePrinter(TPrintDlg& setup) {
 void PrintOnChosenPrinter(TWindow& reportDialog, TPrintDC& dc, const TRun& run) {
     TTextMetric metrics;
     if (!dc.GetTextMetrics(metrics)) {
-        reportDialog.MessageBox(NoTextMetrics);
+        reportDialog.MessageBox(FindString(NoTextMetricsString));
         return;
     }
     const bool narrow = IsNarrowPage(metrics, dc);
     if (narrow) {
-        reportDialog.MessageBox(NarrowModeEngaged, PrintoutCaption);
+        reportDialog.MessageBox(FindString(NarrowModeEngagedString),
+                                FindString(PrintoutCaptionString));
     }
     const TPageLayout layout = LayoutOf(metrics, dc);
 
@@ -333,7 +323,7 @@ void PrintReport(TWindow& reportDialog, TPrintDlg& setup, const TRun& run) {
     if (setup.DC) {
         PrintOnChosenPrinter(reportDialog, *setup.DC, run);
     } else {
-        reportDialog.MessageBox(NoTextMetrics);
+        reportDialog.MessageBox(FindString(NoTextMetricsString));
     }
     ReleasePrinter(setup);
 }

@@ -14,7 +14,6 @@ class TRun;
 class TWindow;
 
 // The caption of the report dialog's boxes, its saving's and its printing's alike.
-constexpr const char* ReportCaption = "Hourvane Report";
 
 // Prepares the record of a report dialog: owned by `owner`, a device context returned, no page
 // range, copies left to the printer, no print-to-file choice, no printer chosen yet. A PDF

@@ -6,13 +6,11 @@
 
 #include <span>
 
+#include "resources/strings.h"
 #include "resources/version.h"
 #include "shell/host/resource_module.h"
 
 constexpr const char* ModuleName = "HOURVANE";
-
-// The Save As filter list, description and pattern pairs each ended by its last character.
-constexpr unsigned SaveAsFilterString = 120;
 
 // "A", a computer screen showing a clock, is the frame's icon; "B", four clock faces each
 // followed by a bar of time, is kept in the module but used by nothing.

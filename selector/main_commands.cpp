@@ -7,13 +7,13 @@
 #include "ledger/activity_log.h"
 #include "ledger/task_table.h"
 #include "report/report_dialog.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "selector/main_dialog.h"
+#include "shell/host/resource_module.h"
 
 namespace {
 
-constexpr const char* ChangeSystemTime = "Do you want to change the system time?";
-constexpr const char* TimeEditCaption = "Hourvane Time/Date Edit";
 constexpr const char* SelectToRemove = "Select the task to remove";
 constexpr const char* SelectToModify = "Select the task to modify";
 
@@ -50,7 +50,8 @@ void TMainDialog::CmCurrentTime() {
         ShowFileOutcome(
             *this, AppendLogLine(Run, ClockResetLine(Run.RunCredit.Date(), Run.RunCredit.Time())));
     }
-    if (MessageBox(ChangeSystemTime, TimeEditCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (MessageBox(FindString(ChangeSystemTimeString), FindString(TimeEditCaptionString),
+                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
         SetClockFromReading();
     }
     Run.RunCredit.TakeBack();

@@ -5,17 +5,17 @@
 #include "ledger/activity_log.h"
 #include "ledger/clock.h"
 #include "ledger/task_table.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "selector/task_choice.h"
 #include "shell/base/text_bytes.h"
+#include "shell/host/resource_module.h"
 
 namespace {
 
 constexpr const char* WelcomeTitle = "Welcome To Hourvane.  Select Your Task";
 constexpr const char* EmptyListHint = "No tasks yet: choose Edit, then Add.";
 constexpr const char* CurrentTaskTitle = "Current Task=";
-constexpr const char* ReallyThatLong = "?  Did you REALLY work that long?";
-constexpr const char* ReallyCaption = "Hourvane";
 constexpr const char* CloseWithoutTask = "Close Without Activating Any Task";
 
 }  // namespace
@@ -157,8 +157,8 @@ void TMainDialog::ShowNoCurrentTask() {
 
 // True when the user said No and the work time query replaced the minutes.
 bool TMainDialog::ConfirmLongElapsedTime(const std::string& title) {
-    const int answer =
-        MessageBox(title + ReallyThatLong, ReallyCaption, MB_YESNO | MB_ICONQUESTION);
+    const int answer = MessageBox(title + FindString(ReallyThatLongString),
+                                  FindString(ReallyCaptionString), MB_YESNO | MB_ICONQUESTION);
     if (answer != IDNO) {
         return false;
     }

@@ -1,8 +1,10 @@
 #include <string>
 
 #include "ledger/task_table.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "selector/main_dialog.h"
+#include "shell/host/resource_module.h"
 
 namespace {
 
@@ -17,11 +19,6 @@ constexpr const char* NoTaskToRemove = "NO TASK SELECTED TO REMOVE";
 constexpr const char* NoTaskToModify = "NO TASK SELECTED TO MODIFY";
 constexpr const char* SelectFirstTitle = "Select first task to swap";
 constexpr const char* SelectSecondTitle = "Select second task to swap";
-
-constexpr const char* RemoveCaption = "Hourvane Edit Remove";
-constexpr const char* NotEmpty = "This task is not empty.  Removal not allowed.  Do Report first.";
-constexpr const char* IsCurrent = "This is the current task.  Removal not allowed.";
-constexpr const char* ReallyRemove = "Do you REALLY want to remove:";
 
 // The commands a mode switches off, in the order they are switched.
 constexpr int ModeCommands[] = {
@@ -114,12 +111,12 @@ void TMainDialog::CompleteSwap() {
 void TMainDialog::CompleteRemove() {
     const char* refusal = nullptr;
     if (Run.TaskTable.TaskMinutes[static_cast<std::size_t>(SelectedTask - 1)] > 0) {
-        refusal = NotEmpty;
+        refusal = FindString(NotEmptyString);
     } else if (SelectedTask == Run.TaskTable.CurrentTask) {
-        refusal = IsCurrent;
+        refusal = FindString(IsCurrentString);
     }
     if (refusal != nullptr) {
-        MessageBox(refusal, RemoveCaption, MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(refusal, FindString(RemoveCaptionString), MB_OK | MB_ICONEXCLAMATION);
         LeaveMode();
         return;
     }
@@ -137,12 +134,13 @@ bool TMainDialog::ConfirmRemoval() {
     const std::string_view record =
         NameText(Run.TaskTable.Names[static_cast<std::size_t>(SelectedTask - 1)]);
     const std::string prefix = NamePrefix(Run.TaskTable, SelectedTask);
-    std::string text = std::string(ReallyRemove) + '\r' + prefix;
+    std::string text = std::string(FindString(ReallyRemoveString)) + '\r' + prefix;
     if (record.size() > prefix.size()) {
         text += '\r';
         text += record.substr(prefix.size());
     }
-    return MessageBox(text, RemoveCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return MessageBox(text, FindString(RemoveCaptionString),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void TMainDialog::RememberListTop() {

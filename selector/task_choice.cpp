@@ -5,14 +5,12 @@
 #include "ledger/activity_log.h"
 #include "ledger/clock.h"
 #include "ledger/run.h"
+#include "resources/strings.h"
 #include "shell/files/file_store.h"
+#include "shell/host/resource_module.h"
 #include "shell/host/window.h"
 
-namespace {
-constexpr const char* PairApart =
-    "Error: HOURVANE.PRV and HOURVANE.TSK both lead into other folders;\r"
-    "neither is saved, as a crash could leave one old beside the other new.";
-}  // namespace
+namespace {}  // namespace
 
 std::string ElapsedText(int32_t minutes) {
     return minutes < 0 ? "-" + HoursAndMinutes(-int64_t{minutes}) : HoursAndMinutes(minutes);
@@ -83,7 +81,7 @@ bool CommitTaskChange(const TRun& run, TWindow& owner, int16_t selected) {
     ShowFileOutcome(owner, StampFileOutcome(stamp.Result()));
     ShowFileOutcome(owner, logged);
     if (tasks.Failure().Step == TFileStep::Apart) {
-        owner.MessageBox(PairApart);
+        owner.MessageBox(FindString(PairApartString));
     } else {
         ShowFileOutcome(owner, TaskFileOutcome(tasks.Result()));
     }

@@ -7,14 +7,14 @@
 #include "ledger/clock.h"
 #include "ledger/run.h"
 #include "report/report_text.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 #include "selector/task_choice.h"
 #include "shell/base/text_bytes.h"
+#include "shell/host/resource_module.h"
 #include "shell/host/window.h"
 
 namespace {
-
-constexpr const char* NothingWritten = " Nothing was written.";
 
 // A task as the list shows it, and its line 1 without the blank fill.
 std::string ShownName(const TRun& run, int task) {
@@ -85,16 +85,15 @@ bool StartRun(TRun& run, TWindow& owner) {
 // Why the window would ask before it credits anything, or "" when it credits without asking.
 std::string QuestionBeforeCredit(const TRun& run) {
     if (run.RunCredit.ClockIsBehindStamp()) {
-        return "The clock (" + Moment(run.RunCredit.Date(), run.RunCredit.Time()) +
-               ") is behind the last stamp (" +
-               Moment(run.RunCredit.StampDate(), run.RunCredit.StampTime()) +
-               "): a start with the window must settle the clock first.";
+        return FillString(ClockBehindStampString,
+                          {Moment(run.RunCredit.Date(), run.RunCredit.Time()),
+                           Moment(run.RunCredit.StampDate(), run.RunCredit.StampTime())});
     }
     const int current = run.TaskTable.CurrentTask;
     if (current != 0 && run.RunCredit.Elapsed() > LongestUnaskedMinutes) {
-        return ShownName(run, current) + " has run " + ElapsedText(run.RunCredit.Elapsed()) +
-               " since " + Moment(run.RunCredit.StampDate(), run.RunCredit.StampTime()) +
-               ", more than eight hours: a start with the window must confirm them.";
+        return FillString(LongRunString,
+                          {ShownName(run, current), ElapsedText(run.RunCredit.Elapsed()),
+                           Moment(run.RunCredit.StampDate(), run.RunCredit.StampTime())});
     }
     return {};
 }
@@ -209,7 +208,7 @@ int ShowReport(TRun& run, TWindow& owner, std::string& output) {
     if (question.empty()) {
         CreditWithoutQuestion(run);
     } else {
-        owner.MessageBox(question + " The report counts no minutes of this start.");
+        owner.MessageBox(question + FindString(ReportWithoutCreditString));
     }
     for (const std::string& line :
          BuildReportLines(run.TaskTable, run.RunCredit.Date(), run.RunCredit.Time())) {
@@ -221,7 +220,7 @@ int ShowReport(TRun& run, TWindow& owner, std::string& output) {
 // A choice as the window's commit takes it, after the start's crediting.
 int Commit(TRun& run, TWindow& owner, bool shutDown, int16_t selected) {
     if (const std::string question = QuestionBeforeCredit(run); !question.empty()) {
-        owner.MessageBox(question + NothingWritten);
+        owner.MessageBox(question + FindString(NothingWrittenString));
         FreeTaskTable(run.TaskTable);
         return WindowlessNeedsWindow;
     }
@@ -248,16 +247,16 @@ int SwitchTo(TRun& run, std::string_view name, TWindow& owner) {
         return Commit(run, owner, false, found.front());
     }
     if (found.empty()) {
-        owner.MessageBox("No task is named " + Quoted(name) + "; hourvane --list shows the names." +
-                         NothingWritten);
+        owner.MessageBox(FillString(NoTaskNamedString, {Quoted(name)}) +
+                         FindString(NothingWrittenString));
     } else {
         std::string names;
         for (const int16_t task : found) {
             names += (names.empty() ? "" : ", ") + Quoted(ShownName(run, task));
         }
-        owner.MessageBox(Quoted(name) + " names " + std::to_string(found.size()) +
-                         " tasks: " + names + "; give the whole name as hourvane --list shows it." +
-                         NothingWritten);
+        owner.MessageBox(
+            FillString(NamesManyTasksString, {Quoted(name), std::to_string(found.size()), names}) +
+            FindString(NothingWrittenString));
     }
     return Finished(run, false);
 }

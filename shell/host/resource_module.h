@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 enum class TControlKind { Button, Edit, Static, ListBox };
@@ -55,6 +57,11 @@ const TResourceModule& ResourceModule();
 const TDialogTemplate& FindTemplate(std::string_view name);
 const TIconResource* FindIcon(std::string_view name);
 
+// Stops the program, naming the ID, when the module has no string `id`.
+const char* FindString(unsigned id);
+// String `id` with each "%s" replaced by the next of `values`, in order; stops the program,
+// naming the ID, when their numbers differ.
+std::string FillString(unsigned id, std::initializer_list<std::string_view> values);
 // Copies string `id` into buffer (at most size - 1 bytes and a terminator); returns the
 // length copied, 0 when there is no such string.
 int LoadString(unsigned id, char* buffer, int size);

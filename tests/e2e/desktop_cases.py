@@ -5,7 +5,6 @@ import os
 import re
 import subprocess
 
-import xwd_image
 from e2e_session import expect, stamp_file, task_file
 
 # A KDE desktop with a dark colour scheme, as Qt itself reads it from kdeglobals.
@@ -75,7 +74,7 @@ def case_dark_palette(s):
     s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
     proc = s.start("2026-12-22 11:30:00", env_changes=dark_desktop(s))
     window = s.window("^Hourvane$")
-    picture = xwd_image.grab(s.display, window)
+    picture = s.still(window)
     corner = picture.pixel(2, picture.height - 3)
     expect(lightness(corner) < 60, "the window is not dark: %r" % (corner,))
     light = sum(1 for y in range(picture.height) for x in range(picture.width)
@@ -93,8 +92,7 @@ def case_named_style(s):
     def drawn(args=(), env_changes=None):
         proc = s.start("2026-12-22 11:30:00", args=args, env_changes=env_changes)
         window = s.window("^Hourvane$")
-        s.keys(window)
-        picture = xwd_image.grab(s.display, window)
+        picture = s.still(window)
         s.keys(window, "Escape")
         expect(s.wait(proc) == 0, "exit code with %r %r" % (args, env_changes))
         # The buttons below the clock texts, whose seconds may differ from run to run.

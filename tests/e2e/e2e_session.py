@@ -103,6 +103,8 @@ class Session:
         if not number:
             raise Failure("Xvfb did not start")
         self.display = ":" + number
+        self.found = []  # (window, process id) in the order the case found them
+        bind_typed_letters(self.display)
 
     def write(self, name, text):
         path = os.path.join(self.dir, name)
@@ -184,7 +186,7 @@ class Session:
         while time.time() < deadline:
             ids = self.xdotool("search", "--onlyvisible", "--name", name)
             if ids:
-                return ids.split()[-1]
+                return self.found_window(ids.split()[-1])
             time.sleep(0.1)
         printed = ""
         for proc in self.procs:
@@ -206,7 +208,7 @@ class Session:
         while time.time() < deadline:
             fresh = self.visible(name) - set(known)
             if fresh:
-                return fresh.pop()
+                return self.found_window(fresh.pop())
             time.sleep(0.1)
         raise Failure("no new window named %r appeared" % name)
 
@@ -224,21 +226,85 @@ class Session:
         deadline = time.time() + timeout
         while True:
             image = xwd_image.grab(self.display, window)
-            colours = {image.pixel(x, y)
-                       for x in range(0, image.width, 2) for y in range(0, image.height, 2)}
-            if (len(colours) > 8 and any(sum(c) < 150 for c in colours)
-                    and any(sum(c) > 600 for c in colours)):
-                return
+            colours = drawn_colours(image)
+            if colours is None:
+                return image
             if time.time() > deadline:
-                raise Failure("window %s was not drawn: %d colours" % (window, len(colours)))
+                raise Failure("window %s was not drawn: %d colours" % (window, colours))
             time.sleep(0.1)
 
-    def keys(self, window, *keys):
+    def still(self, window, unlike=None, timeout=20):
+        """The window's picture once it is drawn and stays the same from one grab to the next,
+        and, given the picture `unlike`, differs from it: what the keys sent since change has
+        been drawn. At the deadline the last picture, for the case to judge."""
+        deadline = time.time() + timeout
+        shown = self.drawn(window, timeout)
+        while True:
+            time.sleep(0.05)
+            again = xwd_image.grab(self.display, window)
+            settled = again.rgb == shown.rgb and (unlike is None or again.rgb != unlike.rgb)
+            if settled or time.time() > deadline:
+                return again
+            shown = again
+
+    def found_window(self, window):
+        """Notes a window the case has found, with its program, for ready()."""
+        self.found = [entry for entry in self.found if entry[0] != window]
+        self.found.append((window, self.xdotool("getwindowpid", window)))
+        return window
+
+    def ready(self, window, timeout=20):
+        """Waits until `window` is its program's newest window: the windows of that program
+        found after it have closed. Keys sent while a box or dialog answered a moment ago is
+        still open would reach the window it blocks, which drops them."""
+        position = next((i for i, entry in enumerate(self.found) if entry[0] == window), None)
+        if position is None:
+            return
+        pid = self.found[position][1]
+        later = [w for w, p in self.found[position + 1:] if pid and p == pid]
+        deadline = time.time() + timeout
+        while True:
+            open_ones = [w for w in later if w in self.visible(".")]
+            if not open_ones:
+                break
+            if time.time() > deadline:
+                raise Failure("window %s stays behind the open windows %r" % (window, open_ones))
+            time.sleep(0.05)
+        self.found = [entry for entry in self.found if entry[0] not in later]
+
+    def focus(self, window):
+        """The window ready for keys and holding the focus."""
+        self.ready(window)
+        if window not in self.visible("."):
+            raise Failure("window %s is not shown: keys for it would go nowhere" % window)
         self.xdotool("windowfocus", "--sync", window)
-        time.sleep(0.3)
-        for key in keys:
+
+    def still_focused(self, window, key):
+        focused = self.xdotool("getwindowfocus")
+        if focused != window:
+            raise Failure("%r would go to window %s, not %s: a key before it opened or closed "
+                          "a window, so end the keys there and wait for that window" %
+                          (key, focused, window))
+
+    def keys(self, window, *keys):
+        """The keys, each pressed and released, to the window; X11 hands them to the program
+        in order, so they need no pause between them. A key that opens or closes a window ends
+        a call: the next keys go to the window that was waited for."""
+        self.focus(window)
+        for number, key in enumerate(keys):
+            if number:
+                self.still_focused(window, key)
             self.xdotool("key", "--clearmodifiers", key)
-            time.sleep(0.2)
+
+    def type_text(self, window, text):
+        """Types the text into the focused field of the window: every letter is on a key of
+        the keyboard map (see bind_typed_letters), so no key is remapped while the program may
+        still be reading an earlier one."""
+        unbound = sorted({c for c in text if not c.isascii() and c not in TYPED_LETTERS})
+        if unbound:
+            raise Failure("%r cannot be typed: add them to TYPED_LETTERS" % "".join(unbound))
+        self.focus(window)
+        self.xdotool("type", "--delay", "0", text)
 
     def wait(self, proc, timeout=20):
         try:
@@ -275,6 +341,47 @@ def template_size(constant):
     if not found:
         raise Failure("no template %s in %s" % (constant, TEMPLATES))
     return int(found.group(3)), int(found.group(4))
+
+
+# The letters beyond ASCII that the cases type, as (lower, upper) on one key each.
+TYPED_KEYS = ["äÄ", "öÖ", "üÜ", "ß", "éÉ", "èÈ", "会", "議", "の", "準", "備"]
+TYPED_LETTERS = "".join(TYPED_KEYS)
+
+
+def bind_typed_letters(display):
+    """Puts TYPED_LETTERS on keys of the display's keyboard map that have none, before any
+    program starts. Without them xdotool would bind a spare key for each letter and unbind it
+    after the key press, and a program that reads the map after the unbinding takes the key
+    for nothing."""
+    shown = subprocess.run(["xkbcomp", "-xkb", display, "-"], capture_output=True, text=True,
+                           timeout=30).stdout
+    codes = re.search(r"xkb_keycodes[^{]*\{(.*?)\n\};", shown, re.S)
+    symbols = re.search(r"(xkb_symbols[^{]*\{.*?)(\n\};)", shown, re.S)
+    if not codes or not symbols:
+        raise Failure("the keyboard map of %s cannot be read" % display)
+    named = re.findall(r"(<\w+>)\s*=\s*\d+;", codes.group(1))
+    bound = set(re.findall(r"key\s+(<\w+>)", symbols.group(1)))
+    free = [name for name in named if name not in bound]
+    if len(free) < len(TYPED_KEYS):
+        raise Failure("the keyboard map has only %d free keys" % len(free))
+    added = "".join("\n    key %s { [ %s ] };" % (name, ", ".join("U%04X" % ord(c) for c in key))
+                    for name, key in zip(free, TYPED_KEYS))
+    keymap = shown[:symbols.end(1)] + added + shown[symbols.end(1):]
+    loaded = subprocess.run(["xkbcomp", "-w", "0", "-", display], input=keymap,
+                            capture_output=True, text=True, timeout=30)
+    if loaded.returncode != 0:
+        raise Failure("the keyboard map of %s was not loaded: %s" % (display, loaded.stderr))
+
+
+def drawn_colours(image):
+    """None when the picture looks drawn (dark marks on a light face, or light on dark: more
+    than a few colours), else how many colours it has."""
+    colours = {image.pixel(x, y)
+               for x in range(0, image.width, 2) for y in range(0, image.height, 2)}
+    if (len(colours) > 8 and any(sum(c) < 150 for c in colours)
+            and any(sum(c) > 600 for c in colours)):
+        return None
+    return len(colours)
 
 
 def libfaketime():

@@ -6,24 +6,18 @@ import time
 from e2e_session import CRLF, Failure, expect, stamp_file, task_file
 
 
-def type_text(s, window, text):
-    s.xdotool("windowfocus", "--sync", window)
-    s.xdotool("type", "--delay", "40", text)
-    time.sleep(0.2)
-
-
 def add_task(s, main, line1, line2=None, work_type=None):
     """Edit, Add, the two lines and the work type, OK."""
     s.keys(main, "alt+e")
     s.keys(s.window("^Hourvane Task Edit$"), "alt+a")
     editor = s.window("^HOURVANE TASK EDITOR$")
-    type_text(s, editor, line1)
+    s.type_text(editor, line1)
     if line2 is not None:
         s.keys(editor, "Tab")
-        type_text(s, editor, line2)
+        s.type_text(editor, line2)
     if work_type is not None:
         s.keys(editor, "Tab", "ctrl+a")
-        type_text(s, editor, work_type)
+        s.type_text(editor, work_type)
     s.keys(editor, "Return")
     wait_gone(s, "^HOURVANE TASK EDITOR$")
 

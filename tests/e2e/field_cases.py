@@ -7,13 +7,11 @@ import html
 import os
 import re
 import subprocess
-import time
 import unicodedata
 
-import xwd_image
 from desktop_cases import TASKS, dark_desktop
 from e2e_session import CRLF, expect, stamp_file, task_file, template_size
-from editing_cases import add_task, type_text, wait_gone
+from editing_cases import add_task, wait_gone
 from print_cases import pdf_lines
 from report_cases import NOW, fixture, open_report, save_as
 
@@ -46,9 +44,9 @@ def case_typed_over_opened_fields(s):
     to_access_time(s, main)
     s.keys(main, "space")
     query = s.window("^HOURVANE WORK TIME QUERY$")
-    type_text(s, query, "1")
+    s.type_text(query, "1")
     s.keys(query, "Tab")
-    type_text(s, query, "5")
+    s.type_text(query, "5")
     s.keys(query, "Return")
     wait_gone(s, "^HOURVANE WORK TIME QUERY$")
     tasks = task_file_after_shut_down(s, proc, main)
@@ -66,7 +64,7 @@ def case_task_editor_limits(s):
     s.keys(main, "alt+e")
     s.keys(s.window("^Hourvane Task Edit$"), "alt+a")
     editor = s.window("^HOURVANE TASK EDITOR$")
-    type_text(s, editor, "Grüße aus Köln, Zürich")
+    s.type_text(editor, "Grüße aus Köln, Zürich")
     s.keys(editor, "Return")
     wait_gone(s, "^HOURVANE TASK EDITOR$")
     tasks = task_file_after_shut_down(s, proc, main)
@@ -88,7 +86,7 @@ def case_windows_1252_line_2(s):
     s.keys(main, "Return")  # the current task is selected: Modify it
     editor = s.window("^HOURVANE TASK EDITOR$")
     s.keys(editor, "Tab")
-    type_text(s, editor, "Konten")
+    s.type_text(editor, "Konten")
     s.keys(editor, "Return")
     wait_gone(s, "^HOURVANE TASK EDITOR$")
     tasks = task_file_after_shut_down(s, proc, main)
@@ -219,20 +217,20 @@ def case_hot_area_focus_frame(s):
     for name, environment in PALETTES:
         proc = s.start("2026-12-22 11:30:00", frozen=True, env_changes=environment(s))
         main = s.window("^Hourvane$")
-        s.keys(main)
         areas = {"current": (224, 33, 53, 20), "access": (224, 128, 53, 20)}
 
-        def frames():
-            units = Units(xwd_image.grab(s.display, main), *template_size("MainTemplate"))
+        def frames(picture):
+            units = Units(picture, *template_size("MainTemplate"))
             return {area: strong_pixels(units, edge_band(units.box(*rect)))
                     for area, rect in areas.items()}
 
-        unfocused = frames()
+        first = s.still(main)
+        unfocused = frames(first)
         s.keys(main, "shift+Tab", "shift+Tab", "shift+Tab", "Right", "Right", "Right")
-        on_current = frames()
+        second = s.still(main, unlike=first)
+        on_current = frames(second)
         s.keys(main, "Right")
-        time.sleep(0.3)
-        on_access = frames()
+        on_access = frames(s.still(main, unlike=second))
         print("%s: strong edge pixels %r, current focused %r, access focused %r"
               % (name, unfocused, on_current, on_access))
         expect(on_current["current"] >= unfocused["current"] + 40 and
@@ -253,16 +251,14 @@ def case_control_contrast(s):
     for name, environment in PALETTES:
         proc = s.start("2026-12-22 11:30:00", frozen=True, env_changes=environment(s))
         main = s.window("^Hourvane$")
-        s.keys(main)
-        units = Units(xwd_image.grab(s.display, main), *template_size("MainTemplate"))
+        units = Units(s.still(main), *template_size("MainTemplate"))
         # (what, dialog units of a strip across the control's edge, pixels it must have at 3:1)
         checks = [(units, "task list edge", (4, 60, 3, 60), 20),
                   (units, "Report button edge", (225, 154, 1, 14), 12),
                   (units, "Logging box", (237, 229, 7, 12), 12)]
         s.keys(main, "shift+Tab", "shift+Tab", "shift+Tab", "Right", "Right", "Right", "space")
         editor = s.window("^HOURVANE DATE/TIME EDIT$")
-        s.keys(editor)
-        dates = Units(xwd_image.grab(s.display, editor), 101, 59)
+        dates = Units(s.still(editor), 101, 59)
         checks += [(dates, "AM radio button", (69, 19, 7, 12), 8),
                    (dates, "PM radio button", (69, 29, 7, 12), 8),
                    (dates, "Cancel button edge", (50, 44, 1, 14), 12)]
@@ -271,8 +267,7 @@ def case_control_contrast(s):
         s.keys(main, "shift+Tab", "shift+Tab", "shift+Tab", "Right", "Right", "Right", "Right",
                "space")
         query = s.window("^HOURVANE WORK TIME QUERY$")
-        s.keys(query)
-        hours = Units(xwd_image.grab(s.display, query), 128, 69)
+        hours = Units(s.still(query), 128, 69)
         checks += [(hours, "hours field edge", (9, 19, 1, 12), 12)]
         s.keys(query, "Escape")
         wait_gone(s, "^HOURVANE WORK TIME QUERY$")

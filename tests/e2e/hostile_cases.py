@@ -5,6 +5,7 @@ byte for byte afterwards, and that the run ends within seconds (nothing waits on
 
 import os
 import re
+import signal
 import stat
 import subprocess
 import tempfile
@@ -578,8 +579,12 @@ def attack_lock(s):
     os.chmod(s.dir, 0o1755)
     victims_files(s)
     holder = subprocess.Popen(as_other(["flock", "--no-fork", s.dir, "sleep", "30"]))
-    time.sleep(0.5)
-    expect(holder.poll() is None, "the other user's flock did not start")
+    deadline = time.time() + 20
+    # The lock is held once a try of its own on the folder fails.
+    while subprocess.run(["flock", "--nonblock", s.dir, "true"]).returncode == 0:
+        expect(holder.poll() is None and time.time() < deadline,
+               "the other user's flock did not take the lock")
+        time.sleep(0.05)
     return {"holder": holder, "escape": True, "other copy": start_other_copy(s)}
 
 
@@ -767,6 +772,31 @@ for _name, _attack in ATTACKS.items():
     CASES[_name] = (lambda a: lambda s: run_attack(s, a))(_attack)
 
 
+def stop_group(proc, timeout=20):
+    """Kills the process group that `proc` leads and waits until none of it is left."""
+    os.killpg(proc.pid, signal.SIGKILL)
+    proc.wait()
+    deadline = time.time() + timeout
+    while group_running(proc.pid):
+        if time.time() > deadline:
+            raise Failure("the processes of group %d did not end" % proc.pid)
+        time.sleep(0.05)
+
+
+def group_running(group):
+    """Whether a process of the group still runs (one that has ended but is not yet reaped
+    does not)."""
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if fields[0] != "Z" and int(fields[2]) == group:
+            return True
+    return False
+
+
 def case_folder_swapped_at_start(s):
     """1: another user who may write the folder's parent swaps the folder for a link to a folder
     of their own, and back, as fast as they can, while the user's copy starts in it, 40 times:
@@ -793,7 +823,7 @@ def case_folder_swapped_at_start(s):
     swapper = subprocess.Popen(as_other(
         ["sh", "-c", 'while :; do mv "$1" "$1.away"; ln -s "$2" "$1"; rm "$1"; '
          'mv "$1.away" "$1"; done', "swap", folder, theirs]),
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     rounds, wins = 40, []
     started = time.time()
     try:
@@ -817,8 +847,8 @@ def case_folder_swapped_at_start(s):
                     sorted(os.listdir(theirs)) != ["hourvane.log", "hourvane.prv", "hourvane.tsk"]:
                 wins.append((round, texts))
     finally:
-        swapper.kill()
-        swapper.wait()
+        # The loop's mv, ln or rm of the moment goes too, before the folder is put back.
+        stop_group(swapper)
         if os.path.islink(folder):
             os.unlink(folder)
         if os.path.isdir(folder + ".away"):

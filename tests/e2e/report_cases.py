@@ -39,7 +39,7 @@ def save_as(s, report, typed=None, first=True):
         s.keys(dialog, "Return")
     else:
         s.keys(dialog, "ctrl+a")
-        s.xdotool("type", "--delay", "50", typed)
+        s.type_text(dialog, typed)
         s.keys(dialog, "Return")
     s.gone(dialog)
 

@@ -10,7 +10,6 @@ logging_focus.png: the main window with the focus on the Logging check box."""
 import os
 import sys
 
-import xwd_image
 from desktop_cases import TASKS, dark_desktop
 from e2e_session import Session, stamp_file, task_file
 
@@ -25,8 +24,7 @@ def shoot(binary, path, dark, empty=False):
             s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
         proc = s.start("2026-12-22 11:30:00", env_changes=dark_desktop(s) if dark else None)
         window = s.window("^Hourvane$")
-        s.keys(window)  # focused, and a moment to draw
-        xwd_image.grab(s.display, window).save_png(path)
+        s.still(window).save_png(path)
         s.keys(window, "Escape")
         s.wait(proc)
         print("wrote", path)
@@ -41,13 +39,16 @@ def shoot_focus(binary, folder):
         s.write("hourvane.prv", stamp_file(1, 22, 12, 2026, 9, 0))
         proc = s.start("2026-12-22 17:30:00")
         box = s.window("^Hourvane$")
+        opened = s.still(box)
         s.keys(box, "Tab")
-        xwd_image.grab(s.display, box).save_png(os.path.join(folder, "box_focus.png"))
+        s.still(box, unlike=opened).save_png(os.path.join(folder, "box_focus.png"))
         s.keys(box, "shift+Tab", "Return")
+        s.gone(box)
         main = s.window("^Hourvane$")
+        opened = s.still(main)
         # Alt+L twice: the check box is clicked twice, so logging stays as it was.
         s.keys(main, "alt+l", "alt+l")
-        xwd_image.grab(s.display, main).save_png(os.path.join(folder, "logging_focus.png"))
+        s.still(main, unlike=opened).save_png(os.path.join(folder, "logging_focus.png"))
         s.keys(main, "Escape")
         s.wait(proc)
         print("wrote box_focus.png and logging_focus.png")

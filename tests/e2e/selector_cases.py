@@ -45,7 +45,9 @@ def close_request(s, window):
 
 
 def click_dialog_units(s, window, x, y):
-    """A click at a point of MAIN given in dialog units."""
+    """A click at a point of MAIN given in dialog units, once no box the case answered is
+    still open above it."""
+    s.ready(window)
     geometry = s.xdotool("getwindowgeometry", window)
     found = re.search(r"Geometry: (\d+)x(\d+)", geometry)
     expect(found, "no geometry: %r" % geometry)

@@ -24,6 +24,7 @@ MORNING_STEPS = [
     ("keys", ["alt+e"], ["M-e"]),
     ("wait", "^Hourvane Task Edit$", "Edit Task"),
     ("keys", ["alt+a"], ["M-a"]),
+    ("gone", "^Hourvane Task Edit$", "Edit Task"),
     ("wait", "^HOURVANE TASK EDITOR$", "HOURVANE TASK EDITOR"),
     ("type", NAME_LINE_1),
     ("keys", ["Tab"], ["Tab"]),
@@ -73,8 +74,7 @@ def windowed_day(s):
             elif step[0] == "keys":
                 s.keys(windows[-1], *step[1])
             else:
-                s.xdotool("type", "--delay", "80", step[1])
-                time.sleep(0.3)
+                s.type_text(windows[-1], step[1])
         expect(s.wait(proc) == 0, "the windowed run's exit code")
 
 
@@ -158,14 +158,25 @@ class Tmux:
         raise Failure("%r %s on the terminal:\n%s" % (
             text, "never appeared" if present else "stayed", self.screen()))
 
+    def wait_for_either(self, text, path, timeout=20):
+        """Waits until the text is on the terminal or the file `path` exists."""
+        deadline = time.time() + timeout
+        while text not in self.screen() and not os.path.exists(path):
+            if time.time() > deadline:
+                raise Failure("%r never appeared on the terminal:\n%s" % (text, self.screen()))
+            time.sleep(0.05)
+
     def keys(self, *keys):
-        for key in keys:
-            self.tmux("send-keys", key)
-            time.sleep(0.15)
+        """The keys in order; the terminal hands the program their bytes in that order, so
+        they need no pause between them. An Escape ends a call: bytes close behind it would
+        make it the start of another key's sequence, so the case waits for what it does."""
+        if "Escape" in keys[:-1]:
+            raise Failure("Escape before %r: end the keys there and wait for what it does" %
+                          (keys[keys.index("Escape") + 1:],))
+        self.tmux("send-keys", *keys)
 
     def type(self, text):
         self.tmux("send-keys", "-l", text)
-        time.sleep(0.3)
 
     def ended(self, timeout=20):
         deadline = time.time() + timeout
@@ -407,6 +418,25 @@ def gone(pid, timeout=10):
     return False
 
 
+def idle(pid, timeout=20):
+    """Waits until the process has taken every signal sent to it and sleeps, waiting for
+    input, in three looks in a row: a resize it was told of has been dealt with."""
+    deadline = time.time() + timeout
+    quiet = 0
+    while quiet < 3:
+        if time.time() > deadline:
+            raise Failure("process %d did not settle" % pid)
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            with open("/proc/%d/status" % pid) as f:
+                pending = re.findall(r"^(?:SigPnd|ShdPnd):\s*([0-9a-f]+)", f.read(), re.M)
+        except OSError:
+            return  # it ended: the case says what that means
+        quiet = quiet + 1 if state == "S" and all(int(p, 16) == 0 for p in pending) else 0
+        time.sleep(0.05)
+
+
 def case_terminal_hang_up_and_input_end(s):
     """A terminal that goes away while SIGHUP is ignored, and standard input at its end with no
     terminal to read instead: each ends the run as Cancel at once, writing nothing."""
@@ -435,10 +465,11 @@ def case_terminal_typed_bytes_and_paste(s):
         started(s, terminal)
         terminal.tmux("set-buffer", "Mail\nnotes\n")
         terminal.tmux("paste-buffer", "-p")
-        time.sleep(0.5)
-        expect(not os.path.exists(terminal.status), "the paste on the list ended the run")
         terminal.keys("M-e")
-        terminal.wait_for("Edit Task")
+        # The program reads the paste before Alt+E: a paste that committed would have ended
+        # the run before the query showed.
+        terminal.wait_for_either("Edit Task", terminal.status)
+        expect(not os.path.exists(terminal.status), "the paste on the list ended the run")
         terminal.keys("M-a")
         terminal.wait_for("HOURVANE TASK EDITOR")
         terminal.tmux("paste-buffer", "-p")
@@ -469,7 +500,7 @@ def case_terminal_huge_size(s):
         pid = terminal.pid()
         tty = terminal.tmux("display-message", "-p", "#{pane_tty}").strip()
         subprocess.run(["stty", "-F", tty, "rows", "32767", "cols", "32767"], check=True)
-        time.sleep(1)
+        idle(pid)
         expect(os.path.exists("/proc/%d" % pid), "the program died at 32767 x 32767")
         with open("/proc/%d/status" % pid) as f:
             resident = int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))

@@ -171,11 +171,18 @@ class Weston:
             picture = self.picture()
             box = picture.window_box()
             if box is not None:
-                time.sleep(0.5)  # the first frame may still be on its way
-                picture = self.picture()
-                return picture, picture.window_box()
+                return self.still(picture, deadline)
             time.sleep(0.3)
         return None
+
+    def still(self, picture, deadline):
+        """The picture once the next one shows the same: the window's first frame may still
+        be on its way when its box shows. At the deadline the last one."""
+        while True:
+            again = self.picture()
+            if again.rows == picture.rows or time.time() > deadline:
+                return again, again.window_box()
+            picture = again
 
     def stop(self):
         stop_compositor(self.proc)
@@ -246,6 +253,11 @@ def case_platform_choice(s):
         weston.stop()
 
 
+def read_text(path):
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
 def title_bar_ink(picture, box):
     """The leftmost and rightmost column drawn in another colour than the bar's own, in a
     band through the title bar of the window in `box` inside its border; None for a plain
@@ -287,7 +299,10 @@ def case_wayland_dialog_before_the_frame(s):
         print("the editor as weston shows it: " + out)
         proc.kill()
         proc.wait()
-        time.sleep(0.5)
+        # weston-debug may write a request down after the compositor has taken it.
+        deadline = time.time() + 10
+        while time.time() < deadline and "set_app_id" not in read_text(protocol):
+            time.sleep(0.05)
     finally:
         listener.terminate()
         listener.wait(timeout=10)

@@ -191,6 +191,8 @@ TEST_F(DialogHostTest, LoadStringKeepsSizeMinusOneBytes) {
     EXPECT_EQ(LoadString(121, buffer, 5), 3);  // é is not split
     EXPECT_STREQ(buffer, "caf");
     EXPECT_EQ(LoadString(999, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(FindString(121), "caf\xc3\xa9");
+    EXPECT_EQ(FillString(122, {"%s", "9:00"}), "%s before 9:00.");  // a value is not a format
 }
 
 TEST(Collation, NamesSortAsTheUserReadsThem) {
@@ -239,6 +241,9 @@ std::span<const TResponseEntry> TReentrantDialog::Responses() const {
 
 TEST_F(DialogHostDeathTest, MisuseNamesTheMistake) {
     EXPECT_DEATH(TFormDialog(nullptr, "NOSUCH"), "no dialog template named \"NOSUCH\"");
+    EXPECT_DEATH(FindString(999), "the resource module has no string 999");
+    EXPECT_DEATH(FillString(122, {"one"}), "string 122 does not take 1 values");
+    EXPECT_DEATH(FillString(122, {"one", "two", "three"}), "string 122 does not take 3 values");
     EXPECT_DEATH(
         {
             TFormDialog dialog;

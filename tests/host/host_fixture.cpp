@@ -58,6 +58,7 @@ constexpr TDialogTemplate Templates[] = {
 constexpr TStringResource Strings[] = {
     {120, "Text files (*.txt)|*.txt|"},
     {121, "caf\xC3\xA9"},
+    {122, "%s before %s."},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "ledger/clock.h"
 #include "ledger/run.h"
+#include "resources/module.h"
 #include "shell/files/file_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
@@ -24,6 +25,7 @@ std::string Box(const TFileOutcome& outcome) {
 class ActivityLog : public testing::Test {
   protected:
     void SetUp() override {
+        SetResourceModule(&ProgramModule());  // the texts of the outcomes
         Run.ProgramDirectory = Dir.Path() + "/";
         RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(17, 0, 5, 77));
 

@@ -16,6 +16,7 @@
 
 #include "ledger/run.h"
 #include "ledger/task_table.h"
+#include "resources/module.h"
 #include "shell/files/file_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
@@ -360,6 +361,7 @@ TEST_F(SystemDirectory, HasNoLengthLimit) {
 class StampFile : public testing::Test {
   protected:
     void SetUp() override {
+        SetResourceModule(&ProgramModule());  // the texts of the outcomes
         Run.ProgramDirectory = Dir.Path() + "/";
         RunCredit.TakeReading(MakeDate(1997, 11, 5), MakeTime(14, 7, 33, 61));
     }

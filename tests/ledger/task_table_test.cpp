@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ledger/run.h"
+#include "resources/module.h"
 #include "shell/files/file_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
@@ -124,6 +125,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 class TaskTableTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        SetResourceModule(&ProgramModule());  // the texts of the outcomes
         TestRun.ProgramDirectory = Dir.Path() + "/";
         FreeTaskTable(TaskTable);
     }

@@ -276,8 +276,14 @@ TEST_F(ReportDialogTest, AFailedSaveShowsItsMessageAndKeepsTheEarlierFile) {
 
 TEST_F(ReportDialogTest, WithoutItsFilterStringSaveAsSaysSoAndStops) {
     const TResourceModule& program = ProgramModule();
-    const TResourceModule withoutStrings{program.Templates, {}, program.Icons};
-    SetResourceModule(&withoutStrings);
+    std::vector<TStringResource> others;
+    for (const TStringResource& string : program.Strings) {
+        if (string.Id != SaveAsFilterString) {
+            others.push_back(string);
+        }
+    }
+    const TResourceModule withoutFilter{program.Templates, others, program.Icons};
+    SetResourceModule(&withoutFilter);
     Backend.AnswerBox(IDOK);
     Run([](TUser& u) { u.Click(ReportSaveAsButton).Click(IDOK); });
     EXPECT_EQ(

@@ -101,6 +101,14 @@ TEST_F(ResourcesTest, FirstTabStopIsTheFieldThatOpensWithTheFocus) {
     }
 }
 
+// FindString takes the first string of an ID: a second one would never be shown.
+TEST_F(ResourcesTest, NoTwoStringsShareAnId) {
+    std::set<unsigned> ids;
+    for (const TStringResource& string : ProgramModule().Strings) {
+        EXPECT_TRUE(ids.insert(string.Id).second) << "string " << string.Id << " twice";
+    }
+}
+
 TEST_F(ResourcesTest, SaveAsFilterStringIsExact) {
     char buffer[256];
     const int length = LoadString(SaveAsFilterString, buffer, sizeof buffer);
