@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "ledger/decimal_scan.h"
 #include "ledger/file_messages.h"
@@ -40,7 +41,7 @@ constexpr TFileMessages TaskFileMessages = {TaskFileCantOpenString, TaskFileCoul
 // first Ctrl-Z on.
 class TTextReader {
   public:
-    explicit TTextReader(std::string_view bytes) : Text(TextModeText(bytes)) {}
+    explicit TTextReader(std::string&& bytes) : Text(std::move(bytes)) { MakeTextModeText(Text); }
 
     // What fgets gives: at most `limit` characters, up to and including the line end. The
     // rest of a longer line stays to be read. Empty at the end of the text.
@@ -51,12 +52,6 @@ class TTextReader {
             lineEnd == std::string_view::npos ? window : window.substr(0, lineEnd + 1);
         Position += line.size();
         return line;
-    }
-
-    // The whole line about to be read, without its line end.
-    std::string_view PeekLine() const {
-        const std::string_view rest = std::string_view(Text).substr(Position);
-        return rest.substr(0, rest.find('\n'));
     }
 
   private:
@@ -133,14 +128,19 @@ bool IsStorable(std::string_view text) {
 }
 
 void StoreName(TTaskName& name, std::string_view storable) {
-    std::memset(name.Text, 0, sizeof name.Text);
     std::memcpy(name.Text, storable.data(), storable.size());
+    std::memset(name.Text + storable.size(), 0, sizeof name.Text - storable.size());
 }
 
-void AppendInteger(std::string& out, long value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+// The characters std::to_chars writes for `value`.
+std::size_t DecimalLength(long value) {
+    std::size_t length = value < 0 ? 2 : 1;
+    for (unsigned long rest = value < 0 ? 0ul - static_cast<unsigned long>(value)
+                                        : static_cast<unsigned long>(value);
+         rest >= 10; rest /= 10) {
+        ++length;
+    }
+    return length;
 }
 
 bool ValidPosition(const TTaskTable& table, int position) {
@@ -201,7 +201,7 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
     if (ReadDataFile(run.ProgramDirectory + TaskFileName, bytes) == TReadResult::Unreadable) {
         return Refuse(table, message, FindString(CannotReadString));
     }
-    TTextReader reader(bytes);
+    TTextReader reader(std::move(bytes));
 
     int16_t listTopIndex = 1;
     std::string_view header = reader.ReadLine(HeaderLineLimit);
@@ -248,8 +248,9 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
         // Whether the cut may split a character is decided on the whole line, as the name's
         // bytes are read everywhere else. The last character read is the line end; a longer
         // line keeps the first 62 bytes of its name and the rest of it is dropped.
-        const std::string_view wholeLine = reader.PeekLine();
         std::string_view line = reader.ReadLine(std::string_view::npos);
+        const std::string_view wholeLine =
+            line.substr(0, line.size() - (line.ends_with('\n') ? 1 : 0));
         if (!line.empty()) {
             SetTaskName(table.Names[task],
                         CutText(wholeLine, std::min(line.size() - 1, NameLineLimit - 1)));
@@ -272,43 +273,54 @@ TLoadResult LoadTaskFile(TRun& run, std::string* message) {
 
 std::string TaskFileText(const TTaskTable& table) {
     const int count = std::min<int>(table.TaskCount, static_cast<int>(table.Names.size()));
-    // The whole text in one allocation: each task is its name, its numbers (at most 6 and 11
-    // characters) and two line ends.
-    std::size_t size = 64;
-    for (int task = 0; task < count; ++task) {
-        size += NameText(table.Names[task]).size() + 22;
-    }
-    std::string text;
-    text.reserve(size);
 
     // The sign carries the logging flag, so an empty table with logging is -0.1.
     float headerNumber = static_cast<float>(table.TaskCount);
     if (table.LoggingEnabled) {
         headerNumber = static_cast<float>(-(static_cast<double>(table.TaskCount) + 0.1));
     }
-    char number[48];
-    const auto formatted =
-        std::to_chars(number, number + sizeof number, static_cast<double>(headerNumber),
-                      std::chars_format::fixed, 1);
-    text.append(number, formatted.ptr);
-    text.append(HeaderNumberWidth, ' ');
-    AppendInteger(text, table.ListTopIndex);
-    text += "\r\n";
+    char header[64];
+    char* headerEnd = std::to_chars(header, header + sizeof header,
+                                    static_cast<double>(headerNumber), std::chars_format::fixed, 1)
+                          .ptr;
+    headerEnd = std::fill_n(headerEnd, HeaderNumberWidth, ' ');
+    headerEnd = std::to_chars(headerEnd, header + sizeof header, table.ListTopIndex).ptr;
+    const std::string_view headerLine(header, static_cast<std::size_t>(headerEnd - header));
 
+    // The whole text written into one allocation of its size (the size of the file it was
+    // read from, whose room it takes again): each task is its name, its two numbers, a comma
+    // and two line ends. Names are stored clean; one edited in place is cleaned on its way out,
+    // and is then shorter.
+    std::size_t size = headerLine.size() + 2;
+    for (int task = 0; task < count; ++task) {
+        size += NameText(table.Names[task]).size() + DecimalLength(table.WorkType[task]) +
+                DecimalLength(table.TaskMinutes[task]) + 5;
+    }
+    std::string text(size, '\0');
+    char* out = text.data();
+    char* const end = out + size;
+    auto put = [&](std::string_view bytes) {
+        std::memcpy(out, bytes.data(), bytes.size());
+        out += bytes.size();
+    };
+    auto putInteger = [&](long value) { out = std::to_chars(out, end, value).ptr; };
+
+    put(headerLine);
+    put("\r\n");
     for (int task = 0; task < count; ++task) {
         const std::string_view name = NameText(table.Names[task]);
-        // Names are stored clean; one edited in place is cleaned on its way out.
         if (IsStorable(name)) {
-            text += name;
+            put(name);
         } else {
-            text += StorableName(name);
+            put(StorableName(name));
         }
-        text += "\r\n";
-        AppendInteger(text, table.WorkType[task]);
-        text += ',';
-        AppendInteger(text, table.TaskMinutes[task]);
-        text += "\r\n";
+        put("\r\n");
+        putInteger(table.WorkType[task]);
+        put(",");
+        putInteger(table.TaskMinutes[task]);
+        put("\r\n");
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 

@@ -9,3 +9,5 @@
 // The bytes before the first Ctrl-Z, where a text-mode reader sees the end of the file.
 std::string_view BeforeCtrlZ(std::string_view bytes);
 std::string TextModeText(std::string_view bytes);
+// TextModeText in place, for bytes read only to be read so: no second copy of a whole file.
+void MakeTextModeText(std::string& bytes);

@@ -377,21 +377,25 @@ bool HasControlBytes(std::string_view text) {
     // Eight bytes at a time: a byte below 0x20 (the borrow of subtracting 0x20 reaches its top
     // bit, which was clear) or equal to 0x7F (zero once xored with it). Names are short and
     // nearly always clean, so every byte is looked at.
+    // A text of eight bytes or more ends with the eight bytes before its end, which may look
+    // at some bytes twice.
     constexpr uint64_t ones = 0x0101010101010101ull;
     constexpr uint64_t tops = 0x8080808080808080ull;
-    std::size_t at = 0;
-    uint64_t found = 0;
-    for (; at + 8 <= text.size(); at += 8) {
+    if (text.size() < 8) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return IsControlByte(static_cast<unsigned char>(c)); });
+    }
+    auto controlIn = [&](std::size_t at) {
         uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);
         const uint64_t del = word ^ (ones * 0x7F);
-        found |= ((word - ones * 0x20) & ~word & tops) | ((del - ones) & ~del & tops);
+        return ((word - ones * 0x20) & ~word & tops) | ((del - ones) & ~del & tops);
+    };
+    uint64_t found = controlIn(text.size() - 8);
+    for (std::size_t at = 0; at + 8 <= text.size(); at += 8) {
+        found |= controlIn(at);
     }
-    bool control = found != 0;
-    for (; at < text.size(); ++at) {
-        control |= IsControlByte(static_cast<unsigned char>(text[at]));
-    }
-    return control;
+    return found != 0;
 }
 
 std::string WithoutControlBytes(std::string_view text) {

@@ -31,8 +31,11 @@ TFd OpenRegular(const TTarget& target, int flags, struct stat& info) {
         errno = error;
         return fd;
     }
-    // Regular files never block; the flag is dropped so that writes behave as always.
-    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    // Regular files never block; the flag is dropped so that writes behave as always (a read
+    // of a regular file ignores it).
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+        ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    }
     return fd;
 }
 

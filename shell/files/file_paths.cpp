@@ -98,27 +98,43 @@ bool ResolveTarget(const std::string& path, TTarget& target, int& error) {
 
 bool ResolveTargetIn(TFd folder, std::string name, TTarget& target, int& error) {
     bool followed = false;
+    bool found = false;
+    struct stat info {};
     for (int hops = 0;; ++hops) {
         if (IsNoFileName(name)) {
             error = EISDIR;
             return false;
         }
-        // The link itself, held so that its owner and its text are those of one inode, however
-        // the name is swapped meanwhile.
-        const TFd entry(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!entry.Valid()) {
+        // Most names are no link, and one look at the entry settles them: what is done with
+        // a file named so never follows a link put there since (O_NOFOLLOW, or a rename
+        // over the name itself).
+        if (::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) {
                 break;  // a new file, or the missing target of a dangling link
             }
             error = errno;
             return false;
         }
-        struct stat info {};
+        if (!S_ISLNK(info.st_mode)) {
+            found = true;
+            break;
+        }
+        // The link itself, held so that its owner and its text are those of one inode, however
+        // the name is swapped meanwhile.
+        const TFd entry(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.Valid()) {
+            if (errno == ENOENT) {
+                break;
+            }
+            error = errno;
+            return false;
+        }
         if (::fstat(entry.Get(), &info) != 0) {
             error = errno;
             return false;
         }
         if (!S_ISLNK(info.st_mode)) {
+            found = true;  // a file in its place since
             break;
         }
         if (hops == 40) {
@@ -155,6 +171,10 @@ bool ResolveTargetIn(TFd folder, std::string name, TTarget& target, int& error) 
     target.Folder = std::move(folder);
     target.Name = std::move(name);
     target.Followed = followed;
+    target.Info = {};  // not the stat of a link whose target is missing
+    if (found) {
+        target.Info = info;
+    }
     return true;
 }
 
@@ -174,11 +194,10 @@ bool MayWriteThrough(int folder, const struct stat& info, int& error) {
 }
 
 bool MayReplaceTarget(const TTarget& target, struct stat& old, int& error) {
-    old = {};
-    if (::fstatat(target.Folder.Get(), target.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
-        error = errno;
-        old.st_nlink = 0;
-        return error == ENOENT;  // a new file
+    old = target.Info;
+    if (old.st_nlink == 0) {
+        error = ENOENT;
+        return true;  // a new file
     }
     if (!S_ISREG(old.st_mode)) {
         error = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
@@ -192,10 +211,12 @@ bool MayReplaceTarget(const TTarget& target, struct stat& old, int& error) {
 }
 
 bool MayRenameOver(const TTarget& target, const struct stat& old, int& error) {
+    // The folder is looked at only for a file that is not the user's own.
+    const uid_t user = ::geteuid();
     struct stat folder {};
-    if (old.st_nlink > 0 && ::fstat(target.Folder.Get(), &folder) == 0 &&
-        (folder.st_mode & S_ISVTX) != 0 && ::geteuid() != 0 && old.st_uid != ::geteuid() &&
-        folder.st_uid != ::geteuid()) {
+    if (old.st_nlink > 0 && user != 0 && old.st_uid != user &&
+        ::fstat(target.Folder.Get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        folder.st_uid != user) {
         error = EPERM;
         return false;
     }

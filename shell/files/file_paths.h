@@ -44,6 +44,7 @@ struct TTarget {
     TFd Folder;
     std::string Name;
     bool Followed = false;  // reached through a symbolic link
+    struct stat Info {};    // of the entry as it was found; st_nlink 0 when there is none
 };
 // `path` itself, or the end of its chain of symbolic links. A link in a folder that others may
 // write is followed only when it belongs to the user or to the folder's owner; its owner is
@@ -58,7 +59,7 @@ bool SharedFolder(int folder);
 // when the folder is shared and the file has other names (hard links) besides this one.
 bool MayWriteThrough(int folder, const struct stat& info, int& error);
 // Whether the target may be replaced: absent, or a regular file the user may write; `old`
-// gets its status when it is there (st_nlink 0 when absent).
+// gets its status as ResolveTarget found it (st_nlink 0 when absent).
 bool MayReplaceTarget(const TTarget& target, struct stat& old, int& error);
 // The kernel's rule for renaming over `old` in a sticky folder (only over the user's own file,
 // or in a folder of the user's), asked before anything is written: a commit of several files

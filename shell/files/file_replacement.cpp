@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -41,9 +44,84 @@ mode_t CurrentUmask() {
 
 constexpr std::string_view WaitingPrefix = ".hourvane.next.";
 
-// FNV-1a over a file's name and its contents: what binds a waiting file to the contents the
-// first file of its commit was given.
+// XXH64 (a published 64-bit hash), eight bytes at a time in four independent lanes: the
+// seal of a full task file costs a few microseconds, where a byte at a time cost fifty.
+namespace xxh64 {
+constexpr uint64_t P1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t P2 = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t P3 = 0x165667B19E3779F9ull;
+constexpr uint64_t P4 = 0x85EBCA77C2B2AE63ull;
+constexpr uint64_t P5 = 0x27D4EB2F165667C5ull;
+
+// Little-endian, as the hash is defined, so a folder read by another machine seals alike.
+template <class T>
+T Load(const char* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        T swapped = 0;
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            swapped = static_cast<T>((swapped << 8) | ((value >> (8 * i)) & 0xFF));
+        }
+        value = swapped;
+    }
+    return value;
+}
+
+uint64_t Round(uint64_t lane, uint64_t input) {
+    return std::rotl(lane + input * P2, 31) * P1;
+}
+
+uint64_t Merge(uint64_t hash, uint64_t lane) {
+    return (hash ^ Round(0, lane)) * P1 + P4;
+}
+
+uint64_t Hash(std::string_view bytes, uint64_t seed) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    uint64_t hash;
+    if (bytes.size() >= 32) {
+        uint64_t lanes[4] = {seed + P1 + P2, seed + P2, seed, seed - P1};
+        for (; end - at >= 32; at += 32) {
+            for (int lane = 0; lane < 4; ++lane) {
+                lanes[lane] = Round(lanes[lane], Load<uint64_t>(at + 8 * lane));
+            }
+        }
+        hash = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
+               std::rotl(lanes[3], 18);
+        for (const uint64_t lane : lanes) {
+            hash = Merge(hash, lane);
+        }
+    } else {
+        hash = seed + P5;
+    }
+    hash += bytes.size();
+    for (; end - at >= 8; at += 8) {
+        hash = std::rotl(hash ^ Round(0, Load<uint64_t>(at)), 27) * P1 + P4;
+    }
+    if (end - at >= 4) {
+        hash = std::rotl(hash ^ (Load<uint32_t>(at) * P1), 23) * P2 + P3;
+        at += 4;
+    }
+    for (; at < end; ++at) {
+        hash = std::rotl(hash ^ (static_cast<unsigned char>(*at) * P5), 11) * P1;
+    }
+    hash = (hash ^ (hash >> 33)) * P2;
+    hash = (hash ^ (hash >> 29)) * P3;
+    return hash ^ (hash >> 32);
+}
+}  // namespace xxh64
+
+// What binds a waiting file to the contents the first file of its commit was given: the hash
+// of those contents, seeded with that of the first file's name.
 unsigned long long SealOf(std::string_view name, std::string_view contents) {
+    return xxh64::Hash(contents, xxh64::Hash(name, 0));
+}
+
+// The seal of the earlier builds (FNV-1a, a byte at a time, over the name, a zero byte and the
+// contents), still accepted at the start: a run of such a build killed between its renames
+// leaves a waiting file sealed so.
+unsigned long long EarlierSealOf(std::string_view name, std::string_view contents) {
     unsigned long long hash = 14695981039346656037ull;
     auto mix = [&](std::string_view bytes) {
         for (const char c : bytes) {
@@ -146,7 +224,8 @@ bool CompleteWaiting(int folderFd, const TWaiting& waiting) {
     // The first file of its commit was put in place when it holds what it was given.
     std::string firstBytes;
     return ReadFileAt(folderFd, waiting.First, firstBytes) == TReadResult::Read &&
-           SealOf(waiting.First, firstBytes) == waiting.Seal &&
+           (SealOf(waiting.First, firstBytes) == waiting.Seal ||
+            EarlierSealOf(waiting.First, firstBytes) == waiting.Seal) &&
            ::renameat(folderFd, waiting.Name.c_str(), folderFd, waiting.Own.c_str()) == 0;
 }
 
@@ -184,9 +263,13 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
     if (!MayRenameOver(target, old, error)) {
         return fail(TFileResult::WriteFailed, TFileStep::Rename, error);  // as the rename would
     }
-    Named = OpenFolderOf(path);
-    if (!Named.Valid()) {
-        return fail(TFileResult::OpenFailed, TFileStep::Resolve, errno);
+    // The folder the path names is the target's own unless a link led elsewhere.
+    Named = TFd();
+    if (target.Followed) {
+        Named = OpenFolderOf(path);
+        if (!Named.Valid()) {
+            return fail(TFileResult::OpenFailed, TFileStep::Resolve, errno);
+        }
     }
     NamedName = NameOf(path);
     Folder = std::move(target.Folder);
@@ -212,8 +295,9 @@ TFileResult TReplacement::Prepare(const std::string& path, std::string_view cont
     }
     // The old file's mode is kept only where the new file stays its owner's: a file another
     // user planted would otherwise hand its mode (0666, say) to the user's own file.
-    bool sameOwner = hadOld && old.st_uid == ::geteuid();
-    if (hadOld && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    const uid_t user = ::geteuid();
+    bool sameOwner = hadOld && old.st_uid == user;
+    if (hadOld && (old.st_uid != user || old.st_gid != ::getegid())) {
         // Only root may give the file back to another owner; anyone else keeps it as their own.
         if (::fchown(fd, old.st_uid, old.st_gid) == 0) {
             sameOwner = true;
@@ -272,11 +356,11 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
         // beside their files in the folder the paths name, which the next start tidies. So at
         // most one file may lie elsewhere (the end of a link into another folder): it goes
         // first, and the next start reads it through its link.
-        const int home = set.front()->Named.Get();
+        const int home = set.front()->NamedFolder();
         std::vector<TReplacement*> elsewhere;
         bool oneFolder = true;
         for (TReplacement* r : set) {
-            oneFolder = oneFolder && SameFolder(r->Named.Get(), home);
+            oneFolder = oneFolder && SameFolder(r->NamedFolder(), home);
             if (!SameFolder(r->Folder.Get(), home)) {
                 elsewhere.push_back(r);
             }
@@ -304,10 +388,11 @@ void CommitReplacements(std::initializer_list<TReplacement*> replacements) {
     }
     // Nothing but the renames between the first and the last. The first swaps names with its
     // old file, which then waits under the temporary's name until the last rename is done: a
-    // later rename that fails swaps it back, and neither file has moved.
+    // later rename that fails swaps it back, and neither file has moved. A file alone has
+    // nothing to swap back for, and is renamed over its old file.
     TReplacement& first = *order.front();
     bool exchanged = false;
-    if (first.HadOld) {
+    if (first.HadOld && order.size() > 1) {
         exchanged = SysRenameAt(first.Folder.Get(), first.Temporary.c_str(), first.Folder.Get(),
                                 first.Target.c_str(), RENAME_EXCHANGE) == 0;
         if (!exchanged && errno != EINVAL && errno != ENOSYS) {

@@ -52,7 +52,9 @@ class TReplacement {
     friend void CommitReplacements(std::initializer_list<TReplacement*> replacements);
     void Abandon();                                              // removes the temporary, if any
     void Settle(TFileResult result, TFileStep step, int error);  // abandoned with this outcome
-    file_detail::TFd Named;       // the folder the path names, held from Prepare to the commit
+    // The folder the path names, held from Prepare to the commit where it is not Folder.
+    int NamedFolder() const { return Named.Valid() ? Named.Get() : Folder.Get(); }
+    file_detail::TFd Named;       // invalid when the path led to no other folder
     std::string NamedName;        // the path's own name in Named (a link, or the file itself)
     file_detail::TFd Folder;      // of the target, held from Prepare to the commit
     std::string Temporary;        // its name in Folder; empty unless prepared and not yet committed

@@ -547,6 +547,35 @@ TEST_F(FileStoreTest, TheNextStartCompletesOnlyTheUsersOwnWaitingFile) {
     }
 }
 
+// A waiting file's name is all the next start has to go by, so its seal stays readable from
+// one build to the next: the seal of this build and that of the earlier builds, over the same
+// stamp, are both completed; any other leaves the old task file.
+TEST_F(FileStoreTest, TheNextStartReadsTheSealsOfThisAndOfTheEarlierBuilds) {
+    const std::string stamp = "7\r\n03.01.2027\r\n09:00:00\r\n540\r\n0123456789abcdef";
+    struct TCase {
+        const char* Name;
+        const char* Seal;
+        const char* Tasks;  // the task file afterwards
+    };
+    const TCase cases[] = {
+        {"this build's seal", "5c803a2f09a13a61", "new tasks"},
+        {"the earlier builds' seal", "7dcd267d48396a73", "new tasks"},
+        {"the seal of other contents", "5c803a2f09a13a62", "old tasks"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dir.Write("hourvane.prv", stamp);
+        Dir.Write("hourvane.tsk", "old tasks");
+        // ".hourvane.next.", then "hourvane.prv", the seal and "hourvane.tsk".
+        Dir.Write(std::string(".hourvane.next.686f757276616e652e707276.") + c.Seal +
+                      ".686f757276616e652e74736b",
+                  "new tasks");
+        RemoveStaleTemporaries(Dir.Path());
+        EXPECT_EQ(Dir.Read("hourvane.tsk"), c.Tasks);
+        EXPECT_TRUE(TemporariesIn(Dir.Path()).empty());
+    }
+}
+
 TEST_F(FileStoreTest, ReadWholeFileGivesEveryByteOrNothing) {
     std::string large(300000, '\0');
     for (std::size_t i = 0; i < large.size(); ++i) {

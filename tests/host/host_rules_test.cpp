@@ -81,15 +81,18 @@ TEST(TextBytes, ControlBytesIncludingDelAreDroppedAndHugeCountsAreHeld) {
     EXPECT_EQ(WithoutControlBytes(std::string("a\tb\rc\n\x1A\x7F\0d\xC3\xA9", 12)), "abcd\xC3\xA9");
     EXPECT_TRUE(HasControlBytes("x\x7F"));
     EXPECT_FALSE(HasControlBytes("caf\xE9 \xA0~"));
-    // Every byte at every place of a name read eight bytes at a time, among neighbours that
-    // are just clean (0x20, 0x80, 0xFF, 0x7E): found exactly where it is a control byte.
-    for (const char neighbour : {'\x20', '\x80', '\xFF', '\x7E'}) {
-        for (std::size_t at = 0; at < 19; ++at) {
-            for (int byte = 0; byte < 256; ++byte) {
-                std::string name(19, neighbour);
-                name[at] = static_cast<char>(byte);
-                ASSERT_EQ(HasControlBytes(name), byte < 0x20 || byte == 0x7F)
-                    << "byte " << byte << " at " << at;
+    // Every byte at every place of a name read eight bytes at a time (shorter than a word,
+    // one word, words and a tail), among neighbours that are just clean (0x20, 0x80, 0xFF,
+    // 0x7E): found exactly where it is a control byte.
+    for (const std::size_t size : {5u, 8u, 19u}) {
+        for (const char neighbour : {'\x20', '\x80', '\xFF', '\x7E'}) {
+            for (std::size_t at = 0; at < size; ++at) {
+                for (int byte = 0; byte < 256; ++byte) {
+                    std::string name(size, neighbour);
+                    name[at] = static_cast<char>(byte);
+                    ASSERT_EQ(HasControlBytes(name), byte < 0x20 || byte == 0x7F)
+                        << "byte " << byte << " at " << at << " of " << size;
+                }
             }
         }
     }
