@@ -34,7 +34,7 @@ class SharedFolderTest : public ::testing::Test {
         ReleaseRunFolder();
         DisarmFileFailures();
     }
-    TTempDir Dir;
+    TTempDir Dir{TReach::Everyone};  // a second user works in it too
 };
 
 // The folder is renamed away and a link to another folder put in its place, whose data files
