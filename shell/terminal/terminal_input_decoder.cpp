@@ -34,6 +34,27 @@ TKey MouseAt(int button, int x, int y, bool release) {
     return (button & 3) == 0 ? key : TKey{};
 }
 
+// The cursor keys, by the letter that ends their sequence in either of the terminal's key modes
+// (ESC [ and ESC O); no key for another letter.
+TKey CursorKey(char final) {
+    switch (final) {
+        case 'A':
+            return Of(TKey::Up);
+        case 'B':
+            return Of(TKey::Down);
+        case 'C':
+            return Of(TKey::Right);
+        case 'D':
+            return Of(TKey::Left);
+        case 'H':
+            return Of(TKey::Home);
+        case 'F':
+            return Of(TKey::End);
+        default:
+            return {};
+    }
+}
+
 // The numbers of a sequence's parameters; an empty or overlong one reads as 0.
 std::vector<int> Numbers(std::string_view parameters) {
     std::vector<int> numbers{0};
@@ -147,19 +168,10 @@ TKey TInputDecoder::ControlSequence(std::size_t& used) {
         return {};  // another private sequence: a report this program never asked for
     }
     const int first = Numbers(parameters)[0];
+    if (const TKey cursor = CursorKey(final); cursor.Kind != TKey::None) {
+        return cursor;
+    }
     switch (final) {
-        case 'A':
-            return Of(TKey::Up);
-        case 'B':
-            return Of(TKey::Down);
-        case 'C':
-            return Of(TKey::Right);
-        case 'D':
-            return Of(TKey::Left);
-        case 'H':
-            return Of(TKey::Home);
-        case 'F':
-            return Of(TKey::End);
         case 'Z':
             return Of(TKey::BackTab);
         case '~':
@@ -206,24 +218,7 @@ TKey TInputDecoder::Escaped(std::size_t& used) {
             return {};
         }
         used = 3;
-        switch (Bytes[2]) {
-            case 'A':
-                return Of(TKey::Up);
-            case 'B':
-                return Of(TKey::Down);
-            case 'C':
-                return Of(TKey::Right);
-            case 'D':
-                return Of(TKey::Left);
-            case 'H':
-                return Of(TKey::Home);
-            case 'F':
-                return Of(TKey::End);
-            case 'M':
-                return Of(TKey::Enter);
-            default:
-                return {};
-        }
+        return Bytes[2] == 'M' ? Of(TKey::Enter) : CursorKey(Bytes[2]);
     }
     // The terminal's Alt: Escape and the key at once.
     char32_t code = 0;
