@@ -74,8 +74,12 @@ void BM_LoadSaveTaskFile(benchmark::State& state) {
 
     const std::string bytes = FullTaskFile();
     const std::string path = folder.Path + "/hourvane.tsk";
-    // As a run does: every file call goes through the folder it holds open.
+    // As a run does: every file call goes through the folder it holds open, taken as the
+    // working folder, which the bench then leaves again.
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path);
     HoldRunFolder(folder.Path);
+    std::filesystem::current_path(started);
     if (folder.Path.empty() || ReplaceFile(path, bytes) != TFileResult::Ok) {
         state.SkipWithError("cannot write the task file");
     }
