@@ -1,7 +1,5 @@
 #include "selector/task_choice.h"
 
-#include <cstdio>
-
 #include "ledger/activity_log.h"
 #include "ledger/clock.h"
 #include "ledger/run.h"
