@@ -138,7 +138,26 @@ TUtf8Char DecodeUtf8At(std::string_view text, std::size_t at) {
     return {code, static_cast<std::size_t>(length)};
 }
 
+bool IsAscii(std::string_view text) {
+    // Eight bytes at a time, as HasControlBytes looks: names are short and nearly all ASCII.
+    constexpr uint64_t tops = 0x8080808080808080ull;
+    std::size_t at = 0;
+    uint64_t found = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        found |= word;
+    }
+    for (; at < text.size(); ++at) {
+        found |= static_cast<unsigned char>(text[at]);
+    }
+    return (found & tops) == 0;
+}
+
 bool IsValidUtf8(std::string_view text) {
+    if (IsAscii(text)) {
+        return true;
+    }
     for (std::size_t i = 0; i < text.size();) {
         char32_t code = 0;
         const int length = Utf8CharacterAt(text, i, code);
@@ -417,6 +436,9 @@ bool ShowsAsPlaceholder(char32_t code) {
 }
 
 std::string ShownWithPlaceholders(std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        return std::string(bytes);  // no placeholder stands for a character below 0x80
+    }
     const std::string utf8 = TextAsUtf8(bytes);
     std::string shown;
     shown.reserve(utf8.size());

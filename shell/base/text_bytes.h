@@ -11,6 +11,9 @@
 #include <vector>
 
 bool IsValidUtf8(std::string_view text);
+// Only bytes below 0x80: text that reads the same in UTF-8, Windows-1252 and Latin-1, and shows
+// as it is stored.
+bool IsAscii(std::string_view text);
 
 // The one UTF-8 decoder: the character that starts at byte `at` of `text`. Its length in bytes
 // (1 to 4) with its code point in `code`; 0 when the byte there starts no valid character (an

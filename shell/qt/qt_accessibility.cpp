@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QDBusConnection>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -290,6 +291,13 @@ void TAccessibleRadioGroup::SetName(const QString& name) {
 
 void InstallAccessibleViews() {
     QAccessible::installFactory(ViewInterface);
+}
+
+TAccessibilityBusConnection::TAccessibilityBusConnection()
+    : Connecting([] { QDBusConnection::sessionBus(); }) {}
+
+TAccessibilityBusConnection::~TAccessibilityBusConnection() {
+    Connecting.join();
 }
 
 void AnnounceTextChange(QWidget& widget, const QString& before, const QString& after) {

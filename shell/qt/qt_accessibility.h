@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <thread>
 #include <vector>
 
 // A group of radio buttons as a screen reader walks it: one object among the window's
@@ -36,6 +37,22 @@ class TAccessibleRadioGroup : public QObject {
 // Installs the interfaces above for the views that Qt alone would report as fillers. Called
 // once the application exists; installing twice changes nothing.
 void InstallAccessibleViews();
+
+// The session bus, connected on a thread of its own while the start goes on. Qt's AT-SPI
+// bridge asks for it when the first widget is made and waits for the connection (a round trip
+// to the bus, or a spawned dbus-launch where no bus is known); connected beforehand, the wait
+// overlaps the fonts' loading instead. Made once the application exists; the thread is joined
+// when this goes, before the application does.
+class TAccessibilityBusConnection {
+  public:
+    TAccessibilityBusConnection();
+    ~TAccessibilityBusConnection();
+    TAccessibilityBusConnection(const TAccessibilityBusConnection&) = delete;
+    TAccessibilityBusConnection& operator=(const TAccessibilityBusConnection&) = delete;
+
+  private:
+    std::thread Connecting;
+};
 
 // Tells a screen reader that the text a widget shows went from `before` to `after`: its name
 // changed with it, and its text interface holds the new text.

@@ -66,6 +66,7 @@ bool QtTeardownMayHang() {
 TQtBackend::TQtBackend(int& argc, char** argv, const char* desktopFileName) {
     const bool styleNamed = StyleNamed(argc, argv);
     OwnApplication = std::make_unique<QApplication>(argc, argv);
+    BusConnection = std::make_unique<TAccessibilityBusConnection>();
     QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFileName));
     Install(styleNamed);
 }

@@ -13,6 +13,7 @@
 #include "shell/host/window.h"
 #include "shell/qt/qt_modal.h"
 
+class TAccessibilityBusConnection;
 class TCloseRequestFilter;
 
 class QApplication;
@@ -77,6 +78,7 @@ class TQtBackend : public TDialogBackend {
     void RunLoop(TWindow& window);
 
     std::unique_ptr<QApplication> OwnApplication;
+    std::unique_ptr<TAccessibilityBusConnection> BusConnection;  // goes before the application
     std::map<const TWindow*, TWindowView*> Views;
     TModalHook Hook;
     bool OwnTitleBars = false;

@@ -4,12 +4,26 @@
 
 #include "shell/base/text_bytes.h"
 
+namespace {
+
+QString FromAscii(std::string_view bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
 QString FromHostText(std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        return FromAscii(bytes);
+    }
     const std::string utf8 = TextAsUtf8(bytes);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 QString FromHostShownText(std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        return FromAscii(bytes);  // shown as stored
+    }
     const std::string utf8 = ShownWithPlaceholders(bytes);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

@@ -101,6 +101,26 @@ TEST(TextBytes, ControlBytesIncludingDelAreDroppedAndHugeCountsAreHeld) {
     EXPECT_EQ(SaturatedInt32(-5), -5);
 }
 
+// The shown text's shortcut: a text of bytes below 0x80 is taken as it is. A high byte at any
+// place of a text read eight bytes at a time (shorter than a word, a word, words and a tail)
+// makes it not ASCII, and the texts that are show exactly as the long way shows them.
+TEST(TextBytes, AHighByteAnywhereMakesATextNotAscii) {
+    EXPECT_TRUE(IsAscii(""));
+    for (const std::size_t size : {1u, 7u, 8u, 9u, 19u}) {
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const char high : {'\x80', '\xC3', '\xFF'}) {
+                std::string text(size, '~');
+                text[at] = high;
+                ASSERT_FALSE(IsAscii(text)) << "at " << at << " of " << size;
+            }
+        }
+        const std::string clean(size, '\x7F');
+        EXPECT_TRUE(IsAscii(clean));
+        EXPECT_EQ(ShownWithPlaceholders(clean), clean);
+    }
+    EXPECT_EQ(ShownWithPlaceholders("Task 12\xC2\x85"), "Task 12\xEF\xBF\xBD");
+}
+
 TEST(TextBytes, ACutByCharactersCountsThemAsCharacterCountDoes) {
     struct TCase {
         const char* Name;
