@@ -1,5 +1,6 @@
 #include "shell/qt/qt_list_view.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -9,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "shell/qt/qt_columns.h"
 #include "shell/qt/qt_text.h"
@@ -64,6 +67,51 @@ class TRowDelegate : public QStyledItemDelegate {
     int Height;
 };
 
+}  // namespace
+
+// The host's rows as the view's model. A row's text is made when Qt asks for it, which it does
+// for the rows on the screen (and, the rows being of one size, for the first to measure them):
+// a list of a thousand tasks converts a few dozen names, not a thousand.
+class TListRows : public QAbstractListModel {
+  public:
+    explicit TListRows(QObject* parent) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(Rows.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() ||
+            static_cast<std::size_t>(index.row()) >= Rows.size()) {
+            return {};
+        }
+        return FromHostShownText(Rows[static_cast<std::size_t>(index.row())]);
+    }
+
+    // The host's rows change only by appending and by emptying, so the rows already held stay
+    // and only the new ones are added: filling a list row by row costs one row a row.
+    void Show(const std::vector<std::string>& rows) {
+        const std::size_t held = Rows.size();
+        if (held > rows.size() || (held > 0 && Rows.back() != rows[held - 1])) {
+            beginResetModel();
+            Rows = rows;
+            endResetModel();
+            return;
+        }
+        if (held == rows.size()) {
+            return;
+        }
+        beginInsertRows(QModelIndex(), static_cast<int>(held), static_cast<int>(rows.size()) - 1);
+        Rows.insert(Rows.end(), rows.begin() + static_cast<std::ptrdiff_t>(held), rows.end());
+        endInsertRows();
+    }
+
+  private:
+    std::vector<std::string> Rows;
+};
+
+namespace {
+
 std::optional<TListKey> ListKeyOf(int key) {
     switch (key) {
         case Qt::Key_Down:
@@ -86,7 +134,8 @@ std::optional<TListKey> ListKeyOf(int key) {
 }  // namespace
 
 TListBoxView::TListBoxView(TControlHost& host, const TControl& control, QWidget* parent)
-    : QListWidget(parent), TControlView(host, control.Id) {
+    : QListView(parent), TControlView(host, control.Id), Rows(new TListRows(this)) {
+    setModel(Rows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setAutoScroll(false);
@@ -111,6 +160,10 @@ TListBoxView::TListBoxView(TControlHost& host, const TControl& control, QWidget*
         window->InputScroll(ControlId, TopRow);
     });
     ShowRows(control);
+}
+
+int TListBoxView::RowCount() const {
+    return Rows->rowCount();
 }
 
 int TListBoxView::RowHeight() const {
@@ -164,22 +217,8 @@ void TListBoxView::Show(const TControl& control, TAspect aspect) {
     }
 }
 
-// The host's rows change only by appending and by emptying, so the rows already shown stay
-// and only the new ones are added: filling a list row by row costs one item a row.
 void TListBoxView::ShowRows(const TControl& control) {
-    std::size_t shown = static_cast<std::size_t>(count());
-    if (shown > control.Rows.size() ||
-        (shown > 0 &&
-         item(static_cast<int>(shown) - 1)->text() != FromHostShownText(control.Rows[shown - 1]))) {
-        clear();
-        shown = 0;
-    }
-    QStringList added;
-    added.reserve(static_cast<qsizetype>(control.Rows.size() - shown));
-    for (std::size_t row = shown; row < control.Rows.size(); ++row) {
-        added << FromHostShownText(control.Rows[row]);
-    }
-    addItems(added);
+    Rows->Show(control.Rows);
     // A list being shown is laid out once, by Qt, once it is on the screen (updateGeometries
     // then scrolls it to its top row).
     if (isVisible() && !RowsPending) {
@@ -191,8 +230,9 @@ void TListBoxView::ShowRows(const TControl& control) {
 }
 
 void TListBoxView::ShowSelection(const TControl& control) {
-    if (control.Selected >= 0 && control.Selected < count()) {
-        setCurrentRow(control.Selected, QItemSelectionModel::ClearAndSelect);
+    if (control.Selected >= 0 && control.Selected < RowCount()) {
+        selectionModel()->setCurrentIndex(Rows->index(control.Selected),
+                                          QItemSelectionModel::ClearAndSelect);
     } else {
         clearSelection();
         setCurrentIndex(QModelIndex());
@@ -209,7 +249,7 @@ void TListBoxView::ShowTopRow() {
 // (an empty list too), in the colour of that row's text, so that it shows on a selected row
 // as on any other, whatever the palette.
 void TListBoxView::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
+    QListView::paintEvent(event);
     // The hint is drawn over the empty list's area, in the colour of placeholder text, so that
     // it cannot be taken for a row.
     if (ShowsHint()) {
@@ -240,11 +280,11 @@ void TListBoxView::showEvent(QShowEvent* event) {
         }
         RowsPending = false;
     }
-    QListWidget::showEvent(event);
+    QListView::showEvent(event);
 }
 
 void TListBoxView::updateGeometries() {
-    QListWidget::updateGeometries();
+    QListView::updateGeometries();
     // The scroll range is known only once the rows are laid out in the final size.
     ShowTopRow();
 }

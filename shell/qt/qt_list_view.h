@@ -1,9 +1,9 @@
-// The list box control: the host's rows, its selection and its top row shown in a list widget,
+// The list box control: the host's rows, its selection and its top row shown in a list view,
 // with the mouse, the keys and the scroll bar handed to the host as input. It draws its own
 // focus frame and, while the list is empty, the host's hint.
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -13,7 +13,9 @@
 // A list box showing exactly the rows the host counts as visible, starting at the host's top
 // row. Selecting, double-clicking and the keys of a list are the host's input events; the
 // scroll bar moves the host's top row.
-class TListBoxView : public QListWidget, public TControlView {
+class TListRows;
+
+class TListBoxView : public QListView, public TControlView {
   public:
     TListBoxView(TControlHost& host, const TControl& control, QWidget* parent);
     QWidget& Widget() override { return *this; }
@@ -23,8 +25,9 @@ class TListBoxView : public QListWidget, public TControlView {
     // The first row shown and the number of whole rows the view has room for.
     int FirstShownRow() const;
     int ShownRowCapacity() const;
-    // Whether the empty-list hint is drawn now: the list has none of its rows.
-    bool ShowsHint() const { return count() == 0 && !Hint.isEmpty(); }
+    // The rows the view holds, and whether the empty-list hint is drawn now: it holds none.
+    int RowCount() const;
+    bool ShowsHint() const { return RowCount() == 0 && !Hint.isEmpty(); }
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -43,6 +46,7 @@ class TListBoxView : public QListWidget, public TControlView {
     void SelectAt(const QPoint& position);
     void SelectRow(int row, bool doubleClick);
 
+    TListRows* Rows;
     QString Hint;
     int TopRow = 0;
     bool MovingScrollBar = false;

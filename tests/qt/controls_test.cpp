@@ -372,7 +372,7 @@ TEST_F(ControlsTest, AnEmptyListShowsItsHintUntilItHasARow) {
         EXPECT_TRUE(list->ShowsHint());
         EXPECT_GT(ColoursInTheMiddle(*list->viewport()), 1) << "the hint is not drawn";
         EXPECT_EQ(dialog.SendDlgItemMessage(MainTaskList, LB_GETCOUNT), 0);
-        EXPECT_EQ(list->count(), 0) << "the hint is a row";
+        EXPECT_EQ(list->RowCount(), 0) << "the hint is a row";
 
         dialog.SendDlgItemMessage(MainTaskList, LB_ADDSTRING, 0, "Budget");
         EXPECT_FALSE(list->ShowsHint());

@@ -306,8 +306,8 @@ TEST_F(ListTest, TheViewShowsExactlyTheHostsRowsFromItsTopRow) {
         Dialog.SendDlgItemMessage(MainTaskList, LB_SETCURSEL, 29);
         EXPECT_EQ(Top(), Rows - visible);
         EXPECT_EQ(list->FirstShownRow(), Rows - visible);
-        EXPECT_EQ(list->currentRow(), 29);
-        EXPECT_TRUE(list->item(29)->isSelected());
+        EXPECT_EQ(list->currentIndex().row(), 29);
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(29));
 
         // View to host: the scroll bar moves the host's top row, clamped by the host.
         list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -336,7 +336,7 @@ TEST_F(ListTest, ClicksKeysAndDoubleClicksSelectThroughTheHost) {
         ASSERT_NE(list, nullptr);
         Click(*list->viewport(), RowCentre(*list, 12));
         EXPECT_EQ(Selected(), 12);
-        EXPECT_EQ(list->currentRow(), 12);
+        EXPECT_EQ(list->currentIndex().row(), 12);
         EXPECT_EQ(Dialog.Notifications.back(), (TNotification{MainTaskList, LBN_SELCHANGE}));
         Key(window, Qt::Key_Down);
         EXPECT_EQ(Selected(), 13);
