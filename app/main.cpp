@@ -27,7 +27,7 @@
 #include "shell/qt/qt_module.h"
 #include "shell/system/dos_services.h"
 #include "shell/system/program_modules.h"
-#include "shell/terminal/terminal_backend.h"
+#include "shell/terminal/terminal_module.h"
 
 namespace {
 // The exit status of printing `text`: a full disk or a closed pipe is no success.
@@ -127,6 +127,27 @@ struct TQtModule {
     TQtTeardownMayHang TeardownMayHang = nullptr;
 };
 
+// The terminal backend, from its module: loaded only here, where the run is in a terminal.
+struct TTerminalModule {
+    TStartTerminal Start = nullptr;
+    TTerminalEndingSignal EndingSignal = nullptr;
+};
+
+std::optional<TTerminalModule> LoadTerminalModule(std::string& failure) {
+    TTerminalModule module;
+    module.Start = reinterpret_cast<TStartTerminal>(
+        ProgramModuleEntry(TerminalModuleFile, "HourvaneStartTerminal", failure));
+    if (module.Start == nullptr) {
+        return std::nullopt;
+    }
+    module.EndingSignal = reinterpret_cast<TTerminalEndingSignal>(
+        ProgramModuleEntry(TerminalModuleFile, "HourvaneTerminalEndingSignal", failure));
+    if (module.EndingSignal == nullptr) {
+        return std::nullopt;
+    }
+    return module;
+}
+
 std::optional<TQtModule> LoadQtModule(std::string& failure) {
     TQtModule module;
     module.Start =
@@ -188,6 +209,15 @@ int main(int argc, char* argv[]) {
             inTerminal = true;
         }
     }
+    // The terminal's module too is looked for before any file is.
+    std::optional<TTerminalModule> terminal;
+    if (inTerminal) {
+        terminal = LoadTerminalModule(failure);
+        if (!terminal.has_value()) {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            return 1;
+        }
+    }
     // Qt reads the platform from the environment when it starts.
     if (!inTerminal && !start.QtPlatform.empty()) {
         setenv("QT_QPA_PLATFORM", start.QtPlatform.c_str(), 1);
@@ -196,21 +226,18 @@ int main(int argc, char* argv[]) {
     TRun run;
     const std::string folderFailure = HoldFolder(line, services, run);
     std::unique_ptr<TDialogBackend> backend;
-    TTerminalBackend* terminal = nullptr;
     if (inTerminal) {
         // The terminal shows the characters of the user's locale, UTF-8 as a rule.
         std::setlocale(LC_CTYPE, "");
         const TTerminalStreams streams = OpenTerminalStreams();
-        auto made = std::make_unique<TTerminalBackend>(streams.Out, streams.In);
-        terminal = made.get();
-        backend = std::move(made);
+        backend.reset(terminal->Start(streams.Out, streams.In));
     } else {
         backend.reset(qt->Start(&argc, argv, HOURVANE_APP_ID));
     }
     const int status = RunInFolder(folderFailure, TFolderUse::Window, services,
                                    [&] { return OwlMain(argc, argv, run); });
-    if (terminal != nullptr && terminal->EndingSignal() != 0) {
-        const int signal = terminal->EndingSignal();
+    if (inTerminal && terminal->EndingSignal(backend.get()) != 0) {
+        const int signal = terminal->EndingSignal(backend.get());
         backend.reset();  // the terminal as it was
         return EndedBy(signal);
     }

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     wait4(child, &status, 0, &usage);
     const double end = NowMs();
     close(master);
-    std::printf("shown_ms %.1f end_ms %.1f peak_kb %ld\n", drawn - start, end - start,
+    std::printf("shown_ms %.3f end_ms %.3f peak_kb %ld\n", drawn - start, end - start,
                 usage.ru_maxrss);
     return shown ? 0 : 1;
 }

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     rusage usage{};
     wait4(child, &status, 0, &usage);
     const double end = NowMs();
-    std::printf("shown_ms %.1f end_ms %.1f peak_kb %ld\n", mapped - start, end - start,
+    std::printf("shown_ms %.3f end_ms %.3f peak_kb %ld\n", mapped - start, end - start,
                 usage.ru_maxrss);
     XCloseDisplay(display);
     return 0;

@@ -22,7 +22,7 @@ from e2e_session import Failure, Session, base_everyone_may_pass, expect  # noqa
 from scripted_runs import check_scripted  # noqa: E402
 from terminal_cases import Tmux  # noqa: E402
 
-MODULES = ("libhourvane-qt.so", "libhourvane-print.so")
+MODULES = ("libhourvane-qt.so", "libhourvane-print.so", "libhourvane-terminal.so")
 
 
 def run(command, **kwargs):
@@ -156,9 +156,10 @@ def case_package(build, app_id, version, module_dir, scratch):
     printed = run([binary, "--version"], env={"PATH": "/usr/bin:/bin"}).stdout
     expect(printed == "Hourvane %s\n" % version, "--version printed %r" % printed)
 
-    # Qt is a module: the binary itself maps none of it, nor ICU.
+    # Qt and the terminal are modules: the binary itself maps none of Qt, ICU or ncurses.
     linked = run(["ldd", binary]).stdout
-    expect(not re.search(r"libQt|libicu", linked), "the binary links Qt or ICU:\n" + linked)
+    expect(not re.search(r"libQt|libicu|libncurses|libtinfo", linked),
+           "the binary links Qt, ICU or ncurses:\n" + linked)
 
     # The packaged binary, not the build's, starts a run under Xvfb and ends with Escape.
     session = Session(binary, in_place=True)
@@ -191,6 +192,19 @@ def case_package(build, app_id, version, module_dir, scratch):
     finally:
         terminal.close()
         session.close()
+
+    # Without its terminal module too, a start in the terminal says so in one line and ends
+    # before it looks at any file.
+    os.remove(os.path.join(root, "usr", module_dir, MODULES[2]))
+    folder = os.path.join(scratch, "folder")
+    os.mkdir(folder)
+    done = subprocess.run([binary, "--terminal"], cwd=folder, capture_output=True, text=True,
+                          timeout=60, env={"PATH": "/usr/bin:/bin"})
+    expect(done.returncode == 1, "the start without its terminal module ended with %d"
+           % done.returncode)
+    expect(re.fullmatch(r"hourvane: can't load \S*/%s: no such file\n" % MODULES[2],
+                        done.stderr), "the missing module was told as %r" % done.stderr)
+    expect(os.listdir(folder) == [], "the start left %r" % os.listdir(folder))
 
 
 def case_scripts(build, app_id, version, module_dir, scratch):
