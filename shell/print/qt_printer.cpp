@@ -45,11 +45,20 @@ QString NextFreeFile(const QString& first) {
 // creates the file at a dangling link's end and waits on a named pipe; OK here only asks
 // whether an existing file is to be replaced, and the file layer judges the file when the
 // document is written.
-class THostPrintDialog : public QPrintDialog {
+//
+// The dialog is destroyed only once the loop runs again (see RunPrintDialog), and holds its
+// printer until then: Qt's dialog keeps a bare pointer to it to its end. The hold is a base
+// listed before the dialog, so that the printer goes after the dialog, never before it.
+struct TPrinterHold {
+    std::shared_ptr<QPrinter> HeldPrinter;
+};
+
+class THostPrintDialog : private TPrinterHold, public QPrintDialog {
   public:
-    THostPrintDialog(QPrinter* printer, QWidget* owner, bool pageRange, QString proposedFile,
-                     const TModalHook& hook)
-        : QPrintDialog(printer, owner),
+    THostPrintDialog(std::shared_ptr<QPrinter> printer, QWidget* owner, bool pageRange,
+                     QString proposedFile, const TModalHook& hook)
+        : TPrinterHold{std::move(printer)},
+          QPrintDialog(HeldPrinter.get(), owner),
           PageRange(pageRange),
           ProposedFile(std::move(proposedFile)),
           Hook(hook) {
@@ -314,7 +323,11 @@ bool RunPrintDialog(TPrintDlg& record, QWidget* owner, const QString& proposedFi
     }
     const bool setup = (record.Flags & PD_PRINTSETUP) != 0;
     const bool pageRange = !setup && (record.Flags & PD_NOPAGENUMS) == 0;
-    THostPrintDialog dialog(printer.get(), owner, pageRange, proposedFile, hook);
+    // Destroying the dialog waits for the thread of its file name completer, which can take
+    // many milliseconds: it goes once the loop runs again, after the document is printed.
+    const std::unique_ptr<THostPrintDialog, TDeleteLater> owned(
+        new THostPrintDialog(printer, owner, pageRange, proposedFile, hook));
+    THostPrintDialog& dialog = *owned;
     dialog.setWindowModality(Qt::ApplicationModal);
     // PD_HIDEPRINTTOFILE hides a check box of the original dialog; Qt's PrintToFile option is the
     // PDF printer itself, which stays.

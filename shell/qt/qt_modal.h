@@ -14,6 +14,11 @@ using TModalHook = std::function<void(QWidget& window)>;
 void PostModalHook(QWidget& window, const TModalHook& hook);
 // QDialog::exec with the hook posted first.
 int ExecModal(QDialog& dialog, const TModalHook& hook);
+// Deletes a dialog once the loop that was running when it closed runs again: for a dialog
+// whose destruction does slow work that what the user chose in it need not wait for.
+struct TDeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
 // Gives the keyboard back to the window a closed modal window belonged to; without a window
 // manager nobody else would.
 void ActivateOwner(QWidget& window);

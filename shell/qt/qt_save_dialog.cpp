@@ -97,15 +97,11 @@ class THostSaveDialog : public QFileDialog {
     QString ChosenPath;
 };
 
-// QFileDialog writes its own settings file, synced to disk, when it is destroyed. The dialog
-// goes once the loop runs again, so that the file the user chose is written first.
-struct TDeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-
 }  // namespace
 
 bool RunSaveDialog(TOpenFileName& record, QWidget* owner, const TModalHook& hook) {
+    // QFileDialog writes its own settings file, synced to disk, when it is destroyed. The dialog
+    // goes once the loop runs again, so that the file the user chose is written first.
     const std::unique_ptr<THostSaveDialog, TDeleteLater> owned(
         new THostSaveDialog(owner, record, hook));
     THostSaveDialog& dialog = *owned;
