@@ -30,8 +30,13 @@ std::atomic<xcb_connection_t*> HeldConnection{nullptr};
 // server's only client, closing it would make the server reset, and Qt's own connection a
 // moment later could meet the reset and be refused. A display that does not answer in time is
 // left to its own thread, which the end of the process ends. The X library is loaded only
-// where a display is named: a start in the terminal maps none of it. `meanwhile` runs while the
-// server is asked.
+// where a display is named: a start in the terminal maps none of it.
+//
+// `meanwhile` runs while a remote server is asked, which hides the network's round trip. A
+// server of this machine answers in a fraction of a millisecond, and is asked first, its
+// thread ended before `meanwhile` runs: a second thread of the process, while the loader
+// maps and protects library after library, would be stopped for every page-table change,
+// which costs more than the overlap gains.
 bool AcceptsConnection(const std::string& display, const std::function<void()>& meanwhile) {
     if (display.empty()) {
         return false;
@@ -54,7 +59,7 @@ bool AcceptsConnection(const std::string& display, const std::function<void()>& 
         std::optional<bool> Accepted;
     };
     const auto probe = std::make_shared<TProbe>();
-    std::thread([probe, display, connect, hasError, disconnect] {
+    std::thread asking([probe, display, connect, hasError, disconnect] {
         xcb_connection_t* connection = connect(display.c_str(), nullptr);
         const bool accepted = hasError(connection) == 0;
         if (accepted) {
@@ -65,13 +70,27 @@ bool AcceptsConnection(const std::string& display, const std::function<void()>& 
         const std::lock_guard<std::mutex> guard(probe->Lock);
         probe->Accepted = accepted;
         probe->Done.notify_all();
-    }).detach();
-    if (meanwhile) {
+    });
+    const bool nearby = DisplayOnThisMachine(display);
+    if (!nearby && meanwhile) {
         meanwhile();
     }
-    std::unique_lock<std::mutex> guard(probe->Lock);
-    probe->Done.wait_for(guard, AnswerDeadline, [&] { return probe->Accepted.has_value(); });
-    return probe->Accepted.value_or(false);
+    std::optional<bool> accepted;
+    {
+        std::unique_lock<std::mutex> guard(probe->Lock);
+        probe->Done.wait_for(guard, AnswerDeadline, [&] { return probe->Accepted.has_value(); });
+        accepted = probe->Accepted;
+    }
+    // A thread that has answered ends at once; one that has not is left to itself.
+    if (accepted.has_value()) {
+        asking.join();
+    } else {
+        asking.detach();
+    }
+    if (nearby && meanwhile) {
+        meanwhile();
+    }
+    return accepted.value_or(false);
 }
 
 bool ControllingTerminalOpens() {

@@ -114,6 +114,15 @@ std::string NoDisplayLine(const TDisplayEnvironment& environment,
     return "hourvane: no graphical display (" + why + ")";
 }
 
+bool DisplayOnThisMachine(std::string_view display) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view host = display.substr(0, colon);
+    return host.empty() || host == "unix";
+}
+
 std::string WaylandSocketPath(const TDisplayEnvironment& environment) {
     const std::string& name = environment.WaylandDisplay;
     if (name.empty() || name.front() == '/') {

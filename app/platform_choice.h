@@ -56,6 +56,11 @@ std::string QtPlatformName(TPlatformChoice choice);
 std::string NoDisplayLine(const TDisplayEnvironment& environment,
                           std::span<const char* const> arguments);
 
+// Whether DISPLAY names a server of this machine, reached through its local socket (":0",
+// ":1.0", "unix:0"), as X's own libraries read the name: no host before the colon, or "unix".
+// A display on a host (TCP, or SSH's forwarding as "localhost:10.0") is not.
+bool DisplayOnThisMachine(std::string_view display);
+
 // The socket of the Wayland display, found as the Wayland library finds it: WAYLAND_DISPLAY
 // itself when it is a path, else that name in the runtime folder. Empty where there is none.
 std::string WaylandSocketPath(const TDisplayEnvironment& environment);

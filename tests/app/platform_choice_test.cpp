@@ -148,6 +148,16 @@ TEST(PlatformChoice, TheNoDisplayLineSaysWhatBecameOfEachDisplay) {
     }
 }
 
+TEST(PlatformChoice, OnlyADisplayWithoutAHostIsOnThisMachine) {
+    for (const char* local : {":0", ":1.0", "unix:0", "unix:10.2"}) {
+        EXPECT_TRUE(DisplayOnThisMachine(local)) << local;
+    }
+    for (const char* remote : {"localhost:10.0", "host.example:0", "[::1]:0", "10.0.0.2:1", "",
+                               "/tmp/launch-x/org.xquartz:0", "unix"}) {
+        EXPECT_FALSE(DisplayOnThisMachine(remote)) << remote;
+    }
+}
+
 TEST(PlatformChoice, TheWaylandSocketIsTheNamedPathOrTheNameInTheRuntimeFolder) {
     EXPECT_EQ(WaylandSocketPath({"", "wayland-1", "", "/run/user/1000"}),
               "/run/user/1000/wayland-1");
