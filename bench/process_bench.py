@@ -4,7 +4,9 @@ program once, in a new random order, so that the load of the machine falls on al
 alike. Hourvane opens a 1003-task file; beside it run three floors (floor_dialog): an empty
 window, a window holding one label in Liberation Sans 8, and a dialog with a 1003-row list.
 window_timer gives the time from exec to the window mapped, from exec to the end after Enter,
-and the peak memory. In the same rounds Hourvane starts in a terminal too (a pseudo-terminal
+and the peak memory. No session bus is named, as on a bare X server, where every Qt program
+spawns dbus-launch at its start to look for one; Hourvane and the label window start once more
+in each round with a private session bus, as a desktop session has one. In the same rounds Hourvane starts in a terminal too (a pseudo-terminal
 of 100 x 40, no display named): terminal_timer gives the time from exec until the bytes written
 to the terminal hold the main screen's last row (the whole screen is drawn, top to bottom, in
 one refresh), and to the end after Enter, beside its floor (floor_terminal, a C program on
@@ -52,6 +54,17 @@ def start_xvfb():
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
         return xvfb, ":" + f.readline().strip()
+
+
+def start_session_bus(root, uid):
+    """A session bus of the user's own, as a desktop session has one (with no accessibility
+    bus on it): the window's starts are timed with it too, beside the same floor."""
+    address = "unix:path=" + os.path.join(root, "session-bus")
+    bus = subprocess.Popen(as_user(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                    "--address=" + address, "--print-address=1"], uid),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    bus.stdout.readline()  # listening once it says where
+    return bus, address
 
 
 def timed_run(timer, command, enter, cwd, env, uid):
@@ -203,12 +216,15 @@ def main():
     os.mkdir(home, 0o700)
     task_text = task_file(1003)
     xvfb, display = start_xvfb()
+    bus, bus_address = start_session_bus(root, uid)
     programs = {
         "empty window": [floor, "empty"],
         "one-label window": [floor, "label"],
         "list dialog": [floor, "list"],
         "list dialog, no rows": [floor, "list", "0"],
         "hourvane": [program],
+        "hourvane, session bus": [program],
+        "one-label window, session bus": [floor, "label"],
         "hourvane, terminal": ["terminal", program],
         "ncursesw floor, terminal": ["terminal", terminal_floor],
     }
@@ -255,7 +271,10 @@ def main():
                     if round_number >= 2:
                         printed[name].append(ms)
                     continue
-                ms, kb = timed_run(timer, programs[name], enter, data, env, uid)
+                on_bus = name.endswith(", session bus")
+                ms, kb = timed_run(timer, programs[name], enter, data,
+                                   dict(env, DBUS_SESSION_BUS_ADDRESS=bus_address) if on_bus
+                                   else env, uid)
                 if round_number < 2:
                     continue
                 (ended if enter else shown)[name].append(ms)
@@ -265,6 +284,8 @@ def main():
         whole = hyperfine([" ".join([timer] + user + ["--enter", "--"] + programs[name])
                            for name in checked], data, env, rounds)
     finally:
+        bus.terminate()
+        bus.wait()
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(root, ignore_errors=True)
@@ -329,6 +350,8 @@ def summary(build, shown, peak, printed):
          [kb / 1024 for kb in peak["ncursesw floor, terminal"]], 2.0),
         ("X11, exec to the window mapped", "ms", shown["hourvane"], shown["one-label window"],
          1.05),
+        ("the same, with a session bus, as a desktop has", "ms", shown["hourvane, session bus"],
+         shown["one-label window, session bus"], 1.05),
         ("printing the report to PDF, Enter to file in place", "ms", printed["hourvane"],
          printed["floor"], 1.10),
         ("loading and saving the 1003-task file", "ms", [t / 1000 for t in program],
