@@ -135,14 +135,9 @@ struct TTerminalModule {
 
 std::optional<TTerminalModule> LoadTerminalModule(std::string& failure) {
     TTerminalModule module;
-    module.Start = reinterpret_cast<TStartTerminal>(
-        ProgramModuleEntry(TerminalModuleFile, "HourvaneStartTerminal", failure));
-    if (module.Start == nullptr) {
-        return std::nullopt;
-    }
-    module.EndingSignal = reinterpret_cast<TTerminalEndingSignal>(
-        ProgramModuleEntry(TerminalModuleFile, "HourvaneTerminalEndingSignal", failure));
-    if (module.EndingSignal == nullptr) {
+    if (!LoadModuleEntry(TerminalModuleFile, "HourvaneStartTerminal", module.Start, failure) ||
+        !LoadModuleEntry(TerminalModuleFile, "HourvaneTerminalEndingSignal", module.EndingSignal,
+                         failure)) {
         return std::nullopt;
     }
     return module;
@@ -150,14 +145,9 @@ std::optional<TTerminalModule> LoadTerminalModule(std::string& failure) {
 
 std::optional<TQtModule> LoadQtModule(std::string& failure) {
     TQtModule module;
-    module.Start =
-        reinterpret_cast<TStartQt>(ProgramModuleEntry(QtModuleFile, "HourvaneStartQt", failure));
-    if (module.Start == nullptr) {
-        return std::nullopt;
-    }
-    module.TeardownMayHang = reinterpret_cast<TQtTeardownMayHang>(
-        ProgramModuleEntry(QtModuleFile, "HourvaneQtTeardownMayHang", failure));
-    if (module.TeardownMayHang == nullptr) {
+    if (!LoadModuleEntry(QtModuleFile, "HourvaneStartQt", module.Start, failure) ||
+        !LoadModuleEntry(QtModuleFile, "HourvaneQtTeardownMayHang", module.TeardownMayHang,
+                         failure)) {
         return std::nullopt;
     }
     return module;

@@ -67,6 +67,25 @@ class TRowDelegate : public QStyledItemDelegate {
     int Height;
 };
 
+std::optional<TListKey> ListKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Down:
+            return TListKey::Down;
+        case Qt::Key_Up:
+            return TListKey::Up;
+        case Qt::Key_PageDown:
+            return TListKey::PageDown;
+        case Qt::Key_PageUp:
+            return TListKey::PageUp;
+        case Qt::Key_Home:
+            return TListKey::Home;
+        case Qt::Key_End:
+            return TListKey::End;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 // The host's rows as the view's model. A row's text is made when Qt asks for it, which it does
@@ -109,29 +128,6 @@ class TListRows : public QAbstractListModel {
   private:
     std::vector<std::string> Rows;
 };
-
-namespace {
-
-std::optional<TListKey> ListKeyOf(int key) {
-    switch (key) {
-        case Qt::Key_Down:
-            return TListKey::Down;
-        case Qt::Key_Up:
-            return TListKey::Up;
-        case Qt::Key_PageDown:
-            return TListKey::PageDown;
-        case Qt::Key_PageUp:
-            return TListKey::PageUp;
-        case Qt::Key_Home:
-            return TListKey::Home;
-        case Qt::Key_End:
-            return TListKey::End;
-        default:
-            return std::nullopt;
-    }
-}
-
-}  // namespace
 
 TListBoxView::TListBoxView(TControlHost& host, const TControl& control, QWidget* parent)
     : QListView(parent), TControlView(host, control.Id), Rows(new TListRows(this)) {
