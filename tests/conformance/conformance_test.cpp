@@ -3,15 +3,11 @@
 // host's state (the focus, the texts and selections of the fields, the checks, the list's
 // selection, the commands sent) is compared with the row's expectation, backend by backend, so
 // that no backend decides an input differently from the others.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-#include <array>
 #include <clocale>
 #include <functional>
 #include <memory>
@@ -25,6 +21,7 @@
 #include "shell/scripted/scripted_backend.h"
 #include "shell/terminal/terminal_backend.h"
 #include "shell/terminal/terminal_layout.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -53,30 +50,14 @@ constexpr TDialogTemplate FormTemplate{
     "FORM", "Form", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0,
     228,    124,    FormControls};
 
-// The keys of the table; Chars types the step's text, Alt presses Alt with its letter, Click
-// clicks the middle of the control whose ID the text holds.
-enum class TKey {
-    Tab,
-    BackTab,
-    Enter,
-    Escape,
-    Space,
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    Backspace,
-    Delete,
-    Chars,
-    Alt,
-    Click
-};
+// What a step does: presses its key, types its text, presses Alt with the letter of its text,
+// or clicks the middle of the control whose ID its text holds.
+enum class TAct { Press, Type, Alt, Click };
 
 struct TStep {
-    TKey Key;
-    std::string Text;      // the characters of Chars, the letter of Alt
+    TAct Act;
+    TKeyPress Key;         // the key a Press presses
+    std::string Text;      // the characters of Type, the letter of Alt, the ID of Click
     std::string Expected;  // the host's state afterwards, as State writes it
 };
 
@@ -152,26 +133,19 @@ TStates RunScripted(const TRow& row) {
     backend.OnDialog(dialog.Template()->Name, [&](TUser& user) {
         states.push_back(State(dialog, row.Shown));
         for (const TStep& step : row.Steps) {
-            switch (step.Key) {
-                case TKey::Chars:
+            switch (step.Act) {
+                case TAct::Type:
                     user.TypeKeys(step.Text);
                     break;
-                case TKey::Alt:
+                case TAct::Alt:
                     user.Window().InputMnemonic(step.Text[0]);
                     break;
-                case TKey::Click:
+                case TAct::Click:
                     user.Click(std::stoi(step.Text));
                     break;
-                default: {
-                    constexpr TKeyPress Presses[] = {
-                        TKeyPress::Tab,    TKeyPress::BackTab, TKeyPress::Enter,
-                        TKeyPress::Escape, TKeyPress::Space,   TKeyPress::Up,
-                        TKeyPress::Down,   TKeyPress::Left,    TKeyPress::Right,
-                        TKeyPress::Home,   TKeyPress::End,     TKeyPress::Backspace,
-                        TKeyPress::Delete};
-                    user.Press(Presses[static_cast<int>(step.Key)]);
+                case TAct::Press:
+                    user.Press(step.Key);
                     break;
-                }
             }
             states.push_back(State(dialog, row.Shown));
         }
@@ -181,11 +155,47 @@ TStates RunScripted(const TRow& row) {
     return states;
 }
 
-void QtKey(TKey key, const std::string& text, const TQtBackend& backend, const TWindow& dialog) {
-    if (key == TKey::Click) {
-        QWidget* control = backend.ControlWidget(dialog, std::stoi(text));
+Qt::Key QtKeyOf(TKeyPress key) {
+    switch (key) {
+        case TKeyPress::Tab:
+            return Qt::Key_Tab;
+        case TKeyPress::BackTab:
+            return Qt::Key_Backtab;
+        case TKeyPress::Enter:
+            return Qt::Key_Return;
+        case TKeyPress::Escape:
+            return Qt::Key_Escape;
+        case TKeyPress::Space:
+            return Qt::Key_Space;
+        case TKeyPress::Up:
+            return Qt::Key_Up;
+        case TKeyPress::Down:
+            return Qt::Key_Down;
+        case TKeyPress::Left:
+            return Qt::Key_Left;
+        case TKeyPress::Right:
+            return Qt::Key_Right;
+        case TKeyPress::Home:
+            return Qt::Key_Home;
+        case TKeyPress::End:
+            return Qt::Key_End;
+        case TKeyPress::PageUp:
+            return Qt::Key_PageUp;
+        case TKeyPress::PageDown:
+            return Qt::Key_PageDown;
+        case TKeyPress::Backspace:
+            return Qt::Key_Backspace;
+        case TKeyPress::Delete:
+            return Qt::Key_Delete;
+    }
+    return Qt::Key_unknown;
+}
+
+void QtStep(const TStep& step, const TQtBackend& backend, const TWindow& dialog) {
+    if (step.Act == TAct::Click) {
+        QWidget* control = backend.ControlWidget(dialog, std::stoi(step.Text));
         if (control == nullptr) {
-            ADD_FAILURE() << "control " << text << " has no widget";
+            ADD_FAILURE() << "control " << step.Text << " has no widget";
             return;
         }
         QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
@@ -200,13 +210,9 @@ void QtKey(TKey key, const std::string& text, const TQtBackend& backend, const T
         ADD_FAILURE() << "no Qt window has the focus";
         return;
     }
-    constexpr Qt::Key Keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Escape,
-                                Qt::Key_Space, Qt::Key_Up,      Qt::Key_Down,   Qt::Key_Left,
-                                Qt::Key_Right, Qt::Key_Home,    Qt::Key_End,    Qt::Key_Backspace,
-                                Qt::Key_Delete};
-    switch (key) {
-        case TKey::Chars:
-            for (const QChar c : QString::fromStdString(text)) {
+    switch (step.Act) {
+        case TAct::Type:
+            for (const QChar c : QString::fromStdString(step.Text)) {
                 QTest::sendKeyEvent(QTest::Click, target,
                                     static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
                                     Qt::NoModifier);
@@ -214,15 +220,15 @@ void QtKey(TKey key, const std::string& text, const TQtBackend& backend, const T
                     QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : target;
             }
             break;
-        case TKey::Alt:
-            QTest::keyClick(target, static_cast<Qt::Key>(QChar(text[0]).toUpper().unicode()),
+        case TAct::Alt:
+            QTest::keyClick(target, static_cast<Qt::Key>(QChar(step.Text[0]).toUpper().unicode()),
                             Qt::AltModifier);
             break;
-        case TKey::BackTab:
-            QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+        case TAct::Press:
+            QTest::keyClick(target, QtKeyOf(step.Key),
+                            step.Key == TKeyPress::BackTab ? Qt::ShiftModifier : Qt::NoModifier);
             break;
-        default:
-            QTest::keyClick(target, Keys[static_cast<int>(key)]);
+        case TAct::Click:
             break;
     }
     QCoreApplication::processEvents();
@@ -237,7 +243,7 @@ TStates RunQt(const TRow& row) {
         QCoreApplication::processEvents();
         states.push_back(State(dialog, row.Shown));
         for (const TStep& step : row.Steps) {
-            QtKey(step.Key, step.Text, backend, dialog);
+            QtStep(step, backend, dialog);
             states.push_back(State(dialog, row.Shown));
         }
         dialog.Destroy(IDCANCEL);
@@ -249,39 +255,51 @@ TStates RunQt(const TRow& row) {
 // What xterm sends for each key (its application cursor keys, as the backend asks for them),
 // and for the left button pressed and released in the middle of a control (its SGR reports,
 // which count cells from 1).
-std::string TerminalBytes(const TStep& step, const TWindow& dialog) {
-    switch (step.Key) {
-        case TKey::Tab:
+std::string TerminalKeyBytes(TKeyPress key) {
+    switch (key) {
+        case TKeyPress::Tab:
             return "\t";
-        case TKey::BackTab:
+        case TKeyPress::BackTab:
             return "\x1b[Z";
-        case TKey::Enter:
+        case TKeyPress::Enter:
             return "\r";
-        case TKey::Escape:
+        case TKeyPress::Escape:
             return "\x1b";
-        case TKey::Space:
+        case TKeyPress::Space:
             return " ";
-        case TKey::Up:
+        case TKeyPress::Up:
             return "\x1bOA";
-        case TKey::Down:
+        case TKeyPress::Down:
             return "\x1bOB";
-        case TKey::Right:
+        case TKeyPress::Right:
             return "\x1bOC";
-        case TKey::Left:
+        case TKeyPress::Left:
             return "\x1bOD";
-        case TKey::Home:
+        case TKeyPress::Home:
             return "\x1bOH";
-        case TKey::End:
+        case TKeyPress::End:
             return "\x1bOF";
-        case TKey::Backspace:
+        case TKeyPress::PageUp:
+            return "\x1b[5~";
+        case TKeyPress::PageDown:
+            return "\x1b[6~";
+        case TKeyPress::Backspace:
             return "\x7f";
-        case TKey::Delete:
+        case TKeyPress::Delete:
             return "\x1b[3~";
-        case TKey::Chars:
+    }
+    return "";
+}
+
+std::string TerminalBytes(const TStep& step, const TWindow& dialog) {
+    switch (step.Act) {
+        case TAct::Press:
+            return TerminalKeyBytes(step.Key);
+        case TAct::Type:
             return step.Text;
-        case TKey::Alt:
+        case TAct::Alt:
             return "\x1b" + step.Text;
-        case TKey::Click: {
+        case TAct::Click: {
             const TRect outer = dialog.GetWindowRect();
             const TSize client = ClientOffset(dialog);
             const TRect cells = ControlCells(dialog.Control(std::stoi(step.Text)));
@@ -297,61 +315,44 @@ std::string TerminalBytes(const TStep& step, const TWindow& dialog) {
 
 TStates RunTerminal(const TRow& row) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    int master = -1, slave = -1;
-    winsize size{24, 80, 0, 0};
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    const TPseudoTerminal terminal;
+    if (!terminal.Opened()) {
         ADD_FAILURE() << "no pseudo-terminal";
         return {};
     }
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    FILE* in = fdopen(dup(slave), "r");
-    FILE* out = fdopen(dup(slave), "w");
     TStates states;
-    {
-        TTerminalBackend backend(out, in, "xterm-256color");
-        TRecordingDialog dialog(row);
-        std::size_t next = 0;
-        const auto drain = [&] {
-            std::array<char, 4096> buffer;
-            while (read(master, buffer.data(), buffer.size()) > 0) {
-            }
-        };
-        // The backend waits for a key: the state the last one left, then the next key.
-        backend.SetIdleHook([&](TWindow&) {
-            drain();
-            states.push_back(State(dialog, row.Shown));
-            if (next == row.Steps.size()) {
-                dialog.Destroy(IDCANCEL);
-                return;
-            }
-            const std::string bytes = TerminalBytes(row.Steps[next++], dialog);
-            if (write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-                ADD_FAILURE() << "the key did not reach the terminal";
-            }
-        });
-        dialog.Execute();
-        drain();
-    }
-    std::fclose(in);
-    std::fclose(out);
-    close(slave);
-    close(master);
+    TTerminalBackend backend(terminal.Out(), terminal.In(), "xterm-256color");
+    TRecordingDialog dialog(row);
+    std::size_t next = 0;
+    // The backend waits for a key: the state the last one left, then the next key.
+    backend.SetIdleHook([&](TWindow&) {
+        terminal.Drain();
+        states.push_back(State(dialog, row.Shown));
+        if (next == row.Steps.size()) {
+            dialog.Destroy(IDCANCEL);
+            return;
+        }
+        if (!terminal.Type(TerminalBytes(row.Steps[next++], dialog))) {
+            ADD_FAILURE() << "the key did not reach the terminal";
+        }
+    });
+    dialog.Execute();
     return states;
 }
 
 // ---- The table.
 
-TStep Press(TKey key, std::string expected) {
-    return {key, "", std::move(expected)};
+TStep Press(TKeyPress key, std::string expected) {
+    return {TAct::Press, key, "", std::move(expected)};
 }
 TStep Type(std::string text, std::string expected) {
-    return {TKey::Chars, std::move(text), std::move(expected)};
+    return {TAct::Type, {}, std::move(text), std::move(expected)};
 }
 TStep Alt(char letter, std::string expected) {
-    return {TKey::Alt, std::string(1, letter), std::move(expected)};
+    return {TAct::Alt, {}, std::string(1, letter), std::move(expected)};
 }
 TStep Click(int id, std::string expected) {
-    return {TKey::Click, std::to_string(id), std::move(expected)};
+    return {TAct::Click, {}, std::to_string(id), std::move(expected)};
 }
 
 const std::vector<TRow>& Rows() {
@@ -365,14 +366,14 @@ const std::vector<TRow>& Rows() {
              w.SetFocus(DateTimeAmRadio);
          },
          {
-             Press(TKey::Down, "focus 108 | 107 - | 108 x | sent 108/0"),
-             Press(TKey::Down, "focus 107 | 107 x | 108 - | sent 107/0"),
-             Press(TKey::Up, "focus 108 | 107 - | 108 x | sent 108/0"),
-             Press(TKey::Space, "focus 108 | 107 - | 108 x | sent 108/0"),
+             Press(TKeyPress::Down, "focus 108 | 107 - | 108 x | sent 108/0"),
+             Press(TKeyPress::Down, "focus 107 | 107 x | 108 - | sent 107/0"),
+             Press(TKeyPress::Up, "focus 108 | 107 - | 108 x | sent 108/0"),
+             Press(TKeyPress::Space, "focus 108 | 107 - | 108 x | sent 108/0"),
              Alt('a', "focus 107 | 107 x | 108 - | sent 107/0"),
              // The radio buttons are no tab stops: Tab leaves them, Shift+Tab does not come back.
-             Press(TKey::Tab, "focus 1 | 107 x | 108 -"),
-             Press(TKey::BackTab, "focus 106 | 107 x | 108 -"),
+             Press(TKeyPress::Tab, "focus 1 | 107 x | 108 -"),
+             Press(TKeyPress::BackTab, "focus 106 | 107 x | 108 -"),
          }},
         {"AFieldTheKeyboardLeadsBackToIsTypedOver",
          nullptr,
@@ -384,13 +385,13 @@ const std::vector<TRow>& Rows() {
              w.SendDlgItemMessage(ReallyHoursEdit, EM_SETSEL, 0, -1);
          },
          {
-             Press(TKey::Tab, "focus 102 | 101 '2'[0,1] | 102 '30'[0,2] | sent 101/512"),
-             Press(TKey::BackTab, "focus 101 | 101 '2'[0,1] | 102 '30'[0,2] | sent 102/512"),
+             Press(TKeyPress::Tab, "focus 102 | 101 '2'[0,1] | 102 '30'[0,2] | sent 101/512"),
+             Press(TKeyPress::BackTab, "focus 101 | 101 '2'[0,1] | 102 '30'[0,2] | sent 102/512"),
              Type("1", "focus 101 | 101 '1'[1,1] | 102 '30'[0,2]"),
-             Press(TKey::Tab, "focus 102 | 101 '1'[1,1] | 102 '30'[0,2] | sent 101/512"),
-             Press(TKey::Tab, "focus 1 | 101 '1'[1,1] | 102 '30'[0,2] | sent 102/512"),
-             Press(TKey::Enter, "focus 1 | 101 '1'[1,1] | 102 '30'[0,2] | sent 1/0"),
-             Press(TKey::Escape, "focus 1 | 101 '1'[1,1] | 102 '30'[0,2] | sent 2/0"),
+             Press(TKeyPress::Tab, "focus 102 | 101 '1'[1,1] | 102 '30'[0,2] | sent 101/512"),
+             Press(TKeyPress::Tab, "focus 1 | 101 '1'[1,1] | 102 '30'[0,2] | sent 102/512"),
+             Press(TKeyPress::Enter, "focus 1 | 101 '1'[1,1] | 102 '30'[0,2] | sent 1/0"),
+             Press(TKeyPress::Escape, "focus 1 | 101 '1'[1,1] | 102 '30'[0,2] | sent 2/0"),
          }},
         {"EditKeysMoveTheCaretAndTakeCharacters",
          &FormTemplate,
@@ -398,14 +399,14 @@ const std::vector<TRow>& Rows() {
          {NameEdit},
          [](TWindow& w) { w.SetDlgItemText(NameEdit, "Ann\xC3\xA9"); },
          {
-             Press(TKey::End, "focus 201 | 201 'Ann\xC3\xA9'[5,5]"),
-             Press(TKey::Left, "focus 201 | 201 'Ann\xC3\xA9'[3,3]"),
-             Press(TKey::Backspace, "focus 201 | 201 'An\xC3\xA9'[2,2]"),
-             Press(TKey::Delete, "focus 201 | 201 'An'[2,2]"),
-             Press(TKey::Home, "focus 201 | 201 'An'[0,0]"),
+             Press(TKeyPress::End, "focus 201 | 201 'Ann\xC3\xA9'[5,5]"),
+             Press(TKeyPress::Left, "focus 201 | 201 'Ann\xC3\xA9'[3,3]"),
+             Press(TKeyPress::Backspace, "focus 201 | 201 'An\xC3\xA9'[2,2]"),
+             Press(TKeyPress::Delete, "focus 201 | 201 'An'[2,2]"),
+             Press(TKeyPress::Home, "focus 201 | 201 'An'[0,0]"),
              Type("J", "focus 201 | 201 'JAn'[1,1]"),
-             Press(TKey::Right, "focus 201 | 201 'JAn'[2,2]"),
-             Press(TKey::Space, "focus 201 | 201 'JA n'[3,3]"),
+             Press(TKeyPress::Right, "focus 201 | 201 'JAn'[2,2]"),
+             Press(TKeyPress::Space, "focus 201 | 201 'JA n'[3,3]"),
          }},
         {"ListKeysTypeAheadAndTheCheckBox",
          &FormTemplate,
@@ -417,16 +418,20 @@ const std::vector<TRow>& Rows() {
              }
          },
          {
-             Press(TKey::Tab,
+             Press(TKeyPress::Tab,
                    "focus 202 | 202 row -1 top 0 | 203 - | 204 - | 205 - | sent 201/512"),
-             Press(TKey::Down, "focus 202 | 202 row 0 top 0 | 203 - | 204 - | 205 - | sent 202/1"),
+             Press(TKeyPress::Down,
+                   "focus 202 | 202 row 0 top 0 | 203 - | 204 - | 205 - | sent 202/1"),
              Type("m", "focus 202 | 202 row 1 top 0 | 203 - | 204 - | 205 - | sent 202/1"),
              Type("m", "focus 202 | 202 row 2 top 0 | 203 - | 204 - | 205 - | sent 202/1"),
-             Press(TKey::End, "focus 202 | 202 row 4 top 1 | 203 - | 204 - | 205 - | sent 202/1"),
-             Press(TKey::Tab, "focus 203 | 202 row 4 top 1 | 203 - | 204 - | 205 -"),
-             Press(TKey::Space, "focus 203 | 202 row 4 top 1 | 203 x | 204 - | 205 - | sent 203/0"),
+             Press(TKeyPress::End,
+                   "focus 202 | 202 row 4 top 1 | 203 - | 204 - | 205 - | sent 202/1"),
+             Press(TKeyPress::Tab, "focus 203 | 202 row 4 top 1 | 203 - | 204 - | 205 -"),
+             Press(TKeyPress::Space,
+                   "focus 203 | 202 row 4 top 1 | 203 x | 204 - | 205 - | sent 203/0"),
              Type("h", "focus 205 | 202 row 4 top 1 | 203 x | 204 - | 205 x | sent 205/0"),
-             Press(TKey::Left, "focus 204 | 202 row 4 top 1 | 203 x | 204 x | 205 - | sent 204/0"),
+             Press(TKeyPress::Left,
+                   "focus 204 | 202 row 4 top 1 | 203 x | 204 x | 205 - | sent 204/0"),
              Alt('n', "focus 201 | 202 row 4 top 1 | 203 x | 204 x | 205 -"),
          }},
         {"ClicksCheckAndMoveTheFocusFirst",

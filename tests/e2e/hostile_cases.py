@@ -599,9 +599,9 @@ def attack_lock_other_writer(s):
     return {"kept out": other}
 
 
-def attack_folder_swap(s):
-    """4: the folder, in a group-writable parent, renamed away and replaced by a link to the
-    attacker's folder, whose data files link to the user's files, while the window is open."""
+def group_folder(s):
+    """The user's folder in a parent the attacker's group may write, and the attacker's own
+    folder beside it: (the folder, its parent, the attacker's folder)."""
     parent = os.path.join(s.root, "group")
     os.mkdir(parent)
     os.chown(parent, 0, OTHER)
@@ -610,6 +610,13 @@ def attack_folder_swap(s):
     os.mkdir(folder)
     theirs = os.path.join(s.root, "theirs")
     os.mkdir(theirs)
+    return folder, parent, theirs
+
+
+def attack_folder_swap(s):
+    """4: the folder, in a group-writable parent, renamed away and replaced by a link to the
+    attacker's folder, whose data files link to the user's files, while the window is open."""
+    folder, parent, theirs = group_folder(s)
     s.write("hourvane.tsk", task_file(TASKS, logging=True))
     s.write("hourvane.prv", STAMP)
     s.write("hourvane.log", "22.12.2026 09:00:00 Budget\r\n")
@@ -802,14 +809,7 @@ def case_folder_swapped_at_start(s):
     of their own, and back, as fast as they can, while the user's copy starts in it, 40 times:
     the copy always works in the folder it was started in, and never writes through the links."""
     needs_root(s)
-    parent = os.path.join(s.root, "group")
-    os.mkdir(parent)
-    os.chown(parent, 0, OTHER)
-    os.chmod(parent, 0o775)
-    folder = os.path.join(parent, "ledger")
-    os.mkdir(folder)
-    theirs = os.path.join(s.root, "theirs")
-    os.mkdir(theirs)
+    folder, parent, theirs = group_folder(s)
     s.own_runtime()
     os.chown(folder, NOBODY, NOBODY)
     victims_files(s)

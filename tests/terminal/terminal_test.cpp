@@ -1,15 +1,10 @@
 // The terminal backend on a pseudo-terminal: each control kind, the focus, the default button
 // and the mnemonics as the screen shows them, a wide-character name, message boxes, Save As and
 // a resize, compared as whole screens (text and attributes) with the golden ones in fixtures/.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <algorithm>
 
-#include <array>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +18,7 @@
 #include "shell/host/dialog_host.h"
 #include "shell/terminal/terminal_backend.h"
 #include "shell/terminal/terminal_text.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -85,32 +81,18 @@ class TerminalTest : public ::testing::Test {
     void SetUp() override {
         std::setlocale(LC_CTYPE, "C.UTF-8");
         SetProgramFacts({"Hourvane", "hourvane.pdf", std::filesystem::current_path().string()});
-        winsize size{24, 80, 0, 0};
-        ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &size), 0);
-        fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
-        In = fdopen(dup(Slave), "r");
-        Out = fdopen(dup(Slave), "w");
-        Backend = std::make_unique<TTerminalBackend>(Out, In, "xterm-256color");
+        ASSERT_TRUE(Terminal.Opened());
+        Backend =
+            std::make_unique<TTerminalBackend>(Terminal.Out(), Terminal.In(), "xterm-256color");
         Backend->SetIdleHook([this](TWindow&) { NextStep(); });
     }
     void TearDown() override {
         EXPECT_TRUE(Steps.empty()) << Steps.size() << " steps were not taken";
         Backend.reset();
-        Drain();
-        std::fclose(In);
-        std::fclose(Out);
-        close(Slave);
-        close(Master);
     }
 
-    // What the backend wrote is read off, so that the terminal never stops it.
-    void Drain() {
-        std::array<char, 4096> buffer;
-        while (read(Master, buffer.data(), buffer.size()) > 0) {
-        }
-    }
     void NextStep() {
-        Drain();
+        Terminal.Drain();
         if (Steps.empty()) {
             ADD_FAILURE() << "the backend waits for a key, but the test has none left";
             EndRun();
@@ -121,14 +103,8 @@ class TerminalTest : public ::testing::Test {
         step();
     }
     void Then(std::function<void()> step) { Steps.push_back(std::move(step)); }
-    void Keys(const std::string& bytes) {
-        ASSERT_EQ(write(Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    void Resize(int columns, int rows) {
-        winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
-        ioctl(Master, TIOCSWINSZ, &size);
-        std::raise(SIGWINCH);
-    }
+    void Keys(const std::string& bytes) { ASSERT_TRUE(Terminal.Type(bytes)); }
+    void Resize(int columns, int rows) { Terminal.Resize(columns, rows); }
     // The cell where `text` first shows on the screen.
     std::pair<int, int> CellOf(const std::string& text) const {
         const std::vector<std::string> lines = Backend->Screen().ShownText();
@@ -182,9 +158,7 @@ class TerminalTest : public ::testing::Test {
     }
 
     TApplication Application;  // each test a run of its own
-    int Master = -1, Slave = -1;
-    FILE* In = nullptr;
-    FILE* Out = nullptr;
+    TPseudoTerminal Terminal;  // outlives the backend on it
     std::unique_ptr<TTerminalBackend> Backend;
     std::deque<std::function<void()>> Steps;
 };
@@ -428,12 +402,7 @@ TEST_F(TerminalTest, CtrlCSignalsAndAHangUpEndTheRunAsCancel) {
         {"SIGQUIT", [] { std::raise(SIGQUIT); }, SIGQUIT},
         {"SIGUSR1", [] { std::raise(SIGUSR1); }, SIGUSR1},
         {"SIGHUP", [] { std::raise(SIGHUP); }, SIGHUP},
-        {"the terminal gone",
-         [this] {
-             close(Master);
-             Master = -1;
-         },
-         0},
+        {"the terminal gone", [this] { Terminal.HangUp(); }, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -463,7 +432,7 @@ TEST_F(TerminalTest, InputAtItsEndEndsTheRunAtOnce) {
     Backend.reset();
     FILE* nothing = std::fopen("/dev/null", "r");
     ASSERT_NE(nothing, nullptr);
-    Backend = std::make_unique<TTerminalBackend>(Out, nothing, "xterm-256color");
+    Backend = std::make_unique<TTerminalBackend>(Terminal.Out(), nothing, "xterm-256color");
     TCentredDialog dialog;
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     EXPECT_TRUE(RunHasEnded());
@@ -497,7 +466,7 @@ TEST_F(TerminalTest, InvisibleAndReorderingCharactersShowAsPlaceholders) {
 TEST_F(TerminalTest, TheCLocaleShowsFramesAndOnePlaceholderACharacter) {
     Backend.reset();
     std::setlocale(LC_CTYPE, "C");
-    Backend = std::make_unique<TTerminalBackend>(Out, In, "xterm-256color");
+    Backend = std::make_unique<TTerminalBackend>(Terminal.Out(), Terminal.In(), "xterm-256color");
     Backend->SetIdleHook([this](TWindow&) { NextStep(); });
     TCentredDialog dialog("Café 会議");
     Then([&] {
