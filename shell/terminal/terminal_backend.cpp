@@ -28,6 +28,7 @@
 #include "shell/host/controls.h"
 #include "shell/host/program_facts.h"
 #include "shell/terminal/terminal_dialogs.h"
+#include "shell/terminal/terminal_fitting.h"
 #include "shell/terminal/terminal_text.h"
 
 namespace {

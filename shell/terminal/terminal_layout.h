@@ -43,12 +43,6 @@ TRect ControlCells(const TControl& control);
 // The list row at client cell `y` of a list box (-1: none).
 int ListRowAt(const TControl& list, const TFieldState& state, int y);
 
-// Which of a window's outer rows (0 at its top) are drawn when the terminal has `rows` rows:
-// all where they fit; else rows of the client that hold no control go (one of a longer run of
-// them before a row that stands alone), then the list boxes give up rows (the longest first,
-// down to three), as `fields` records. What is drawn may still be taller than `rows`.
-std::vector<int> FittedRows(const TWindow& window, int rows, std::map<int, TFieldState>& fields);
-
 struct TDrawnWindow {
     int CursorX = -1, CursorY = -1;  // where the focused field's caret stands
 };
